@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QCoreApplication;
+class QTranslator;
+
+// Builds the process-wide state before the first window exists:
+// command line, configuration file, translation, element table, set-up tables.
+class Startup
+{
+public:
+    static constexpr const char *DefaultConfigFile = "config.cfg";
+    static constexpr const char *ElementTable = ":XrayDataBase2.txt";
+    static constexpr const char *Translation = ":Zentrel_ja_JP";
+
+    // Returns the configuration file name that was read (or tried).
+    static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv);
+};
