@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -69,6 +70,7 @@ private slots:
     void cleanup();
 
     void panelAtConstruction();
+    void japaneseCaptions();
     void handshakeOrder();
     void challenge_data();
     void challenge();
@@ -180,6 +182,22 @@ void tst_Stars::panelAtConstruction()
     for (QLabel *l : s.captionLabels)
         names << l->objectName();
     QCOMPARE(names, (QStringList { "L01", "L02", "L03", "L04", "L05", "L06" }));
+}
+
+void tst_Stars::japaneseCaptions()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(":/Zentrel_ja_JP.qm"));
+    QVERIFY(QCoreApplication::installTranslator(&ja));
+    Stars s;
+    QCoreApplication::removeTranslator(&ja);
+
+    QCOMPARE(s.findChild<QLabel *>("L01")->text(), QStringLiteral("STARS上の名前"));
+    QCOMPARE(s.findChild<QLabel *>("L03")->text(), QStringLiteral("接続先"));
+    QCOMPARE(s.findChild<QLabel *>("L06")->text(), QStringLiteral("状態"));
+    // The connection state captions stay English.
+    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(s.findChild<QPushButton *>("connectB")->text(), QStringLiteral("Connect"));
 }
 
 void tst_Stars::handshakeOrder()
