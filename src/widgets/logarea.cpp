@@ -68,7 +68,10 @@ void LogArea::appendToFile(const QString &line) const
 {
     // Opened and closed per line so that other programs can follow the file; a name that
     // cannot be opened is skipped and the line stays in the view only.
-    QFile file(ui->LogFileName->text());
+    const QString name = ui->LogFileName->text();
+    if (name.isEmpty())
+        return;
+    QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     file.write((line + QLatin1Char('\n')).toUtf8());
