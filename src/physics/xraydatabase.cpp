@@ -9,6 +9,14 @@
 
 namespace {
 
+// Tags of the table file.
+const QLatin1String NoDefinition("#");
+const QLatin1String DefinitionRow("IDLINE");
+const QLatin1String EdgeTag("AE");
+const QLatin1String YieldTag("w");
+const QLatin1String LineEnergyTag("E");
+const QLatin1String LineRateTag("Rate");
+
 struct Store
 {
     QMap<int, aAtom> byNumber;
@@ -66,7 +74,7 @@ void addColumnDef(QList<EdgeColumn> &list, const QString &edge, int k, const cha
             return;
         }
     }
-    list << EdgeColumn{edge, k};
+    list << EdgeColumn { edge, k };
 }
 
 void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString &line, int k, bool energy)
@@ -79,7 +87,7 @@ void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString 
         }
     }
     if (!target) {
-        list << LineColumns{line, edge};
+        list << LineColumns { line, edge };
         target = &list.last();
     }
     int &column = energy ? target->energyColumn : target->rateColumn;
@@ -95,15 +103,15 @@ void readDefinitions(const QStringList &f, ColumnDefs &defs)
     for (int k = 2; k < f.size(); ++k) {
         const QStringList parts = f[k].simplified().split(QLatin1Char('-'));
         const QString &kind = parts[0];
-        if (kind == QLatin1String("AE") && parts.size() == 2)
+        if (kind == EdgeTag && parts.size() == 2)
             addColumnDef(defs.edges, parts[1], k, "Duplicate AE-def");
-        else if (kind == QLatin1String("w") && parts.size() == 2)
+        else if (kind == YieldTag && parts.size() == 2)
             addColumnDef(defs.yields, parts[1], k, "Duplicate w-def");
-        else if (kind == QLatin1String("E") && parts.size() == 3)
+        else if (kind == LineEnergyTag && parts.size() == 3)
             setLineColumn(defs.lines, parts[1], parts[2], k, true);
-        else if (kind == QLatin1String("Rate") && parts.size() == 3)
+        else if (kind == LineRateTag && parts.size() == 3)
             setLineColumn(defs.lines, parts[1], parts[2], k, false);
-        else if (kind != QLatin1String("#"))
+        else if (kind != NoDefinition)
             qDebug() << "unknow type of f-line definition" << f[k];
     }
 }
@@ -130,12 +138,12 @@ void readElement(const QStringList &f, const ColumnDefs &defs)
     for (const EdgeColumn &c : defs.edges) {
         const int i = s.edgeNames.indexOf(c.edge);
         if (c.column < n && f[c.column].toDouble() > 0 && i >= 0)
-            a.edges[i] = AbsEdge{c.edge, f[c.column].toDouble(), a.symbol + QLatin1Char(' ') + c.edge};
+            a.edges[i] = AbsEdge { c.edge, f[c.column].toDouble(), a.symbol + QLatin1Char(' ') + c.edge };
     }
     for (const EdgeColumn &c : defs.yields) {
         const int i = s.edgeNames.indexOf(c.edge);
         if (c.column < n && f[c.column].toDouble() > 0 && i >= 0)
-            a.yields[i] = FluoYield{c.edge, f[c.column].toDouble()};
+            a.yields[i] = FluoYield { c.edge, f[c.column].toDouble() };
     }
     for (const LineColumns &c : defs.lines) {
         if (c.energyColumn < 0 || c.rateColumn < 0 || c.energyColumn >= n || c.rateColumn >= n)
@@ -144,7 +152,7 @@ void readElement(const QStringList &f, const ColumnDefs &defs)
         const double rate = f[c.rateColumn].toDouble();
         const int i = s.edgeNames.indexOf(c.edge);
         if (energy > 0 && rate > 0 && i >= 0)
-            a.lines[i] << FluoLine{c.line, c.edge, energy / 1000, rate};
+            a.lines[i] << FluoLine { c.line, c.edge, energy / 1000, rate };
     }
     s.byNumber.insert(a.z, a);
     s.bySymbol.insert(a.symbol, a);
@@ -169,7 +177,7 @@ aAtom::aAtom()
 void XrayDataBase::load(const QString &fileName)
 {
     Store &s = store();
-    s.edgeNames = QStringList{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")};
+    s.edgeNames = QStringList { QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3") };
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -186,11 +194,11 @@ void XrayDataBase::load(const QString &fileName)
         const QStringList f = line.split(separator);
         if (f.size() <= 2)
             continue;
-        if (f[0] != QLatin1String("#") && !f[0].isEmpty())
+        if (f[0] != NoDefinition && !f[0].isEmpty())
             readElement(f, defs);
         s.byNumber.insert(0, blank);
         s.bySymbol.insert(QString(), blank);
-        if (f[0] == QLatin1String("#") && f[1] == QLatin1String("IDLINE"))
+        if (f[0] == NoDefinition && f[1] == DefinitionRow)
             readDefinitions(f, defs);
     }
 }
