@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cstdlib>
 
@@ -34,6 +33,7 @@ struct EdgeColumn
 {
     QString edge;
     int column;
+    int edgeIndex; // position in edgeNames, -1 for an edge it does not hold
 };
 
 struct LineColumns
@@ -42,6 +42,7 @@ struct LineColumns
     QString edge;
     int energyColumn = -1;
     int rateColumn = -1;
+    int edgeIndex = -1;
 };
 
 struct ColumnDefs
@@ -74,7 +75,7 @@ void addColumnDef(QList<EdgeColumn> &list, const QString &edge, int k, const cha
             return;
         }
     }
-    list << EdgeColumn { edge, k };
+    list << EdgeColumn { edge, k, int(store().edgeNames.indexOf(edge)) };
 }
 
 void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString &line, int k, bool energy)
@@ -87,7 +88,7 @@ void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString 
         }
     }
     if (!target) {
-        list << LineColumns { line, edge };
+        list << LineColumns { line, edge, -1, -1, int(store().edgeNames.indexOf(edge)) };
         target = &list.last();
     }
     int &column = energy ? target->energyColumn : target->rateColumn;
@@ -136,12 +137,12 @@ void readElement(const QStringList &f, const ColumnDefs &defs)
             a.emission[i] = f[25 + i].toDouble() / 1000;
     }
     for (const EdgeColumn &c : defs.edges) {
-        const int i = s.edgeNames.indexOf(c.edge);
+        const int i = c.edgeIndex;
         if (c.column < n && f[c.column].toDouble() > 0 && i >= 0)
             a.edges[i] = AbsEdge { c.edge, f[c.column].toDouble(), a.symbol + QLatin1Char(' ') + c.edge };
     }
     for (const EdgeColumn &c : defs.yields) {
-        const int i = s.edgeNames.indexOf(c.edge);
+        const int i = c.edgeIndex;
         if (c.column < n && f[c.column].toDouble() > 0 && i >= 0)
             a.yields[i] = FluoYield { c.edge, f[c.column].toDouble() };
     }
@@ -150,7 +151,7 @@ void readElement(const QStringList &f, const ColumnDefs &defs)
             continue;
         const double energy = f[c.energyColumn].toDouble();
         const double rate = f[c.rateColumn].toDouble();
-        const int i = s.edgeNames.indexOf(c.edge);
+        const int i = c.edgeIndex;
         if (energy > 0 && rate > 0 && i >= 0)
             a.lines[i] << FluoLine { c.line, c.edge, energy / 1000, rate };
     }
@@ -185,13 +186,16 @@ void XrayDataBase::load(const QString &fileName)
         std::exit(1);
     }
 
-    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*"));
     ColumnDefs defs;
     const aAtom blank = blankAtom();
     while (!file.atEnd()) {
         // Header rows carry Shift-JIS text; it is never interpreted, Latin-1 keeps it byte for byte.
+        // After simplified() every white space is a single blank, so splitting at commas and
+        // trimming each field splits at a comma and the white space around it.
         const QString line = QString::fromLatin1(file.readLine()).simplified();
-        const QStringList f = line.split(separator);
+        QStringList f = line.split(QLatin1Char(','));
+        for (QString &field : f)
+            field = field.trimmed();
         if (f.size() <= 2)
             continue;
         if (f[0] != NoDefinition && !f[0].isEmpty())
