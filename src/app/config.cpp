@@ -75,17 +75,17 @@ bool Config::readFile(const QString &fileName)
 
 bool Config::readFile(const QString &fileName, QStringList &openChain)
 {
-    // A file already open higher up the include chain is not read again.
-    const QString identity = QFileInfo(fileName).absoluteFilePath();
-    if (openChain.contains(identity)) {
-        qDebug() << "Include cycle, not read again :" << fileName;
-        return false;
-    }
-
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open config file : " << fileName;
         return false;
+    }
+    // A file already open higher up the include chain is not read again; the canonical
+    // path sees through "./", ".." and symbolic links.
+    const QString identity = QFileInfo(file).canonicalFilePath();
+    if (openChain.contains(identity)) {
+        qDebug() << "Include cycle, not read again :" << fileName;
+        return true;
     }
     openChain.append(identity);
 
@@ -112,7 +112,7 @@ bool Config::readFile(const QString &fileName, QStringList &openChain)
             readFile(value, openChain);
             continue;
         }
-        store().append(ConfigEntry{name, key, value, rest});
+        store().append(ConfigEntry { name, key, value, rest });
     }
     openChain.removeLast();
     return true;

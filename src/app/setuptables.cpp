@@ -7,6 +7,18 @@
 
 namespace {
 
+// White space left after the last item (a trailing blank or a comment cut off the line)
+// holds no further item; an item written "" still counts.
+bool holdsItem(const QString &rest)
+{
+    for (const QChar c : rest) {
+        if (!QStringLiteral(" \t\n\v\f\r").contains(c))
+            return true;
+    }
+    return false;
+}
+
+// A value of blanks gives one empty item.
 QStringList splitItems(QString rest)
 {
     QStringList items;
@@ -14,7 +26,7 @@ QStringList splitItems(QString rest)
         QString item;
         rest = splitFirstItem(rest, item);
         items << item;
-    } while (!rest.isEmpty());
+    } while (holdsItem(rest));
     return items;
 }
 
@@ -114,7 +126,7 @@ void SetupTables::build()
         c.d = takeItem(rest).toDouble();
         c.minEnergy = takeItem(rest).toDouble();
         c.maxEnergy = takeItem(rest).toDouble();
-        while (!rest.isEmpty())
+        while (holdsItem(rest))
             c.aliases << takeItem(rest);
         c.aliases << c.name;
         crystals << c;
@@ -129,9 +141,12 @@ void SetupTables::build()
         const char *key;
         OptionList *list;
     } optionKeys[] = {
-        {"DARK", &darkOptions},           {"TUNE", &tuneOptions},
-        {"SCAN_TYPE", &scanTypeOptions},  {"MEAS_MODE", &measModeOptions},
-        {"BLK_SETUP", &blockSetupOptions}, {"STD_TYPE", &stdTypeOptions},
+        { "DARK", &darkOptions },
+        { "TUNE", &tuneOptions },
+        { "SCAN_TYPE", &scanTypeOptions },
+        { "MEAS_MODE", &measModeOptions },
+        { "BLK_SETUP", &blockSetupOptions },
+        { "STD_TYPE", &stdTypeOptions },
     };
     for (const auto &k : optionKeys) {
         for (const QString &rest : Config::values(QLatin1String(k.key)))

@@ -3,11 +3,18 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cstdlib>
 
 namespace {
+
+// Tags of the table file.
+const QLatin1String NoDefinition("#");
+const QLatin1String DefinitionRow("IDLINE");
+const QLatin1String EdgeTag("AE");
+const QLatin1String YieldTag("w");
+const QLatin1String LineEnergyTag("E");
+const QLatin1String LineRateTag("Rate");
 
 struct Store
 {
@@ -26,6 +33,7 @@ struct EdgeColumn
 {
     QString edge;
     int column;
+    int edgeIndex; // position in edgeNames, -1 for an edge it does not hold
 };
 
 struct LineColumns
@@ -34,6 +42,7 @@ struct LineColumns
     QString edge;
     int energyColumn = -1;
     int rateColumn = -1;
+    int edgeIndex = -1;
 };
 
 struct ColumnDefs
@@ -66,7 +75,7 @@ void addColumnDef(QList<EdgeColumn> &list, const QString &edge, int k, const cha
             return;
         }
     }
-    list << EdgeColumn{edge, k};
+    list << EdgeColumn { edge, k, int(store().edgeNames.indexOf(edge)) };
 }
 
 void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString &line, int k, bool energy)
@@ -79,7 +88,7 @@ void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString 
         }
     }
     if (!target) {
-        list << LineColumns{line, edge};
+        list << LineColumns { line, edge, -1, -1, int(store().edgeNames.indexOf(edge)) };
         target = &list.last();
     }
     int &column = energy ? target->energyColumn : target->rateColumn;
@@ -95,15 +104,15 @@ void readDefinitions(const QStringList &f, ColumnDefs &defs)
     for (int k = 2; k < f.size(); ++k) {
         const QStringList parts = f[k].simplified().split(QLatin1Char('-'));
         const QString &kind = parts[0];
-        if (kind == QLatin1String("AE") && parts.size() == 2)
+        if (kind == EdgeTag && parts.size() == 2)
             addColumnDef(defs.edges, parts[1], k, "Duplicate AE-def");
-        else if (kind == QLatin1String("w") && parts.size() == 2)
+        else if (kind == YieldTag && parts.size() == 2)
             addColumnDef(defs.yields, parts[1], k, "Duplicate w-def");
-        else if (kind == QLatin1String("E") && parts.size() == 3)
+        else if (kind == LineEnergyTag && parts.size() == 3)
             setLineColumn(defs.lines, parts[1], parts[2], k, true);
-        else if (kind == QLatin1String("Rate") && parts.size() == 3)
+        else if (kind == LineRateTag && parts.size() == 3)
             setLineColumn(defs.lines, parts[1], parts[2], k, false);
-        else if (kind != QLatin1String("#"))
+        else if (kind != NoDefinition)
             qDebug() << "unknow type of f-line definition" << f[k];
     }
 }
@@ -128,23 +137,23 @@ void readElement(const QStringList &f, const ColumnDefs &defs)
             a.emission[i] = f[25 + i].toDouble() / 1000;
     }
     for (const EdgeColumn &c : defs.edges) {
-        const int i = s.edgeNames.indexOf(c.edge);
+        const int i = c.edgeIndex;
         if (c.column < n && f[c.column].toDouble() > 0 && i >= 0)
-            a.edges[i] = AbsEdge{c.edge, f[c.column].toDouble(), a.symbol + QLatin1Char(' ') + c.edge};
+            a.edges[i] = AbsEdge { c.edge, f[c.column].toDouble(), a.symbol + QLatin1Char(' ') + c.edge };
     }
     for (const EdgeColumn &c : defs.yields) {
-        const int i = s.edgeNames.indexOf(c.edge);
+        const int i = c.edgeIndex;
         if (c.column < n && f[c.column].toDouble() > 0 && i >= 0)
-            a.yields[i] = FluoYield{c.edge, f[c.column].toDouble()};
+            a.yields[i] = FluoYield { c.edge, f[c.column].toDouble() };
     }
     for (const LineColumns &c : defs.lines) {
         if (c.energyColumn < 0 || c.rateColumn < 0 || c.energyColumn >= n || c.rateColumn >= n)
             continue;
         const double energy = f[c.energyColumn].toDouble();
         const double rate = f[c.rateColumn].toDouble();
-        const int i = s.edgeNames.indexOf(c.edge);
+        const int i = c.edgeIndex;
         if (energy > 0 && rate > 0 && i >= 0)
-            a.lines[i] << FluoLine{c.line, c.edge, energy / 1000, rate};
+            a.lines[i] << FluoLine { c.line, c.edge, energy / 1000, rate };
     }
     s.byNumber.insert(a.z, a);
     s.bySymbol.insert(a.symbol, a);
@@ -169,7 +178,7 @@ aAtom::aAtom()
 void XrayDataBase::load(const QString &fileName)
 {
     Store &s = store();
-    s.edgeNames = QStringList{QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")};
+    s.edgeNames = QStringList { QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3") };
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -177,20 +186,23 @@ void XrayDataBase::load(const QString &fileName)
         std::exit(1);
     }
 
-    static const QRegularExpression separator(QStringLiteral("\\s*,\\s*"));
     ColumnDefs defs;
     const aAtom blank = blankAtom();
     while (!file.atEnd()) {
         // Header rows carry Shift-JIS text; it is never interpreted, Latin-1 keeps it byte for byte.
+        // After simplified() every white space is a single blank, so splitting at commas and
+        // trimming each field splits at a comma and the white space around it.
         const QString line = QString::fromLatin1(file.readLine()).simplified();
-        const QStringList f = line.split(separator);
+        QStringList f = line.split(QLatin1Char(','));
+        for (QString &field : f)
+            field = field.trimmed();
         if (f.size() <= 2)
             continue;
-        if (f[0] != QLatin1String("#") && !f[0].isEmpty())
+        if (f[0] != NoDefinition && !f[0].isEmpty())
             readElement(f, defs);
         s.byNumber.insert(0, blank);
         s.bySymbol.insert(QString(), blank);
-        if (f[0] == QLatin1String("#") && f[1] == QLatin1String("IDLINE"))
+        if (f[0] == NoDefinition && f[1] == DefinitionRow)
             readDefinitions(f, defs);
     }
 }

@@ -1,0 +1,123 @@
+#include "app/startup.h"
+
+#include "app/config.h"
+#include "app/setuptables.h"
+#include "physics/xraydatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void prepare_data();
+    void prepare();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+};
+
+void tst_Startup::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const struct
+    {
+        const char *name;
+        const char *text;
+    } files[] = {
+        { "config.cfg", "WHICH config.cfg\nCrystal Si111 3.1355316 4000 20000\n" },
+        { "a.cfg", "WHICH a.cfg\n" },
+        { "b.cfg", "WHICH b.cfg\n" },
+        { "english.cfg", "WHICH english.cfg\n-e\n" },
+    };
+    for (const auto &f : files) {
+        QFile file(m_dir.filePath(QLatin1String(f.name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(f.text);
+    }
+    // Relative configuration names are taken from the working directory.
+    m_oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+}
+
+void tst_Startup::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldCurrent);
+}
+
+void tst_Startup::init()
+{
+    Config::clear();
+    XrayDataBase::clear();
+    SetupTables::instance().clear();
+}
+
+void tst_Startup::prepare_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("file"); // configuration file chosen
+    QTest::addColumn<QString>("which"); // WHICH value read from it, "" when none was read
+    QTest::addColumn<bool>("japanese"); // translator installed
+
+    QTest::newRow("no arguments") << QStringList {} << "config.cfg"
+                                  << "config.cfg" << true;
+    QTest::newRow("-c") << QStringList { "-c", "a.cfg" } << "a.cfg"
+                        << "a.cfg" << true;
+    QTest::newRow("-config wins over -c") << QStringList { "-c", "a.cfg", "-config", "b.cfg" } << "b.cfg"
+                                          << "b.cfg" << true;
+    QTest::newRow("-config wins, given first") << QStringList { "-config", "b.cfg", "-c", "a.cfg" } << "b.cfg"
+                                               << "b.cfg" << true;
+    QTest::newRow("-C is no file option") << QStringList { "-C", "a.cfg" } << "config.cfg"
+                                          << "config.cfg" << true;
+    QTest::newRow("-e") << QStringList { "-e" } << "config.cfg"
+                        << "config.cfg" << false;
+    QTest::newRow("-e as a file key") << QStringList { "-c", "english.cfg" } << "english.cfg"
+                                      << "english.cfg" << false;
+    QTest::newRow("-c without a value") << QStringList { "-c" } << ""
+                                        << "" << true;
+    QTest::newRow("missing file") << QStringList { "-c", "none.cfg" } << "none.cfg"
+                                  << "" << true;
+}
+
+void tst_Startup::prepare()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, file);
+    QFETCH(QString, which);
+    QFETCH(bool, japanese);
+
+    args.prepend(QStringLiteral("zentrel"));
+    QList<QByteArray> utf8;
+    QList<char *> argv;
+    for (const QString &a : args)
+        utf8 << a.toUtf8();
+    for (QByteArray &a : utf8)
+        argv << a.data();
+
+    if (which.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open config file :  \"%1\"").arg(file)));
+    QTranslator translator;
+    const QString chosen = Startup::prepare(*QCoreApplication::instance(), translator, int(argv.size()), argv.data());
+    const bool installed = QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(chosen, file);
+    QCOMPARE(Config::value(QStringLiteral("WHICH"), QString()), which);
+    QCOMPARE(installed, japanese);
+    QCOMPARE(translator.language(), japanese ? QStringLiteral("ja_JP") : QString());
+    // Element table and set-up tables are built whatever the configuration.
+    QCOMPARE(XrayDataBase::atom(QStringLiteral("Cu")).z, 29);
+    QCOMPARE(SetupTables::instance().crystals.size(), which == QLatin1String("config.cfg") ? 1 : 0);
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
