@@ -1,0 +1,105 @@
+#include "schedule/csv.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Writing and reading schedule files of growing length, at the row level: the
+// rows are shaped like entry rows (18 fields and 3 per block, 4 blocks, with
+// quoted comments). Time per entry should stay flat as the count grows.
+class bench_Csv : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writeSchedule_data() { counts(); }
+    void writeSchedule();
+    void readSchedule_data() { counts(); }
+    void readSchedule();
+    void perEntry();
+
+private:
+    static void counts();
+};
+
+namespace {
+
+QList<QStringList> scheduleRows(int count)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < count; ++i) {
+        QStringList row { QString::number(i + 1), QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')),
+            QStringLiteral("Cu foil, \"reference\" %1").arg(i), QString(), QStringLiteral("Cu-%1.dat").arg(i),
+            QStringLiteral("Cu"), QStringLiteral("K"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
+            QStringLiteral("Step"), QStringLiteral("Trans"), QStringLiteral("User"), QStringLiteral("XAFS"),
+            QStringLiteral("MyBlock.prm"), QStringLiteral("1, 1, 5, 10"), QStringLiteral("4"), QStringLiteral("eV") };
+        const char *const nodes[][3]
+            = { { "R-300", "40", "6.5" }, { "R-40", "300", "0.3" }, { "R50", "180", "2.5" }, { "R500", "100", "6" } };
+        for (const auto &n : nodes)
+            row << QLatin1String(n[0]) << QLatin1String(n[1]) << QLatin1String(n[2]);
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+void bench_Csv::counts()
+{
+    QTest::addColumn<int>("count");
+    for (int n : { 10, 100, 500 })
+        QTest::addRow("%d entries", n) << n;
+}
+
+void bench_Csv::writeSchedule()
+{
+    QFETCH(int, count);
+    const QList<QStringList> rows = scheduleRows(count);
+    QTemporaryDir dir;
+    Csv csv;
+    QBENCHMARK
+    {
+        csv.writeRows(dir.filePath("plan.csv"), rows);
+    }
+}
+
+void bench_Csv::readSchedule()
+{
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    Csv csv;
+    csv.writeRows(dir.filePath("plan.csv"), scheduleRows(count));
+    QBENCHMARK
+    {
+        QList<QStringList> rows;
+        csv.readRows(dir.filePath("plan.csv"), rows);
+        if (rows.size() != count)
+            qFatal("read %d rows of %d", int(rows.size()), count);
+    }
+}
+
+// The same as microseconds per entry, side by side.
+void bench_Csv::perEntry()
+{
+    QTemporaryDir dir;
+    Csv csv;
+    const int rounds = 20;
+    for (int n : { 10, 100, 500 }) {
+        const QList<QStringList> rows = scheduleRows(n);
+        QElapsedTimer t;
+        t.start();
+        for (int r = 0; r < rounds; ++r)
+            csv.writeRows(dir.filePath("plan.csv"), rows);
+        const double writeUs = t.nsecsElapsed() / 1000.0 / rounds / n;
+        t.restart();
+        for (int r = 0; r < rounds; ++r) {
+            QList<QStringList> back;
+            csv.readRows(dir.filePath("plan.csv"), back);
+        }
+        const double readUs = t.nsecsElapsed() / 1000.0 / rounds / n;
+        qInfo("%3d entries: write %.2f us/entry, read %.2f us/entry", n, writeUs, readUs);
+    }
+}
+
+QTEST_GUILESS_MAIN(bench_Csv)
+#include "bench_csv.moc"

@@ -1,0 +1,139 @@
+#include "app/config.h"
+#include "app/setuptables.h"
+#include "physics/xraydatabase.h"
+#include "schedule/scheduleedit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <malloc.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A beamline configuration of the usual size.
+const char *const BenchConfig = "Crystal Si(111) 3.13551 2000 15000 Si111 111\n"
+                                "Crystal Si(311) 1.63747 7000 30000 Si311 311\n"
+                                "DARK - AUTO\nDARK Y YES\nDARK N NO\n"
+                                "TUNE - AUTO\nTUNE Y YES\nTUNE N NO\n"
+                                "SCAN_TYPE Quick Q\nSCAN_TYPE Step S\n"
+                                "MEAS_MODE Trans T\nMEAS_MODE Fluo F\n"
+                                "BLK_SETUP Standard S\nBLK_SETUP \"Def. File\" F\nBLK_SETUP \"Def. User\" U\n"
+                                "STD_TYPE XAFS\nSTD_TYPE XANES\nSTD_TYPE EXAFS\n";
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+} // namespace
+
+class bench_Entry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void build_data();
+    void build();
+    void buildAndShow_data();
+    void buildAndShow();
+    void memoryPerEntry_data();
+    void memoryPerEntry();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void bench_Entry::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString cfg = m_dir.filePath(QStringLiteral("bench.cfg"));
+    QFile f(cfg);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    f.write(BenchConfig);
+    f.close();
+    Config::clear();
+    QVERIFY(Config::readFile(cfg));
+    SetupTables::instance().build();
+    XrayDataBase::load(QStringLiteral(":XrayDataBase2.txt"));
+}
+
+void bench_Entry::build_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("1 entry") << 1;
+    QTest::newRow("10 entries") << 10;
+    QTest::newRow("100 entries") << 100;
+}
+
+// Construction only: what reading a schedule file costs before the window lays it out.
+void bench_Entry::build()
+{
+    QFETCH(int, n);
+    QWidget parent;
+    QBENCHMARK
+    {
+        std::vector<std::unique_ptr<ScheduleEdit>> entries;
+        entries.reserve(n);
+        for (int i = 0; i < n; ++i)
+            entries.push_back(std::make_unique<ScheduleEdit>(&parent));
+        // The event loop of the list window delivers what construction posted.
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+void bench_Entry::buildAndShow_data()
+{
+    build_data();
+}
+
+// Construction, layout and first paint of a column of entries, as the list window shows them.
+void bench_Entry::buildAndShow()
+{
+    QFETCH(int, n);
+    QBENCHMARK
+    {
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        for (int i = 0; i < n; ++i)
+            layout->addWidget(new ScheduleEdit(&column));
+        column.show();
+        QCoreApplication::processEvents();
+    }
+}
+
+void bench_Entry::memoryPerEntry_data()
+{
+    build_data();
+}
+
+void bench_Entry::memoryPerEntry()
+{
+    QFETCH(int, n);
+    QWidget parent;
+    // One entry first, so one-off caches (styles, fonts, translations) are not counted.
+    {
+        ScheduleEdit warmUp(&parent);
+    }
+    malloc_trim(0);
+    const size_t before = heapInUse();
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::unique_ptr<ScheduleEdit>> entries;
+    for (int i = 0; i < n; ++i)
+        entries.push_back(std::make_unique<ScheduleEdit>(&parent));
+    const qint64 ns = timer.nsecsElapsed();
+    QCoreApplication::sendPostedEvents();
+    const double perEntryKiB = double(heapInUse() - before) / n / 1024.0;
+    qInfo("%d entries: %.1f KiB heap and %.2f ms per entry", n, perEntryKiB, ns / 1e6 / n);
+}
+
+QTEST_MAIN(bench_Entry)
+#include "bench_entry.moc"

@@ -1,0 +1,138 @@
+#include "csv.h"
+
+#include "text/linecodec.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace {
+
+const QString CommentMark = QStringLiteral("#");
+const QString Quote = QStringLiteral("\"");
+
+// Writes the whole content through a save file: the target is replaced only
+// once everything is on disk.
+bool saveWhole(const QString &path, const QByteArray &head, const QList<QStringList> &rows, const char *operation)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        qDebug() << "Can't open" << path << operation;
+        return false;
+    }
+    file.write(head);
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    for (const QStringList &row : rows)
+        out << Csv::encodeRow(row) << '\n';
+    out.flush();
+    if (out.status() != QTextStream::Ok || !file.commit()) {
+        qDebug() << "Can't write" << path << ":" << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Csv::Csv(QObject *parent)
+    : QObject(parent)
+{ }
+
+QString Csv::csvFilePath(const QString &filePath)
+{
+    return replaceSuffix(filePath, QStringLiteral("csv"), false, true);
+}
+
+QString Csv::encodeRow(const QStringList &contents)
+{
+    QStringList fields;
+    fields.reserve(contents.size());
+    for (QString f : contents) {
+        // A line break would split the entry into two rows.
+        f.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        f.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        f.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        fields.append(quoteCsvField(f));
+    }
+    // A row whose first field begins with "#" would read back as a comment.
+    if (!fields.isEmpty() && fields.first().startsWith(CommentMark))
+        fields.first() = Quote + fields.first() + Quote;
+    return fields.join(QLatin1Char(','));
+}
+
+QList<QStringList> Csv::readRows(QTextStream &in)
+{
+    QList<QStringList> rows;
+    QString line;
+    while (in.readLineInto(&line)) {
+        if (line.startsWith(CommentMark) || line.trimmed().isEmpty())
+            continue;
+        rows.append(decodeRow(line));
+    }
+    return rows;
+}
+
+bool Csv::writeRows(const QString &filePath, const QList<QStringList> &rows)
+{
+    return saveWhole(csvFilePath(filePath), QByteArray(), rows, "to write");
+}
+
+bool Csv::appendRows(const QString &filePath, const QList<QStringList> &rows)
+{
+    QByteArray old;
+    QFile existing(filePath);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            qDebug() << "Can't open" << filePath << "to append";
+            return false;
+        }
+        old = existing.readAll();
+        existing.close();
+        if (!old.isEmpty() && !old.endsWith('\n'))
+            old.append('\n');
+    }
+    return saveWhole(filePath, old, rows, "to append");
+}
+
+bool Csv::readRows(const QString &filePath, QList<QStringList> &rows)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "Can't open" << filePath << "to read";
+        return false;
+    }
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    rows.append(readRows(in));
+    return true;
+}
+
+void Csv::writeHeader(QTextStream &out)
+{
+    Q_UNUSED(out)
+}
+
+void Csv::writeCsvLine(QTextStream &out, const QStringList &contents)
+{
+    out << encodeRow(contents) << '\n';
+    out.flush();
+}
+
+QStringList Csv::readCsvLine(const QString &line)
+{
+    return decodeRow(line);
+}
+
+QStringList Csv::decodeRow(const QString &line)
+{
+    QStringList fields;
+    QString rest = line;
+    QString field;
+    while (!rest.isEmpty()) {
+        rest = splitFirstCsvField(rest, field);
+        fields.append(field);
+    }
+    return fields;
+}

@@ -1,0 +1,398 @@
+#include "scheduleedit.h"
+
+#include "app/setuptables.h"
+#include "physics/units.h"
+#include "physics/xraydatabase.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
+
+#include "ui_scheduleedit.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+
+namespace {
+
+const QString FineStyle = QStringLiteral("background-color: rgb(240, 240, 240);");
+const QString WarningStyle = QStringLiteral("background-color: rgb(255, 251, 135);");
+const QString ErrorStyle = QStringLiteral("background-color: rgb(255, 175, 175);");
+const QString ProblemButtonStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+
+constexpr int QuickScan = 0;
+constexpr int StepScan = 1;
+
+} // namespace
+
+ScheduleEdit::ScheduleEdit(QWidget *parent)
+    : QFrame(parent)
+    , ui(new Ui_ScheduleEdit)
+{
+    // The order matters: filling selectors and setting values fires signals that
+    // reach validate() and the slots connected so far.
+    m_errorBox = std::make_unique<QMessageBox>();
+    m_warningBox = std::make_unique<QMessageBox>();
+    m_quickBlocks = new OneBlocks(this);
+    m_stepBlocks = new OneBlocks(this);
+
+    ui->setupUi(this);
+
+    connectValidation();
+    connect(ui->Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
+    connect(ui->InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
+    connect(ui->Cut, &QPushButton::clicked, this, &ScheduleEdit::cut);
+    connect(ui->InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
+
+    setProblemLists({}, {});
+    for (QMessageBox *box : { m_errorBox.get(), m_warningBox.get() })
+        box->setWindowModality(Qt::NonModal);
+    connect(ui->Errors, &QPushButton::clicked, m_errorBox.get(), &QWidget::show);
+    connect(ui->Warns, &QPushButton::clicked, m_warningBox.get(), &QWidget::show);
+
+    const SetupTables &tables = SetupTables::instance();
+    tables.darkOptions.fillComboBox(ui->MeasDark);
+    tables.tuneOptions.fillComboBox(ui->Tuning);
+    tables.scanTypeOptions.fillComboBox(ui->ScanType);
+    tables.measModeOptions.fillComboBox(ui->MeasMode);
+    tables.blockSetupOptions.fillComboBox(ui->BlockDefType);
+    tables.stdTypeOptions.fillComboBox(ui->StdBlockType);
+
+    ui->MonoCrystal->addItem(QStringLiteral("-"));
+    for (const Crystal &c : tables.crystals)
+        ui->MonoCrystal->addItem(c.name);
+    newMonoCrystalSelected(0);
+    connect(
+        ui->MonoCrystal, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::newMonoCrystalSelected);
+
+    m_savedStepMeasTimes = QStringLiteral("1,1,1,1");
+    m_savedQuickMeasTimes = QStringLiteral("300");
+    m_savedStepBlockCount = 4;
+    m_savedQuickBlockCount = 1;
+
+    m_quickBlocks->setupNodes(ui->Blocks->maximum());
+    m_stepBlocks->setupNodes(ui->Blocks->maximum());
+    ui->OneBlocksLayout->addWidget(m_quickBlocks, 0, 0);
+    ui->OneBlocksLayout->addWidget(m_stepBlocks, 0, 1);
+
+    for (const UnitDef &u : Units::unitTable())
+        ui->BlockUnit->addItem(u.name);
+
+    newTargetSelected();
+    connect(ui->TargetElm, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
+    connect(ui->TargetCore, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
+
+    newScanTypeSelected(ui->ScanType->currentIndex());
+    connect(ui->ScanType, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::newScanTypeSelected);
+
+    connect(ui->MeasMode, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::newMeasModeSelected);
+
+    newBlockDefTypeSelected(ui->BlockDefType->currentIndex());
+    connect(ui->BlockDefType, qOverload<int>(&QComboBox::currentIndexChanged), this,
+        &ScheduleEdit::newBlockDefTypeSelected);
+
+    newStdBlockTypeSelected(ui->StdBlockType->currentIndex());
+    connect(ui->StdBlockType, qOverload<int>(&QComboBox::currentIndexChanged), this,
+        &ScheduleEdit::newStdBlockTypeSelected);
+
+    m_quickBlocks->setUnit(ui->BlockUnit->currentIndex());
+    m_stepBlocks->setUnit(ui->BlockUnit->currentIndex());
+    connect(ui->BlockUnit, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::newBlockUnitSelected);
+
+    newRequestedBlocks(ui->Blocks->value());
+    connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::newRequestedBlocks);
+
+    connect(ui->ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
+    connect(ui->ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+}
+
+ScheduleEdit::~ScheduleEdit()
+{
+    delete ui;
+}
+
+void ScheduleEdit::connectValidation()
+{
+    for (QLineEdit *e : { ui->HolderNo, ui->SampleId, ui->TargetElm, ui->TargetCore, ui->DataFile, ui->Comment,
+             ui->RefSample, ui->BlockDefFile, ui->MeasTimes })
+        connect(e, &QLineEdit::editingFinished, this, &ScheduleEdit::validate);
+    for (QComboBox *c : { ui->MeasDark, ui->Tuning, ui->MonoCrystal, ui->ScanType, ui->MeasMode, ui->BlockDefType,
+             ui->StdBlockType, ui->BlockUnit })
+        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::validate);
+    connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::validate);
+}
+
+aAtom ScheduleEdit::targetAtom() const
+{
+    return XrayDataBase::atom(ui->TargetElm->text());
+}
+
+int ScheduleEdit::targetAtomicNumber() const
+{
+    const int z = targetAtom().z;
+    if (z > 0)
+        return z;
+    return XrayDataBase::atomByNumber(ui->TargetElm->text().toInt(), aAtom()).z;
+}
+
+QString ScheduleEdit::targetElementName() const
+{
+    return targetAtom().symbol;
+}
+
+int ScheduleEdit::edgeIndex() const
+{
+    const int k = XrayDataBase::edgeNames().indexOf(ui->TargetCore->text());
+    return k >= 0 ? k : defaultEdgeIndex();
+}
+
+int ScheduleEdit::defaultEdgeIndex() const
+{
+    const aAtom atom = targetAtom();
+    const double limit = SetupTables::instance().crystalMaxEnergy; // eV
+    double best = 0; // eV
+    int result = 0;
+    for (int j = 0; j < atom.edges.size(); ++j) {
+        const double e = atom.edges[j].energy * 1000;
+        if (best < e && e < limit) {
+            result = j;
+            best = e;
+        }
+    }
+    return result;
+}
+
+double ScheduleEdit::edgeEnergy() const
+{
+    const aAtom atom = targetAtom();
+    const int k = edgeIndex();
+    return k < atom.edges.size() ? atom.edges[k].energy * 1000 : 0;
+}
+
+void ScheduleEdit::autoSelectCrystal()
+{
+    const SetupTables &tables = SetupTables::instance();
+    const int i = tables.crystalIndexFor(edgeEnergy());
+    if (i >= 0 && i < tables.crystals.size())
+        Units::setLatticeSpacing(tables.crystals[i].d);
+}
+
+void ScheduleEdit::newMonoCrystalSelected(int idx)
+{
+    const QList<Crystal> &crystals = SetupTables::instance().crystals;
+    if (idx > 0 && idx <= crystals.size())
+        Units::setLatticeSpacing(crystals[idx - 1].d);
+    else if (idx == 0)
+        autoSelectCrystal();
+    showAllNodes();
+}
+
+void ScheduleEdit::newTargetSelected()
+{
+    const double e = edgeEnergy();
+    m_quickBlocks->setEdgeEnergy(e);
+    m_stepBlocks->setEdgeEnergy(e);
+    if (ui->MonoCrystal->currentIndex() == 0)
+        autoSelectCrystal();
+}
+
+void ScheduleEdit::newScanTypeSelected(int idx)
+{
+    if (idx == StepScan) {
+        ui->MeasMode->setEnabled(true);
+        m_savedQuickBlockCount = ui->Blocks->value();
+        newRequestedBlocks(m_savedStepBlockCount);
+        m_savedQuickMeasTimes = ui->MeasTimes->text();
+        ui->MeasTimes->setText(m_savedStepMeasTimes);
+    } else if (idx == QuickScan) {
+        ui->MeasMode->setCurrentIndex(0);
+        ui->MeasMode->setEnabled(false);
+        m_savedStepBlockCount = ui->Blocks->value();
+        newRequestedBlocks(1);
+        m_savedStepMeasTimes = ui->MeasTimes->text();
+        ui->MeasTimes->setText(m_savedQuickMeasTimes);
+    }
+}
+
+void ScheduleEdit::newMeasModeSelected(int) { }
+
+void ScheduleEdit::newRequestedBlocks(int val)
+{
+    if (val > ui->Blocks->maximum())
+        return;
+    ui->Blocks->setValue(val);
+    // The spin box clamps below its minimum; the editors follow what it shows.
+    const int n = ui->Blocks->value();
+    const int scan = ui->ScanType->currentIndex();
+    m_quickBlocks->setVisible(scan == QuickScan);
+    m_quickBlocks->setBlockCount(n);
+    m_stepBlocks->setVisible(scan == StepScan);
+    m_stepBlocks->setBlockCount(n);
+}
+
+void ScheduleEdit::newBlockDefTypeSelected(int idx)
+{
+    switch (idx) {
+    case 0: // standard
+        ui->BlockDefStdFrame->setEnabled(true);
+        ui->BlockDefFileFrame->hide();
+        ui->BlockDefUserFrame->setEnabled(false);
+        break;
+    case 1: // definition file
+        ui->BlockDefStdFrame->setEnabled(false);
+        ui->BlockDefFileFrame->show();
+        ui->BlockDefUserFrame->setEnabled(false);
+        break;
+    case 2: // user defined
+        ui->BlockDefStdFrame->setEnabled(true);
+        ui->BlockDefFileFrame->hide();
+        ui->BlockDefUserFrame->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void ScheduleEdit::newStdBlockTypeSelected(int idx)
+{
+    if (!m_quickBlocks->applyStandardTable(idx, false))
+        return;
+    m_stepBlocks->applyStandardTable(idx, true);
+
+    // The Blocks selector shows the shown scan type's table count and the other
+    // scan type keeps its own, so the CSV row and the engine use what is shown.
+    const int quickCount = OneBlocks::standardTable(idx, false).blocks;
+    const int stepCount = OneBlocks::standardTable(idx, true).blocks;
+    const bool step = ui->ScanType->currentIndex() == StepScan;
+    m_savedQuickBlockCount = quickCount;
+    m_savedStepBlockCount = stepCount;
+    newRequestedBlocks(step ? stepCount : quickCount);
+}
+
+void ScheduleEdit::toRel()
+{
+    setAllRelative(true);
+}
+
+void ScheduleEdit::toAbs()
+{
+    setAllRelative(false);
+}
+
+void ScheduleEdit::setAllRelative(bool relative)
+{
+    m_quickBlocks->setNodesRelative(relative);
+    m_stepBlocks->setNodesRelative(relative);
+}
+
+void ScheduleEdit::showAllNodes()
+{
+    m_quickBlocks->showNodes();
+    m_stepBlocks->showNodes();
+}
+
+void ScheduleEdit::newBlockUnitSelected(int idx)
+{
+    m_quickBlocks->setUnit(idx);
+    m_stepBlocks->setUnit(idx);
+}
+
+double ScheduleEdit::measTime(int i) const
+{
+    QString text = ui->MeasTimes->text();
+    text.replace(QLatin1Char(','), QLatin1Char(' '));
+    const QStringList items = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (items.isEmpty())
+        return 1.0;
+    return items.at(qBound(0, i, int(items.size()) - 1)).toDouble();
+}
+
+OneBlocks *ScheduleEdit::activeBlocks() const
+{
+    return ui->ScanType->currentIndex() == StepScan ? m_stepBlocks : m_quickBlocks;
+}
+
+bool ScheduleEdit::selectCrystalByName(const QString &name)
+{
+    const int i = SetupTables::instance().crystalIndexByAlias(name);
+    ui->MonoCrystal->setCurrentIndex(i >= 0 ? i + 1 : 0);
+    return i >= 0;
+}
+
+void ScheduleEdit::setEntryNumber(int n)
+{
+    ui->No->setText(QString::number(n));
+}
+
+void ScheduleEdit::markField(QWidget *w, int level)
+{
+    static const QString styles[] = { FineStyle, WarningStyle, ErrorStyle };
+    if (level < 0 || level > 2)
+        return;
+    // A combo box shows the fine level through its frame's rule: a style sheet of
+    // its own would build the box's popup list at once, in every entry.
+    if (level == 0 && w->styleSheet().isEmpty() && qobject_cast<QComboBox *>(w))
+        return;
+    setStyleIfChanged(w, styles[level]);
+}
+
+// Replacing a style sheet re-polishes the widget; skip it when nothing changes.
+void ScheduleEdit::setStyleIfChanged(QWidget *w, const QString &style)
+{
+    if (w->styleSheet() != style)
+        w->setStyleSheet(style);
+}
+
+bool ScheduleEdit::validate()
+{
+    bool holderOk = false;
+    const int holder = ui->HolderNo->text().toInt(&holderOk);
+    const bool holderError = !holderOk || holder <= 0;
+    markField(ui->HolderNo, holderError ? 2 : 0);
+
+    const bool sampleWarning = ui->SampleId->text().simplified().isEmpty();
+    markField(ui->SampleId, sampleWarning ? 1 : 0);
+
+    const bool elementError = targetAtom().z <= 0;
+    markField(ui->TargetElm, elementError ? 2 : 0);
+
+    const int k = XrayDataBase::edgeNames().indexOf(ui->TargetCore->text());
+    markField(ui->TargetCore, k < 0 ? 1 : 0);
+
+    const bool fileWarning = ui->DataFile->text().simplified().isEmpty();
+    markField(ui->DataFile, fileWarning ? 1 : 0);
+
+    for (QWidget *w : std::initializer_list<QWidget *> { ui->Comment, ui->RefSample, ui->MeasDark, ui->Tuning,
+             ui->MonoCrystal, ui->ScanType, ui->MeasMode, ui->BlockDefType, ui->StdBlockType, ui->BlockDefFile,
+             ui->MeasTimes, ui->Blocks, ui->BlockUnit })
+        markField(w, 0);
+
+    if (k < 0)
+        ui->TargetCore->setText(XrayDataBase::edgeNames().value(defaultEdgeIndex()));
+
+    QStringList errors;
+    if (holderError)
+        errors << tr("Holder No. must be specified.");
+    if (elementError)
+        errors << tr("Target Element must be specified.");
+    m_hasErrors = holderError || elementError;
+
+    QStringList warnings;
+    if (sampleWarning)
+        warnings << tr("Sample ID is not specified.");
+    if (k < 0)
+        warnings << tr("Target Edge is not specified.");
+    if (fileWarning)
+        warnings << tr("Data File Nmae is not specified.");
+
+    setProblemLists(errors, warnings);
+    return errors.isEmpty() && warnings.isEmpty();
+}
+
+void ScheduleEdit::setProblemLists(const QStringList &errors, const QStringList &warnings)
+{
+    m_errorList = errors;
+    m_warningList = warnings;
+    m_errorBox->setText(errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n')));
+    m_warningBox->setText(warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n')));
+    setStyleIfChanged(ui->Errors, errors.isEmpty() ? QString() : ProblemButtonStyle);
+    setStyleIfChanged(ui->Warns, warnings.isEmpty() ? QString() : ProblemButtonStyle);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "physics/aatom.h"
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QMessageBox;
+class OneBlocks;
+class Ui_ScheduleEdit;
+
+// One schedule entry: the editor is the record. Its input widgets hold the
+// entry's values; other classes read them through `ui` and the operations below.
+class ScheduleEdit : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit ScheduleEdit(QWidget *parent = nullptr);
+    ~ScheduleEdit() override;
+
+    // True when the entry has neither error nor warning.
+    bool validate();
+    bool hasErrors() const { return m_hasErrors; }
+    const QStringList &errorList() const { return m_errorList; }
+    const QStringList &warningList() const { return m_warningList; }
+
+    aAtom targetAtom() const;
+    // Not above 0 when no element matches.
+    int targetAtomicNumber() const;
+    // Symbol as the element table spells it; empty when no element matches.
+    QString targetElementName() const;
+    // 0 to 3: the typed edge, or the default edge when the text is no edge name.
+    int edgeIndex() const;
+    // Highest edge of the target below the crystal set's upper energy limit; 0 (K) when none.
+    int defaultEdgeIndex() const;
+    double edgeEnergy() const; // eV
+    // Seconds for block i by the MeasTimes rule.
+    double measTime(int i) const;
+    OneBlocks *activeBlocks() const;
+    OneBlocks *quickBlocks() const { return m_quickBlocks; }
+    OneBlocks *stepBlocks() const { return m_stepBlocks; }
+    bool selectCrystalByName(const QString &name);
+    void setEntryNumber(int n);
+
+    int savedStepBlockCount() const { return m_savedStepBlockCount; }
+    int savedQuickBlockCount() const { return m_savedQuickBlockCount; }
+    QString savedStepMeasTimes() const { return m_savedStepMeasTimes; }
+    QString savedQuickMeasTimes() const { return m_savedQuickMeasTimes; }
+
+    QMessageBox *errorBox() const { return m_errorBox.get(); }
+    QMessageBox *warningBox() const { return m_warningBox.get(); }
+
+    Ui_ScheduleEdit *const ui;
+
+Q_SIGNALS:
+    void insertUp();
+    void insertDown();
+    void copy();
+    void cut();
+
+public Q_SLOTS:
+    void newTargetSelected();
+    void newMonoCrystalSelected(int idx);
+    void newScanTypeSelected(int idx);
+    void newMeasModeSelected(int idx);
+    void newRequestedBlocks(int val);
+    void newBlockDefTypeSelected(int idx);
+    void newStdBlockTypeSelected(int idx);
+    void newBlockUnitSelected(int idx);
+    void toRel();
+    void toAbs();
+
+private:
+    void connectValidation();
+    void autoSelectCrystal();
+    void markField(QWidget *w, int level);
+    static void setStyleIfChanged(QWidget *w, const QString &style);
+    void setProblemLists(const QStringList &errors, const QStringList &warnings);
+    void showAllNodes();
+    void setAllRelative(bool relative);
+
+    bool m_hasErrors = false;
+    QStringList m_errorList;
+    QStringList m_warningList;
+    std::unique_ptr<QMessageBox> m_errorBox;
+    std::unique_ptr<QMessageBox> m_warningBox;
+    int m_savedStepBlockCount = 4;
+    int m_savedQuickBlockCount = 1;
+    QString m_savedStepMeasTimes = QStringLiteral("1,1,1,1");
+    QString m_savedQuickMeasTimes = QStringLiteral("300");
+    OneBlocks *m_stepBlocks = nullptr;
+    OneBlocks *m_quickBlocks = nullptr;
+};
