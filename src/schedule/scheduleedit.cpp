@@ -378,8 +378,8 @@ void ScheduleEdit::markField(QWidget *w, int level)
     static const QString styles[] = { FineStyle, WarningStyle, ErrorStyle };
     if (level < 0 || level > 2)
         return;
-    // A combo box shows the fine level through its frame's rule: a style sheet of
-    // its own would build the box's popup list at once, in every entry.
+    // Selectors are only ever fine, and their own background is the fine grey:
+    // a style sheet would build each box's popup list at once, in every entry.
     if (level == 0 && w->styleSheet().isEmpty() && qobject_cast<QComboBox *>(w))
         return;
     setStyleIfChanged(w, styles[level]);
