@@ -1,7 +1,10 @@
 #include "app/config.h"
 #include "app/setuptables.h"
 #include "physics/xraydatabase.h"
+#include "schedule/csv.h"
 #include "schedule/scheduleedit.h"
+
+#include "ui_scheduleedit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,6 +49,10 @@ private Q_SLOTS:
     void buildAndShow();
     void memoryPerEntry_data();
     void memoryPerEntry();
+    void writeSchedule_data();
+    void writeSchedule();
+    void readSchedule_data();
+    void readSchedule();
 
 private:
     QTemporaryDir m_dir;
@@ -86,6 +93,7 @@ void bench_Entry::build()
             entries.push_back(std::make_unique<ScheduleEdit>(&parent));
         // The event loop of the list window delivers what construction posted.
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
@@ -133,6 +141,78 @@ void bench_Entry::memoryPerEntry()
     QCoreApplication::sendPostedEvents();
     const double perEntryKiB = double(heapInUse() - before) / n / 1024.0;
     qInfo("%d entries: %.1f KiB heap and %.2f ms per entry", n, perEntryKiB, ns / 1e6 / n);
+}
+
+void bench_Entry::writeSchedule_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("10 entries") << 10;
+    QTest::newRow("100 entries") << 100;
+    QTest::newRow("500 entries") << 500;
+}
+
+// The entries' rows into a schedule file, as "Save" does.
+void bench_Entry::writeSchedule()
+{
+    QFETCH(int, n);
+    std::vector<std::unique_ptr<ScheduleEdit>> entries;
+    QList<ScheduleEdit *> list;
+    for (int i = 0; i < n; ++i) {
+        entries.push_back(std::make_unique<ScheduleEdit>());
+        entries.back()->ui->HolderNo->setText(QString::number(i + 1));
+        entries.back()->ui->ScanType->setCurrentIndex(i % 2);
+        list << entries.back().get();
+    }
+    Csv csv;
+    const QString path = m_dir.filePath(QStringLiteral("write.csv"));
+    QElapsedTimer timer;
+    timer.start();
+    int runs = 0;
+    QBENCHMARK
+    {
+        csv.writeRows(path, Csv::rowsOf(list));
+        ++runs;
+    }
+    qInfo("%d entries: %.3f ms per entry written", n, timer.nsecsElapsed() / 1e6 / runs / n);
+}
+
+void bench_Entry::readSchedule_data()
+{
+    writeSchedule_data();
+}
+
+// A schedule file into new entries, as "Load" does.
+void bench_Entry::readSchedule()
+{
+    QFETCH(int, n);
+    const QString path = m_dir.filePath(QStringLiteral("read.csv"));
+    {
+        ScheduleEdit step;
+        step.ui->HolderNo->setText(QStringLiteral("1"));
+        step.ui->ScanType->setCurrentIndex(1);
+        step.ui->BlockDefType->setCurrentIndex(2);
+        ScheduleEdit quick;
+        quick.ui->HolderNo->setText(QStringLiteral("2"));
+        QList<QStringList> rows;
+        for (int i = 0; i < n; ++i)
+            rows << (i % 2 ? quick.toStringList() : step.toStringList());
+        QVERIFY(Csv().writeRows(path, rows));
+    }
+    Csv csv;
+    QElapsedTimer timer;
+    timer.start();
+    int runs = 0;
+    QBENCHMARK
+    {
+        QList<QStringList> rows;
+        csv.readRows(path, rows);
+        QList<ScheduleEdit *> entries;
+        Csv::appendEntries(rows, entries);
+        QCOMPARE(entries.size(), n);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(entries);
+    }
 }
 
 QTEST_MAIN(bench_Entry)

@@ -1,14 +1,18 @@
 #include "scheduleedit.h"
 
+#include "app/config.h"
 #include "app/setuptables.h"
 #include "physics/units.h"
 #include "physics/xraydatabase.h"
+#include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
+#include "widgets/fileselectdialog.h"
 
 #include "ui_scheduleedit.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QMessageBox>
 
 namespace {
@@ -20,6 +24,42 @@ const QString ProblemButtonStyle = QStringLiteral("background-color: rgb(255, 19
 
 constexpr int QuickScan = 0;
 constexpr int StepScan = 1;
+constexpr int StandardBlocks = 0; // BlockDefType index
+
+// Fields of the schedule CSV row, 0-based; block i starts at BlockFields + 3 i.
+enum RowField {
+    FieldHolder,
+    FieldSample,
+    FieldComment,
+    FieldRefSample,
+    FieldDataFile,
+    FieldElement,
+    FieldEdge,
+    FieldDark,
+    FieldTuning,
+    FieldCrystal,
+    FieldScanType,
+    FieldMeasMode,
+    FieldBlockDefType,
+    FieldStdType,
+    FieldBlockFile,
+    FieldMeasTimes,
+    FieldBlocks,
+    FieldUnit,
+    BlockFields
+};
+constexpr int FieldsPerBlock = 3;
+
+// Configuration keys and filters of the block-file dialog.
+const QString RootOption = QStringLiteral("-root");
+const QString RootKey = QStringLiteral("ROOT_DIR");
+const QStringList BlockFileFilters { QStringLiteral("Block Def (*.prm)"), QStringLiteral("9809 (*.dat)"),
+    QStringLiteral("any (*, *.*)") };
+
+void selectByOption(QComboBox *box, const OptionList &options, const QString &text)
+{
+    box->setCurrentIndex(options.indexOf(text));
+}
 
 } // namespace
 
@@ -75,6 +115,9 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 
     for (const UnitDef &u : Units::unitTable())
         ui->BlockUnit->addItem(u.name);
+
+    connect(ui->BlockDefFileSelect, &QPushButton::clicked, this, &ScheduleEdit::selectBlockDefFile);
+    connect(ui->BlockDefFileSave, &QPushButton::clicked, this, &ScheduleEdit::saveBlockDefFile);
 
     newTargetSelected();
     connect(ui->TargetElm, &QLineEdit::editingFinished, this, &ScheduleEdit::newTargetSelected);
@@ -221,11 +264,14 @@ void ScheduleEdit::newRequestedBlocks(int val)
     ui->Blocks->setValue(val);
     // The spin box clamps below its minimum; the editors follow what it shows.
     const int n = ui->Blocks->value();
+    // The editor not in use keeps its own scan type's count, so that a change of
+    // unit recomputes all of its blocks and nothing of it is cut off.
     const int scan = ui->ScanType->currentIndex();
+    const bool stepActive = scan == StepScan;
     m_quickBlocks->setVisible(scan == QuickScan);
-    m_quickBlocks->setBlockCount(n);
-    m_stepBlocks->setVisible(scan == StepScan);
-    m_stepBlocks->setBlockCount(n);
+    m_quickBlocks->setBlockCount(stepActive ? m_savedQuickBlockCount : n);
+    m_stepBlocks->setVisible(stepActive);
+    m_stepBlocks->setBlockCount(stepActive ? n : m_savedStepBlockCount);
 }
 
 void ScheduleEdit::newBlockDefTypeSelected(int idx)
@@ -297,7 +343,12 @@ void ScheduleEdit::newBlockUnitSelected(int idx)
 
 double ScheduleEdit::measTime(int i) const
 {
-    QString text = ui->MeasTimes->text();
+    return measTimeOf(ui->MeasTimes->text(), i);
+}
+
+double ScheduleEdit::measTimeOf(const QString &times, int i)
+{
+    QString text = times;
     text.replace(QLatin1Char(','), QLatin1Char(' '));
     const QStringList items = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (items.isEmpty())
@@ -327,8 +378,8 @@ void ScheduleEdit::markField(QWidget *w, int level)
     static const QString styles[] = { FineStyle, WarningStyle, ErrorStyle };
     if (level < 0 || level > 2)
         return;
-    // A combo box shows the fine level through its frame's rule: a style sheet of
-    // its own would build the box's popup list at once, in every entry.
+    // Selectors are only ever fine, and their own background is the fine grey:
+    // a style sheet would build each box's popup list at once, in every entry.
     if (level == 0 && w->styleSheet().isEmpty() && qobject_cast<QComboBox *>(w))
         return;
     setStyleIfChanged(w, styles[level]);
@@ -395,4 +446,215 @@ void ScheduleEdit::setProblemLists(const QStringList &errors, const QStringList 
     m_warningBox->setText(warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n')));
     setStyleIfChanged(ui->Errors, errors.isEmpty() ? QString() : ProblemButtonStyle);
     setStyleIfChanged(ui->Warns, warnings.isEmpty() ? QString() : ProblemButtonStyle);
+}
+
+QStringList ScheduleEdit::toStringList() const
+{
+    QStringList row;
+    row << ui->HolderNo->text() << ui->SampleId->text() << ui->Comment->text() << ui->RefSample->text()
+        << ui->DataFile->text() << targetElementName() << XrayDataBase::edgeNames().value(edgeIndex())
+        << ui->MeasDark->currentText() << ui->Tuning->currentText() << ui->MonoCrystal->currentText()
+        << ui->ScanType->currentText() << ui->MeasMode->currentText() << ui->BlockDefType->currentText()
+        << ui->StdBlockType->currentText() << ui->BlockDefFile->text() << ui->MeasTimes->text()
+        << QString::number(ui->Blocks->value()) << ui->BlockUnit->currentText();
+    const OneBlocks *blocks = activeBlocks();
+    for (int i = 0; i < ui->Blocks->value() && i < blocks->nodeCount(); ++i) {
+        const OneBlock *node = blocks->node(i);
+        row << node->startText() << node->pointsText() << node->deltaText();
+    }
+    return row;
+}
+
+bool ScheduleEdit::fromStringList(const QStringList &list)
+{
+    const auto has = [&list](int field) { return field < list.size(); };
+    const SetupTables &tables = SetupTables::instance();
+
+    QLineEdit *const texts[] = { ui->HolderNo, ui->SampleId, ui->Comment, ui->RefSample, ui->DataFile };
+    for (int f = FieldHolder; f <= FieldDataFile && has(f); ++f)
+        texts[f]->setText(list[f]);
+    if (has(FieldElement))
+        ui->TargetElm->setText(XrayDataBase::atom(list[FieldElement]).symbol);
+    if (has(FieldEdge))
+        ui->TargetCore->setText(list[FieldEdge]);
+    // Relative block positions below refer to this entry's own edge.
+    if (has(FieldElement) || has(FieldEdge))
+        newTargetSelected();
+
+    if (has(FieldDark))
+        selectByOption(ui->MeasDark, tables.darkOptions, list[FieldDark]);
+    if (has(FieldTuning))
+        selectByOption(ui->Tuning, tables.tuneOptions, list[FieldTuning]);
+    if (has(FieldCrystal))
+        selectCrystalByName(list[FieldCrystal]);
+    if (has(FieldScanType))
+        selectByOption(ui->ScanType, tables.scanTypeOptions, list[FieldScanType]);
+    if (has(FieldMeasMode))
+        selectByOption(ui->MeasMode, tables.measModeOptions, list[FieldMeasMode]);
+    if (has(FieldBlockDefType))
+        selectByOption(ui->BlockDefType, tables.blockSetupOptions, list[FieldBlockDefType]);
+    if (has(FieldStdType))
+        selectByOption(ui->StdBlockType, tables.stdTypeOptions, list[FieldStdType]);
+    if (has(FieldBlockFile))
+        ui->BlockDefFile->setText(list[FieldBlockFile]);
+    if (has(FieldMeasTimes))
+        ui->MeasTimes->setText(list[FieldMeasTimes]);
+    if (has(FieldBlocks))
+        newRequestedBlocks(list[FieldBlocks].toInt());
+    if (has(FieldUnit)) {
+        const int u = ui->BlockUnit->findText(list[FieldUnit], Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (u >= 0)
+            ui->BlockUnit->setCurrentIndex(u);
+    }
+
+    // Saved texts go back as they were, without recomputation; the end of the
+    // last block follows from its start, points and delta.
+    QStringList starts, points, deltas;
+    for (int i = 0; i < ui->Blocks->value(); ++i) {
+        const int f = BlockFields + FieldsPerBlock * i;
+        if (!has(f))
+            break;
+        starts << list[f];
+        if (has(f + 1))
+            points << list[f + 1];
+        if (has(f + 2))
+            deltas << list[f + 2];
+    }
+    if (!starts.isEmpty())
+        activeBlocks()->restoreBlocks(ui->Blocks->value(), starts, points, deltas);
+
+    if (ui->BlockDefType->currentIndex() == StandardBlocks)
+        newStdBlockTypeSelected(ui->StdBlockType->currentIndex());
+    return validate();
+}
+
+void ScheduleEdit::copyFrom(const ScheduleEdit &other)
+{
+    fromStringList(other.toStringList());
+}
+
+QString ScheduleEdit::blockFileRootDir()
+{
+    return Config::value(RootOption, Config::value(RootKey, QDir::homePath()));
+}
+
+FileSelectDialog *ScheduleEdit::preparedBlockFileDialog()
+{
+    // Built on first use: a file dialog per entry would cost every entry of a
+    // long schedule a file-system model it may never open.
+    if (!m_blockFileDialog) {
+        m_blockFileDialog = new FileSelectDialog(this);
+        m_blockFileDialog->setNameFilters(BlockFileFilters);
+        m_blockFileDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_blockFileDialog->setFileMode(QFileDialog::ExistingFile);
+        m_blockFileDialog->setStartDirectory(blockFileRootDir());
+        m_blockFileDialog->selectFile(ui->BlockDefFile->text());
+        connect(m_blockFileDialog, &QFileDialog::fileSelected, this, &ScheduleEdit::blockFileSelected);
+    }
+    return m_blockFileDialog;
+}
+
+void ScheduleEdit::selectBlockDefFile()
+{
+    FileSelectDialog *dialog = preparedBlockFileDialog();
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->show();
+    m_blockFileSaveMode = false;
+}
+
+void ScheduleEdit::saveBlockDefFile()
+{
+    FileSelectDialog *dialog = preparedBlockFileDialog();
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->show();
+    m_blockFileSaveMode = true;
+}
+
+void ScheduleEdit::blockFileSelected(const QString &fname)
+{
+    if (m_blockFileSaveMode) {
+        // The field names the file actually written, suffix included, so that
+        // executing the entry reads it back.
+        ui->BlockDefFile->setText(BlockFile::filePath(fname));
+        saveBlockFile(fname);
+        return;
+    }
+    ui->BlockDefFile->setText(fname);
+    if (isFile9809(fname) == 0)
+        readBlockFromNormal(fname);
+}
+
+int ScheduleEdit::isFile9809(const QString &fname)
+{
+    return BlockFile::isFile9809(fname);
+}
+
+void ScheduleEdit::loadBlockFile(const QString &fname)
+{
+    if (isFile9809(fname) == 0)
+        readBlockFromNormal(fname);
+}
+
+void ScheduleEdit::readBlockFrom9809(const QString &) { }
+
+bool ScheduleEdit::saveBlockFile(const QString &fname)
+{
+    const bool quickShown = activeBlocks() == m_quickBlocks;
+    // Each scan type is written with its own count and times: the shown one's are
+    // in the selectors, the other's in the saved values.
+    const auto scan = [](const OneBlocks *blocks, int count, const QString &times) {
+        BlockFile::Scan s;
+        s.count = count;
+        for (int i = 0; i <= count && i < blocks->nodeCount(); ++i) {
+            const OneBlock *node = blocks->node(i);
+            s.nodes.append(BlockFile::Node { node->valueInUnit(), node->points(), measTimeOf(times, i) });
+        }
+        return s;
+    };
+    const int shownCount = ui->Blocks->value();
+    const QString shownTimes = ui->MeasTimes->text();
+
+    BlockFile::Layout layout;
+    layout.blocks = shownCount;
+    layout.unit = ui->BlockUnit->currentIndex();
+    layout.shown = scan(activeBlocks(), activeBlocks()->blockCount(), shownTimes);
+    layout.quick = quickShown ? scan(m_quickBlocks, shownCount, shownTimes)
+                              : scan(m_quickBlocks, m_savedQuickBlockCount, m_savedQuickMeasTimes);
+    layout.step = quickShown ? scan(m_stepBlocks, m_savedStepBlockCount, m_savedStepMeasTimes)
+                             : scan(m_stepBlocks, shownCount, shownTimes);
+    return BlockFile::save(fname, layout);
+}
+
+void ScheduleEdit::readBlockFromNormal(const QString &fname)
+{
+    BlockFile::Contents contents;
+    if (!BlockFile::load(fname, contents))
+        return;
+
+    // Positions come as eV texts: restore them in eV, then show the file's unit.
+    const auto restore = [](OneBlocks *blocks, int count, const BlockFile::ReadScan &read) {
+        if (read.positions.isEmpty())
+            return; // no lines for this scan type: its nodes stay as they are
+        QStringList points;
+        for (int i = 0; i < count && i < read.points.size(); ++i)
+            points << QString::number(read.points[i]);
+        blocks->setUnit(UnitEV);
+        blocks->restoreBlocks(count, read.positions.mid(0, count + 1), points, {});
+    };
+    m_savedQuickBlockCount = contents.quick.count.value_or(m_savedQuickBlockCount);
+    m_savedStepBlockCount = contents.step.count.value_or(m_savedStepBlockCount);
+    restore(m_quickBlocks, m_savedQuickBlockCount, contents.quick);
+    restore(m_stepBlocks, m_savedStepBlockCount, contents.step);
+    m_savedQuickMeasTimes = contents.quick.timesText(m_savedQuickBlockCount);
+    m_savedStepMeasTimes = contents.step.timesText(m_savedStepBlockCount);
+
+    // The selectors and the visible times show what was read, as the engine sends them.
+    const int unit = contents.unit.value_or(ui->BlockUnit->currentIndex());
+    ui->BlockUnit->setCurrentIndex(unit);
+    newBlockUnitSelected(unit);
+    const bool quickShown = activeBlocks() == m_quickBlocks;
+    newRequestedBlocks(quickShown ? m_savedQuickBlockCount : m_savedStepBlockCount);
+    ui->MeasTimes->setText(quickShown ? m_savedQuickMeasTimes : m_savedStepMeasTimes);
 }

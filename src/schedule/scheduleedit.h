@@ -9,6 +9,7 @@
 #include <memory>
 
 class QMessageBox;
+class FileSelectDialog;
 class OneBlocks;
 class Ui_ScheduleEdit;
 
@@ -40,11 +41,29 @@ public:
     double edgeEnergy() const; // eV
     // Seconds for block i by the MeasTimes rule.
     double measTime(int i) const;
+    // The MeasTimes rule on any text: items split at commas and blanks, the last
+    // one repeated, 1 s when there is none, 0 for an item that is no number.
+    static double measTimeOf(const QString &times, int i);
     OneBlocks *activeBlocks() const;
     OneBlocks *quickBlocks() const { return m_quickBlocks; }
     OneBlocks *stepBlocks() const { return m_stepBlocks; }
     bool selectCrystalByName(const QString &name);
     void setEntryNumber(int n);
+
+    // The entry as one schedule CSV row: 18 fields, then start, points and delta
+    // of each block of the active editor.
+    QStringList toStringList() const;
+    // Applies a row as far as it goes; the rest keeps its values. Returns validate().
+    bool fromStringList(const QStringList &list);
+    void copyFrom(const ScheduleEdit &other);
+
+    // 0 ordinary file, 1 a 9809 data file, 2 cannot be opened.
+    static int isFile9809(const QString &fname);
+    // Created on first use of "Sel." or "Save".
+    FileSelectDialog *blockFileDialog() const { return m_blockFileDialog; }
+    bool blockFileSaveMode() const { return m_blockFileSaveMode; }
+    // Start directory of the block-file dialog: "-root", else ROOT_DIR, else home.
+    static QString blockFileRootDir();
 
     int savedStepBlockCount() const { return m_savedStepBlockCount; }
     int savedQuickBlockCount() const { return m_savedQuickBlockCount; }
@@ -73,6 +92,14 @@ public Q_SLOTS:
     void newBlockUnitSelected(int idx);
     void toRel();
     void toAbs();
+    void selectBlockDefFile();
+    void saveBlockDefFile();
+    void blockFileSelected(const QString &fname);
+    // False, with a debug line, when the file cannot be written; the old file then stays.
+    bool saveBlockFile(const QString &fname);
+    void loadBlockFile(const QString &fname);
+    void readBlockFromNormal(const QString &fname);
+    void readBlockFrom9809(const QString &fname);
 
 private:
     void connectValidation();
@@ -82,6 +109,7 @@ private:
     void setProblemLists(const QStringList &errors, const QStringList &warnings);
     void showAllNodes();
     void setAllRelative(bool relative);
+    FileSelectDialog *preparedBlockFileDialog();
 
     bool m_hasErrors = false;
     QStringList m_errorList;
@@ -94,4 +122,6 @@ private:
     QString m_savedQuickMeasTimes = QStringLiteral("300");
     OneBlocks *m_stepBlocks = nullptr;
     OneBlocks *m_quickBlocks = nullptr;
+    FileSelectDialog *m_blockFileDialog = nullptr;
+    bool m_blockFileSaveMode = false;
 };

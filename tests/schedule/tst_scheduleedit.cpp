@@ -2,15 +2,23 @@
 #include "app/setuptables.h"
 #include "physics/units.h"
 #include "physics/xraydatabase.h"
+#include "schedule/blockfile.h"
+#include "schedule/csv.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 
+#include "widgets/fileselectdialog.h"
+
 #include "ui_scheduleedit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -57,6 +65,87 @@ double edgeEV(const char *symbol, int edge)
     return XrayDataBase::atom(QLatin1String(symbol)).edges[edge].energy * 1000;
 }
 
+QString pick(QRandomGenerator &rng, const QStringList &choices)
+{
+    return choices.at(rng.bounded(int(choices.size())));
+}
+
+// Drives an entry as a user would, from a seed: every field, both scan types, all
+// units, absolute and relative nodes, standard, file and user block types.
+void randomEntry(ScheduleEdit &se, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    Ui_ScheduleEdit *ui = se.ui;
+    typeInto(ui->HolderNo, pick(rng, { "1", "12", "", "x", "007" }));
+    typeInto(ui->SampleId, pick(rng, { "S001", "", "a,b", "say \"hi\"", "  " }));
+    typeInto(ui->Comment, pick(rng, { "Cu Reference", "", "1,5 mm, \"thin\"", "\"", "#not a comment" }));
+    typeInto(ui->RefSample, pick(rng, { "", "Cu foil", "ref,2" }));
+    typeInto(ui->DataFile, pick(rng, { "Cu-0001.dat", "", "run \"2\".dat" }));
+    typeInto(ui->TargetElm, pick(rng, { "Cu", "29", "Fe", "26", "Pb", "U", "cu", "" }));
+    typeInto(ui->TargetCore, pick(rng, { "", "K", "L1", "L2", "L3", "k", "0" }));
+    ui->MeasDark->setCurrentIndex(rng.bounded(ui->MeasDark->count()));
+    ui->Tuning->setCurrentIndex(rng.bounded(ui->Tuning->count()));
+    ui->MonoCrystal->setCurrentIndex(rng.bounded(ui->MonoCrystal->count()));
+    ui->ScanType->setCurrentIndex(rng.bounded(2));
+    if (ui->ScanType->currentIndex() == 1)
+        ui->MeasMode->setCurrentIndex(rng.bounded(ui->MeasMode->count()));
+    ui->StdBlockType->setCurrentIndex(rng.bounded(ui->StdBlockType->count()));
+    ui->BlockDefType->setCurrentIndex(rng.bounded(3));
+    typeInto(ui->BlockDefFile, pick(rng, { "MyBlock.prm", "a,b.prm", "" }));
+    typeInto(ui->MeasTimes, pick(rng, { "300", "1,1,1,1", "2, 5", "", "1 2 3", "x" }));
+    ui->BlockUnit->setCurrentIndex(rng.bounded(4));
+    if (ui->BlockDefType->currentIndex() == 0)
+        return; // standard tables: the block fields follow them
+
+    ui->Blocks->setValue(1 + rng.bounded(10));
+    OneBlocks *blocks = se.activeBlocks();
+    const int unit = ui->BlockUnit->currentIndex();
+    const double edge = se.edgeEnergy();
+    // Positions within the reach of every crystal, rising.
+    double ev = qMax(edge, 4000.0) - 300 + rng.bounded(100.0);
+    for (int i = 0; i <= blocks->blockCount(); ++i) {
+        const double v = Units::toUnit(ev, unit);
+        const QString text = rng.bounded(2) ? QStringLiteral("R%1").arg(v - Units::toUnit(edge, unit), 0, 'g', 8)
+                                            : QString::number(v, 'g', 8);
+        typeInto(nodeField(blocks, i, "StartPos"), text);
+        ev += 5 + rng.bounded(400.0);
+    }
+    for (int i = 0; i < blocks->blockCount(); ++i) {
+        if (rng.bounded(2))
+            typeInto(nodeField(blocks, i, "Points"), QString::number(1 + rng.bounded(900)));
+        else
+            typeInto(nodeField(blocks, i, "Delta"),
+                QString::number(blocks->blockWidth(i) / (1 + rng.bounded(900.0)), 'g', 4));
+    }
+    if (rng.bounded(3) == 0)
+        se.toRel();
+    else if (rng.bounded(2) == 0)
+        se.toAbs();
+}
+
+// Start, points and delta texts of blocks 0 to count - 1, then the end position.
+QStringList nodeTexts(OneBlocks *blocks, int count)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        texts << startText(blocks, i) << pointsText(blocks, i) << deltaText(blocks, i);
+    return texts << startText(blocks, count);
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
 } // namespace
 
 class tst_ScheduleEdit : public QObject
@@ -77,6 +166,7 @@ private Q_SLOTS:
     void measTime_data();
     void measTime();
     void scanTypeSwitchKeepsEachScansCountAndTimes();
+    void scanNotShownFollowsUnit();
     void maximumBlockCount();
     void blockDefTypeFrames_data();
     void blockDefTypeFrames();
@@ -86,6 +176,28 @@ private Q_SLOTS:
     void selectCrystalByName();
     void unitsAndRelativeDisplay();
     void setEntryNumber();
+
+    void rowLayout();
+    void rowRoundTrip_data();
+    void rowRoundTrip();
+    void shortRowKeepsDefaults();
+    void rowTextsMatchingNoOption();
+    void standardRowTakesCurrentTables();
+    void relativeNodesReferToTheRowsEdge();
+    void copyFrom();
+    void blockFileSuffix_data();
+    void blockFileSuffix();
+    void blockFileLines();
+    void blockFileRoundTrip_data();
+    void blockFileRoundTrip();
+    void handWrittenBlockFile();
+    void blockFileSelected_data();
+    void blockFileSelected();
+    void blockFileDialog_data();
+    void blockFileDialog();
+
+private:
+    QTemporaryDir m_dir;
 };
 
 void tst_ScheduleEdit::initTestCase()
@@ -96,6 +208,7 @@ void tst_ScheduleEdit::initTestCase()
     SetupTables::instance().build();
     XrayDataBase::load(data + QStringLiteral("/elements.txt"));
     QCOMPARE(SetupTables::instance().crystals.size(), 2);
+    QVERIFY(m_dir.isValid());
 }
 
 void tst_ScheduleEdit::newEntry()
@@ -403,6 +516,18 @@ void tst_ScheduleEdit::scanTypeSwitchKeepsEachScansCountAndTimes()
     QCOMPARE(se.stepBlocks()->blockCount(), 6);
 }
 
+void tst_ScheduleEdit::scanNotShownFollowsUnit()
+{
+    ScheduleEdit se;
+    se.ui->BlockUnit->setCurrentIndex(1); // keV, while the quick scan is shown
+    se.ui->ScanType->setCurrentIndex(1);
+    OneBlocks *step = se.stepBlocks();
+    QCOMPARE(step->blockCount(), 4);
+    const QStringList deltas { deltaText(step, 0), deltaText(step, 1), deltaText(step, 2), deltaText(step, 3) };
+    QCOMPARE(deltas, (QStringList { "0.0065", "0.0003", "0.0025", "0.006" }));
+    QCOMPARE(pointsText(step, 1), QStringLiteral("300"));
+}
+
 void tst_ScheduleEdit::maximumBlockCount()
 {
     ScheduleEdit se;
@@ -571,6 +696,314 @@ void tst_ScheduleEdit::setEntryNumber()
     QCOMPARE(se.ui->No->text(), QString());
     se.setEntryNumber(12);
     QCOMPARE(se.ui->No->text(), QStringLiteral("12"));
+}
+
+void tst_ScheduleEdit::rowLayout()
+{
+    ScheduleEdit se;
+    QStringList row = se.toStringList();
+    QCOMPARE(row.size(), 21);
+    QCOMPARE(row.mid(0, 18),
+        (QStringList { "", "S001", "Cu Reference", "", "Cu-0001.dat", "Cu", "K", "-", "-", "-", "Quick", "Trans",
+            "Standard", "XAFS", "MyBlock.prm", "300", "1", "eV" }));
+    QCOMPARE(row.mid(18), (QStringList { "R-300", "4665", "0.300107" }));
+
+    // A number is written as the symbol; a blank edge as the edge actually used.
+    se.ui->TargetElm->setText(QStringLiteral("82"));
+    se.ui->TargetCore->clear();
+    se.ui->ScanType->setCurrentIndex(1);
+    row = se.toStringList();
+    QCOMPARE(row.size(), 30);
+    QCOMPARE(row[5], QStringLiteral("Pb"));
+    QCOMPARE(row[6], QStringLiteral("L2"));
+    QCOMPARE(row[10], QStringLiteral("Step"));
+    QCOMPARE(row[16], QStringLiteral("4"));
+    QCOMPARE(row.mid(18, 3), (QStringList { "R-300", "40", "6.5" }));
+    QCOMPARE(row.mid(27), (QStringList { "R500", "100", "6" }));
+
+    se.ui->TargetElm->setText(QStringLiteral("Xx"));
+    QCOMPARE(se.toStringList()[5], QString());
+}
+
+void tst_ScheduleEdit::rowRoundTrip_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 60; ++seed)
+        QTest::addRow("entry from seed %u", seed) << seed;
+}
+
+void tst_ScheduleEdit::rowRoundTrip()
+{
+    QFETCH(quint32, seed);
+
+    ScheduleEdit a;
+    randomEntry(a, seed);
+    const QStringList row = a.toStringList();
+    QCOMPARE(row.size(), 18 + 3 * a.ui->Blocks->value());
+
+    // Through the file's field codec, into a new entry and back.
+    ScheduleEdit b;
+    QCOMPARE(b.fromStringList(Csv::decodeRow(Csv::encodeRow(row))), a.validate());
+    QCOMPARE(b.toStringList(), row);
+    QCOMPARE(b.hasErrors(), a.hasErrors());
+    QCOMPARE(b.edgeEnergy(), a.edgeEnergy());
+}
+
+void tst_ScheduleEdit::shortRowKeepsDefaults()
+{
+    ScheduleEdit fresh;
+    ScheduleEdit se;
+    QVERIFY(se.fromStringList({ "7", "S9", "thin film", "Cu foil", "x.dat" }));
+    const QStringList row = se.toStringList();
+    QCOMPARE(row.mid(0, 5), (QStringList { "7", "S9", "thin film", "Cu foil", "x.dat" }));
+    QCOMPARE(row.mid(5), fresh.toStringList().mid(5));
+}
+
+void tst_ScheduleEdit::rowTextsMatchingNoOption()
+{
+    ScheduleEdit se;
+    se.ui->MeasDark->setCurrentIndex(2);
+    QStringList row = se.toStringList();
+    row[7] = QStringLiteral("yes"); // an alias, in any case
+    row[9] = QStringLiteral("Si(999)");
+    row[10] = QStringLiteral("s");
+    row[11] = QStringLiteral("Absorption");
+    row[17] = QStringLiteral("furlong");
+    se.fromStringList(row);
+    QCOMPARE(se.ui->MeasDark->currentIndex(), 1);
+    QCOMPARE(se.ui->MonoCrystal->currentIndex(), 0);
+    QCOMPARE(se.ui->ScanType->currentIndex(), 1);
+    QCOMPARE(se.ui->MeasMode->currentIndex(), 0);
+    QCOMPARE(se.ui->BlockUnit->currentIndex(), 0);
+}
+
+void tst_ScheduleEdit::standardRowTakesCurrentTables()
+{
+    ScheduleEdit se;
+    const QStringList row { "1", "S1", "", "", "a.dat", "Cu", "K", "-", "-", "-", "Step", "Trans", "Standard", "XANES",
+        "", "1", "2", "eV", "R-10", "5", "2", "R0", "5", "2" };
+    se.fromStringList(row);
+    QCOMPARE(se.ui->Blocks->value(), 3);
+    const QStringList written = se.toStringList();
+    QCOMPARE(written.size(), 27);
+    QCOMPARE(written.mid(18, 6), (QStringList { "R-300", "40", "6.5", "R-40", "300", "0.3" }));
+}
+
+void tst_ScheduleEdit::relativeNodesReferToTheRowsEdge()
+{
+    ScheduleEdit se;
+    const QStringList row { "1", "S1", "", "", "a.dat", "Fe", "K", "-", "-", "-", "Quick", "Trans", "Def. User", "XAFS",
+        "", "1", "1", "eV", "R-100", "100", "2" };
+    QVERIFY(se.fromStringList(row));
+    const double edge = edgeEV("Fe", 0);
+    QCOMPARE(se.quickBlocks()->edgeEnergy(), edge);
+    QCOMPARE(se.quickBlocks()->node(0)->energy(), edge - 100);
+    // The end node is derived from the block's start, points and delta.
+    QCOMPARE(se.quickBlocks()->node(1)->energy(), edge + 100);
+}
+
+void tst_ScheduleEdit::copyFrom()
+{
+    ScheduleEdit a;
+    randomEntry(a, 4242);
+    ScheduleEdit b;
+    b.copyFrom(a);
+    QCOMPARE(b.toStringList(), a.toStringList());
+}
+
+void tst_ScheduleEdit::blockFileSuffix_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no suffix gets .prm") << "MyBlock"
+                                         << "MyBlock.prm";
+    QTest::newRow("own suffix stays") << "MyBlock.txt"
+                                      << "MyBlock.txt";
+}
+
+void tst_ScheduleEdit::blockFileSuffix()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, written);
+
+    ScheduleEdit se;
+    const QString dir = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(se.saveBlockFile(dir + QLatin1Char('/') + given));
+    QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList { written });
+}
+
+void tst_ScheduleEdit::blockFileLines()
+{
+    ScheduleEdit se;
+    se.ui->ScanType->setCurrentIndex(1);
+    const QString path = m_dir.filePath(QStringLiteral("lines.prm"));
+    QVERIFY(se.saveBlockFile(path));
+    QStringList tags;
+    for (const QString &line : readLines(path))
+        tags << line.section(QLatin1Char(' '), 0, 1);
+    QCOMPARE(tags,
+        (QStringList { "N 4", "U 0", "B 0", "B 1", "B 2", "B 3", "B 4", "QN 1", "QB 0", "QB 1", "SN 4", "SB 0", "SB 1",
+            "SB 2", "SB 3", "SB 4" }));
+    const QStringList lines = readLines(path);
+    QCOMPARE(lines[6].section(QLatin1Char(' '), 3), QStringLiteral("0 0"));
+    QCOMPARE(lines[2].section(QLatin1Char(' '), 3), QStringLiteral("40 1"));
+}
+
+void tst_ScheduleEdit::blockFileRoundTrip_data()
+{
+    rowRoundTrip_data();
+}
+
+void tst_ScheduleEdit::blockFileRoundTrip()
+{
+    QFETCH(quint32, seed);
+
+    ScheduleEdit a;
+    randomEntry(a, seed);
+    a.toAbs(); // the file holds absolute positions
+    const QString path = m_dir.filePath(QStringLiteral("trip-%1.prm").arg(seed));
+    QVERIFY(a.saveBlockFile(path));
+
+    ScheduleEdit b;
+    b.ui->ScanType->setCurrentIndex(a.ui->ScanType->currentIndex());
+    b.ui->TargetElm->setText(a.ui->TargetElm->text());
+    b.ui->TargetCore->setText(a.ui->TargetCore->text());
+    b.newTargetSelected();
+    b.ui->MonoCrystal->setCurrentIndex(a.ui->MonoCrystal->currentIndex());
+    b.loadBlockFile(path);
+
+    QCOMPARE(b.toStringList().mid(16), a.toStringList().mid(16));
+    for (int i = 0; i < a.ui->Blocks->value(); ++i)
+        QCOMPARE(b.measTime(i), a.measTime(i));
+    const bool quick = a.activeBlocks() == a.quickBlocks();
+    QCOMPARE(nodeTexts(b.activeBlocks(), a.ui->Blocks->value()), nodeTexts(a.activeBlocks(), a.ui->Blocks->value()));
+    // The scan type not shown keeps its own blocks, count and times.
+    OneBlocks *aOther = quick ? a.stepBlocks() : a.quickBlocks();
+    OneBlocks *bOther = quick ? b.stepBlocks() : b.quickBlocks();
+    const int otherCount = quick ? a.savedStepBlockCount() : a.savedQuickBlockCount();
+    QCOMPARE(quick ? b.savedStepBlockCount() : b.savedQuickBlockCount(), otherCount);
+    QCOMPARE(nodeTexts(bOther, otherCount), nodeTexts(aOther, otherCount));
+    const QString aTimes = quick ? a.savedStepMeasTimes() : a.savedQuickMeasTimes();
+    const QString bTimes = quick ? b.savedStepMeasTimes() : b.savedQuickMeasTimes();
+    for (int i = 0; i < otherCount; ++i)
+        QCOMPARE(ScheduleEdit::measTimeOf(bTimes, i), ScheduleEdit::measTimeOf(aTimes, i));
+}
+
+void tst_ScheduleEdit::handWrittenBlockFile()
+{
+    // Tag, position in eV ("R" relative to the edge), points, time; counts above 10 are limited.
+    const QString path = m_dir.filePath(QStringLiteral("hand.prm"));
+    QVERIFY(writeFile(path, "U 1\nQN\nQB R-200 100 2\nQB R200 0 0\nSN 12\nSB 8800 10 1\nSB 8900 20 3\nSB 9000 0 0\n"));
+    ScheduleEdit se;
+    se.ui->ScanType->setCurrentIndex(1);
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("limited to 10")));
+    se.loadBlockFile(path);
+
+    QCOMPARE(se.savedQuickBlockCount(), 1);
+    QCOMPARE(se.savedStepBlockCount(), 10);
+    QCOMPARE(se.ui->Blocks->value(), 10);
+    QCOMPARE(se.ui->BlockUnit->currentIndex(), 1);
+    QCOMPARE(se.savedQuickMeasTimes(), QStringLiteral("2"));
+    QCOMPARE(se.ui->MeasTimes->text(), QStringLiteral("1, 3, 0"));
+    QCOMPARE(startText(se.quickBlocks(), 0), QStringLiteral("R-0.2"));
+    QCOMPARE(se.quickBlocks()->node(1)->energy(), se.edgeEnergy() + 200);
+    QCOMPARE(pointsText(se.quickBlocks(), 0), QStringLiteral("100"));
+    QCOMPARE(deltaText(se.quickBlocks(), 0), QStringLiteral("0.004"));
+    QCOMPARE(startText(se.stepBlocks(), 1), QStringLiteral("8.9"));
+    QCOMPARE(pointsText(se.stepBlocks(), 1), QStringLiteral("20"));
+    QCOMPARE(deltaText(se.stepBlocks(), 1), QStringLiteral("0.005"));
+}
+
+void tst_ScheduleEdit::blockFileSelected_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<bool>("blocksChange");
+
+    QTest::newRow("block file is read") << QByteArray("QN 1\nQB 8000 10 5\nQB 9000 0 0\n") << true;
+    QTest::newRow("9809 data file is not read") << QByteArray("9809 QB 8000 10 5\nQB 8000 10 5\n") << false;
+    QTest::newRow("missing file changes nothing") << QByteArray() << false;
+}
+
+void tst_ScheduleEdit::blockFileSelected()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, blocksChange);
+
+    const QString path = m_dir.filePath(QStringLiteral("sel-%1.prm").arg(QTest::currentDataTag()[0]));
+    if (!content.isEmpty())
+        QVERIFY(writeFile(path, content));
+    ScheduleEdit se;
+    const QStringList before = se.toStringList();
+    se.blockFileSelected(path);
+    QCOMPARE(se.ui->BlockDefFile->text(), path);
+    QStringList after = se.toStringList();
+    after[14] = before[14];
+    QCOMPARE(after != before, blocksChange);
+    if (blocksChange) {
+        QCOMPARE(startText(se.quickBlocks(), 0), QStringLiteral("8000"));
+        QCOMPARE(se.ui->MeasTimes->text(), QStringLiteral("5"));
+    }
+}
+
+void tst_ScheduleEdit::blockFileDialog_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("root");
+
+    QTest::newRow("home without -root or ROOT_DIR") << QStringList() << QByteArray() << QDir::homePath();
+    QTest::newRow("ROOT_DIR of the configuration") << QStringList() << QByteArray("ROOT_DIR @tmp\n") << "@tmp";
+    QTest::newRow("-root wins over ROOT_DIR")
+        << QStringList { "prog", "-root", "@tmp" } << QByteArray("ROOT_DIR /\n") << "@tmp";
+}
+
+void tst_ScheduleEdit::blockFileDialog()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, config);
+    QFETCH(QString, root);
+    root.replace(QStringLiteral("@tmp"), m_dir.path());
+    args.replaceInStrings(QStringLiteral("@tmp"), m_dir.path());
+    config.replace("@tmp", m_dir.path().toUtf8());
+
+    Config::clear();
+    Config::parseArgs(args);
+    const QString cfg = m_dir.filePath(QStringLiteral("root.cfg"));
+    QVERIFY(writeFile(cfg, config));
+    QVERIFY(Config::readFile(cfg));
+    ScheduleEdit se;
+    QCOMPARE(se.blockFileDialog(), nullptr);
+    QCOMPARE(ScheduleEdit::blockFileRootDir(), root);
+
+    se.ui->BlockDefType->setCurrentIndex(1);
+    QTest::mouseClick(se.ui->BlockDefFileSelect, Qt::LeftButton);
+    FileSelectDialog *dialog = se.blockFileDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog->nameFilters(), (QStringList { "Block Def (*.prm)", "9809 (*.dat)", "any (*, *.*)" }));
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(root).canonicalPath());
+    QVERIFY(!se.blockFileSaveMode());
+    dialog->hide();
+
+    QTest::mouseClick(se.ui->BlockDefFileSave, Qt::LeftButton);
+    QCOMPARE(se.blockFileDialog(), dialog);
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+    QVERIFY(se.blockFileSaveMode());
+
+    // Saving through the dialog writes the file and names it with its suffix in the field.
+    const QString chosen = m_dir.filePath(QStringLiteral("dialog-%1").arg(QTest::currentDataTag()[0]));
+    emit dialog->fileSelected(chosen);
+    QCOMPARE(se.ui->BlockDefFile->text(), chosen + QStringLiteral(".prm"));
+    QVERIFY(QFile::exists(chosen + QStringLiteral(".prm")));
+    dialog->hide();
+
+    Config::clear();
+    QVERIFY(Config::readFile(qEnvironmentVariable("ZENTREL_TEST_DATA") + QStringLiteral("/entry.cfg")));
 }
 
 QTEST_MAIN(tst_ScheduleEdit)
