@@ -25,6 +25,9 @@ QString numberText(double x)
     return QString::number(x == 0 ? 0.0 : x, 'g', 6);
 }
 
+// QLineEdit's default maxLength.
+constexpr int LineEditMaxLength = 32767;
+
 // One copy of each long text for all nodes.
 QString shared(const QString &text)
 {
@@ -39,28 +42,105 @@ QString shared(const QString &text)
 
 OneBlock::OneBlock(QWidget *parent)
     : QFrame(parent)
-    , ui(std::make_unique<Ui::OneBlock>())
 {
+    ensureForm();
+}
+
+OneBlock::OneBlock(QWidget *parent, DeferForm)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("OneBlock"));
+}
+
+OneBlock::~OneBlock() = default;
+
+void OneBlock::ensureForm()
+{
+    if (ui)
+        return;
+    // setupUi sizes the frame; a size given by a layout meanwhile stays.
+    const bool sized = testAttribute(Qt::WA_Resized);
+    const QSize size = this->size();
+    ui = std::make_unique<Ui::OneBlock>();
     ui->setupUi(this);
-    for (QLineEdit *edit : { ui->StartPos, ui->Points, ui->Delta })
-        edit->setToolTip(shared(edit->toolTip()));
+    if (sized)
+        resize(size);
+
+    for (Field f : { StartField, PointsField, DeltaField }) {
+        edit(f)->setToolTip(shared(edit(f)->toolTip()));
+        if (!m_texts[f].isEmpty())
+            edit(f)->setText(m_texts[f]);
+        m_texts[f].clear();
+    }
+    // The form shows labels and enabled inputs.
+    if (!m_labelsVisible)
+        setLabelsVisible(false);
+    if (!m_inputsEnabled)
+        setBlockInputsEnabled(false);
+    placeInputsAfterFrame();
     connect(ui->StartPos, &QLineEdit::editingFinished, this, &OneBlock::startPosEdited);
     connect(ui->Points, &QLineEdit::editingFinished, this, &OneBlock::pointsEdited);
     connect(ui->Delta, &QLineEdit::editingFinished, this, &OneBlock::deltaEdited);
 }
 
-OneBlock::~OneBlock() = default;
+// Widgets made after their window join its focus chain at the end. The frame
+// sits where the node was made; the inputs go right after it, as they would
+// have had the form been built with the node.
+void OneBlock::placeInputsAfterFrame()
+{
+    const Qt::FocusPolicy policy = focusPolicy();
+    setFocusPolicy(Qt::TabFocus); // setTabOrder ignores widgets that take no focus
+    QWidget::setTabOrder(this, ui->StartPos);
+    QWidget::setTabOrder(ui->StartPos, ui->Points);
+    QWidget::setTabOrder(ui->Points, ui->Delta);
+    setFocusPolicy(policy);
+}
+
+QSize OneBlock::sizeHint() const
+{
+    const_cast<OneBlock *>(this)->ensureForm();
+    return QFrame::sizeHint();
+}
+
+QSize OneBlock::minimumSizeHint() const
+{
+    const_cast<OneBlock *>(this)->ensureForm();
+    return QFrame::minimumSizeHint();
+}
+
+QLineEdit *OneBlock::edit(Field f) const
+{
+    QLineEdit *const edits[FieldCount] = { ui->StartPos, ui->Points, ui->Delta };
+    return edits[f];
+}
+
+QString OneBlock::text(Field f) const
+{
+    if (ui)
+        return edit(f)->text();
+    // QLineEdit::text() is never null.
+    return m_texts[f].isNull() ? QString(QLatin1String("")) : m_texts[f];
+}
+
+void OneBlock::setText(Field f, const QString &t)
+{
+    if (ui) {
+        edit(f)->setText(t);
+        return;
+    }
+    m_texts[f] = t.left(LineEditMaxLength); // as QLineEdit keeps it
+}
 
 int OneBlock::points() const
 {
     bool ok = false;
-    const int n = ui->Points->text().toInt(&ok, 10);
+    const int n = text(PointsField).toInt(&ok, 10);
     return ok ? n : 0;
 }
 
 double OneBlock::delta() const
 {
-    return readNumber(ui->Delta->text());
+    return readNumber(text(DeltaField));
 }
 
 double OneBlock::valueInUnit() const
@@ -80,25 +160,25 @@ void OneBlock::setDelta(double x)
 
 void OneBlock::setPointsText(const QString &t)
 {
-    if (ui->Points->text() == t)
+    if (text(PointsField) == t)
         return;
-    ui->Points->setText(t);
+    setText(PointsField, t);
     Q_EMIT newPoints();
 }
 
 void OneBlock::setDeltaText(const QString &t)
 {
-    if (ui->Delta->text() == t)
+    if (text(DeltaField) == t)
         return;
-    ui->Delta->setText(t);
+    setText(DeltaField, t);
     Q_EMIT newDelta();
 }
 
 void OneBlock::setStartText(const QString &t)
 {
-    if (ui->StartPos->text() == t)
+    if (text(StartField) == t)
         return;
-    ui->StartPos->setText(t);
+    setText(StartField, t);
     startPosEdited();
 }
 
@@ -117,7 +197,7 @@ void OneBlock::setStartFromEVText(const QString &text)
 
 void OneBlock::restoreStartText(const QString &t)
 {
-    ui->StartPos->setText(t);
+    setText(StartField, t);
     readPositionText(t);
 }
 
@@ -154,21 +234,24 @@ void OneBlock::setRelative(bool relative)
 
 QString OneBlock::startText() const
 {
-    return ui->StartPos->text();
+    return text(StartField);
 }
 
 QString OneBlock::pointsText() const
 {
-    return ui->Points->text();
+    return text(PointsField);
 }
 
 QString OneBlock::deltaText() const
 {
-    return ui->Delta->text();
+    return text(DeltaField);
 }
 
 void OneBlock::setLabelsVisible(bool visible)
 {
+    m_labelsVisible = visible;
+    if (!ui)
+        return;
     ui->Rem01->setVisible(visible);
     ui->Rem02->setVisible(visible);
     ui->Rem03->setVisible(visible);
@@ -176,13 +259,16 @@ void OneBlock::setLabelsVisible(bool visible)
 
 void OneBlock::setBlockInputsEnabled(bool enabled)
 {
+    m_inputsEnabled = enabled;
+    if (!ui)
+        return;
     ui->Points->setEnabled(enabled);
     ui->Delta->setEnabled(enabled);
 }
 
 void OneBlock::startPosEdited()
 {
-    const QString t = ui->StartPos->text();
+    const QString t = text(StartField);
     if (!m_energyTextValid || t != m_energyText)
         readPositionText(t);
     Q_EMIT newStartPos();
@@ -204,7 +290,7 @@ void OneBlock::showNode()
     const double b = m_relative ? Units::toUnit(m_edgeEnergy, m_unit) : 0;
     const QString prefix = m_relative ? QString(QLatin1Char(RelativeMark)) : QString();
     const QString t = prefix + numberText(a - b);
-    ui->StartPos->setText(t);
+    setText(StartField, t);
     m_energyText = t;
     m_energyTextValid = true;
 }

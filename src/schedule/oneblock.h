@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QLineEdit;
+
 namespace Ui {
 class OneBlock;
 }
@@ -13,6 +15,11 @@ class OneBlock;
 // the end node, the points and delta of the block that starts there. The
 // position is held as an absolute energy in eV and shown in the display unit,
 // either absolute or relative to the edge with the prefix "R".
+//
+// A node made by OneBlocks builds its form (labels Rem01 to Rem03, inputs
+// StartPos, Points, Delta) only when a layout first asks for its size, that is
+// before it is first shown, or on ensureForm(); until then it keeps the texts
+// and states the form would show.
 class OneBlock : public QFrame
 {
     Q_OBJECT
@@ -65,6 +72,12 @@ public:
     // Points and Delta are disabled on the end node.
     void setBlockInputsEnabled(bool enabled);
 
+    // Builds the form now if it is not built yet.
+    void ensureForm();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void newStartPos();
     void newPoints();
@@ -77,10 +90,27 @@ public Q_SLOTS:
     void showNode();
 
 private:
+    friend class OneBlocks;
+    struct DeferForm
+    {
+    };
+    // A node whose form waits until it is needed.
+    OneBlock(QWidget *parent, DeferForm);
+
+    enum Field { StartField, PointsField, DeltaField, FieldCount };
+    QLineEdit *edit(Field f) const; // needs the form
+    QString text(Field f) const;
+    void setText(Field f, const QString &t);
+    void placeInputsAfterFrame();
+
     // Energy in eV for a position text in the display unit; sets m_relative.
     void readPositionText(const QString &t);
 
-    std::unique_ptr<Ui::OneBlock> ui;
+    std::unique_ptr<Ui::OneBlock> ui; // null until the form is built
+    // What the inputs and labels show while there is no form.
+    QString m_texts[FieldCount];
+    bool m_labelsVisible = true;
+    bool m_inputsEnabled = true;
     int m_unit = 0;
     bool m_relative = false;
     double m_energy = 0; // eV

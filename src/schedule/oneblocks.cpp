@@ -85,7 +85,7 @@ void OneBlocks::setupNodes(int maxBlocks)
     ui->NodeGrid->setContentsMargins(0, 0, 0, 0);
     clearNodes();
     for (int i = 0; i <= m_maxBlocks; ++i) {
-        auto *node = new OneBlock(this);
+        auto *node = new OneBlock(this, OneBlock::DeferForm());
         node->setLabelsVisible(i == 0);
         node->setBlockInputsEnabled(true);
         ui->NodeGrid->addWidget(node, 0, i);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -18,9 +19,18 @@ namespace {
 
 constexpr double CuK = 8984.36029; // eV, copper's K edge in the element table
 
+// A node's form is built when a layout first asks for its size; these tests
+// reach into nodes that are never laid out.
 QLineEdit *field(OneBlock *node, const char *name)
 {
+    node->ensureForm();
     return node->findChild<QLineEdit *>(QLatin1String(name));
+}
+
+QLabel *label(OneBlock *node, const char *name)
+{
+    node->ensureForm();
+    return node->findChild<QLabel *>(QLatin1String(name));
 }
 
 // Types into a node's field and presses Return, as a user would.
@@ -96,6 +106,8 @@ private Q_SLOTS:
     void restoreGivesBackRowTexts_data();
     void restoreGivesBackRowTexts();
     void restoreDerivesMissingDeltasFromPoints();
+    void formShowsWhatTheNodeHeld();
+    void nodesShownLaterTakeTheirPlace();
 };
 
 void tst_OneBlocks::setupNodes()
@@ -119,7 +131,7 @@ void tst_OneBlocks::setupNodes()
         grid->getItemPosition(grid->indexOf(node), &row, &column, &rs, &cs);
         QCOMPARE(row, 0);
         QCOMPARE(column, i);
-        QCOMPARE(node->findChild<QLabel *>(QStringLiteral("Rem01"))->isVisibleTo(node), i == 0);
+        QCOMPARE(label(node, "Rem01")->isVisibleTo(node), i == 0);
         QVERIFY(field(node, "Points")->isEnabled());
         QCOMPARE(node->unit(), 0);
         QVERIFY(!node->isRelative());
@@ -313,7 +325,7 @@ void tst_OneBlocks::setBlockCount()
         QCOMPARE(node->isVisibleTo(blocks.get()), i <= shown);
         QCOMPARE(field(node, "Points")->isEnabled(), i < shown);
         QCOMPARE(field(node, "Delta")->isEnabled(), i < shown);
-        QCOMPARE(node->findChild<QLabel *>(QStringLiteral("Rem02"))->isVisibleTo(node), i == 0);
+        QCOMPARE(label(node, "Rem02")->isVisibleTo(node), i == 0);
     }
     blocks->setBlockCount(1);
     QVERIFY(field(blocks->node(0), "Points")->isEnabled());
@@ -501,6 +513,96 @@ void tst_OneBlocks::restoreDerivesMissingDeltasFromPoints()
     // After a restore, edits recompute as before.
     type(read->node(1), "Delta", QStringLiteral("0.0003"));
     QCOMPARE(read->node(1)->points(), 4665);
+}
+
+// Nodes build their form late; it must show what the node held until then.
+void tst_OneBlocks::formShowsWhatTheNodeHeld()
+{
+    auto blocks = editor();
+    blocks->applyStandardTable(0, true);
+    blocks->setUnit(1);
+    blocks->node(7)->setPointsText(QStringLiteral("12")); // a hidden node keeps its values too
+    QList<QStringList> held;
+    for (const OneBlock *node : blocks->nodes())
+        held << QStringList { node->startText(), node->pointsText(), node->deltaText() };
+
+    for (int i = 0; i < blocks->nodeCount(); ++i) {
+        OneBlock *node = blocks->node(i);
+        const QStringList shown { field(node, "StartPos")->text(), field(node, "Points")->text(),
+            field(node, "Delta")->text() };
+        QCOMPARE(shown, held[i]);
+        QCOMPARE(field(node, "Delta")->isEnabled(), i < 4);
+        QCOMPARE(label(node, "Rem03")->isVisibleTo(node), i == 0);
+    }
+    QCOMPARE(blocks->node(7)->pointsText(), QStringLiteral("12"));
+}
+
+// A window with an editor between two line edits; the editor shows one block.
+struct Column
+{
+    QWidget window;
+    QLineEdit *before = new QLineEdit(&window);
+    OneBlocks *blocks = new OneBlocks(&window);
+    QLineEdit *after = nullptr; // made after the nodes, so it follows them in the focus chain
+
+    explicit Column(bool formsFirst)
+    {
+        blocks->setupNodes(10);
+        blocks->setBlockCount(1);
+        after = new QLineEdit(&window);
+        if (formsFirst) {
+            for (OneBlock *node : blocks->nodes())
+                node->ensureForm();
+        }
+        auto *layout = new QVBoxLayout(&window);
+        for (QWidget *w :
+            { static_cast<QWidget *>(before), static_cast<QWidget *>(blocks), static_cast<QWidget *>(after) })
+            layout->addWidget(w);
+        window.show();
+    }
+};
+
+// Geometry of nodes 0 to last and of their inputs.
+QList<QRect> nodeGeometry(OneBlocks *blocks, int last)
+{
+    QList<QRect> g;
+    for (int i = 0; i <= last; ++i) {
+        OneBlock *node = blocks->node(i);
+        g << node->geometry();
+        for (const char *name : { "StartPos", "Points", "Delta" })
+            g << (field(node, name)->isVisible() ? field(node, name)->geometry() : QRect());
+    }
+    return g;
+}
+
+// Nodes shown in a window, at once or when the block count grows, are laid out
+// from the first layout pass as if their forms had been built up front, and Tab
+// reaches their inputs in node order.
+void tst_OneBlocks::nodesShownLaterTakeTheirPlace()
+{
+    Column late(false);
+    Column early(true);
+    QCOMPARE(nodeGeometry(late.blocks, 1), nodeGeometry(early.blocks, 1));
+    late.blocks->setBlockCount(3);
+    early.blocks->setBlockCount(3);
+    QCOMPARE(nodeGeometry(late.blocks, 3), nodeGeometry(early.blocks, 3));
+    QVERIFY(QTest::qWaitForWindowExposed(&late.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&early.window));
+    QCOMPARE(nodeGeometry(late.blocks, 3), nodeGeometry(early.blocks, 3));
+
+    QList<QWidget *> expected { late.before };
+    for (int i = 0; i <= 3; ++i) {
+        for (const char *name : { "StartPos", "Points", "Delta" })
+            expected << field(late.blocks->node(i), name);
+    }
+    expected << late.after;
+    QList<QWidget *> order;
+    QWidget *w = late.before;
+    for (int steps = 0; steps < 1000 && order.size() < expected.size(); ++steps, w = w->nextInFocusChain()) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            order << w;
+    }
+    QCOMPARE(order, expected);
 }
 
 QTEST_MAIN(tst_OneBlocks)

@@ -35,6 +35,7 @@ QString levelStyle(int level)
 
 QLineEdit *nodeField(OneBlocks *blocks, int i, const char *name)
 {
+    blocks->node(i)->ensureForm(); // built when first laid out; these entries never are
     return blocks->node(i)->findChild<QLineEdit *>(QLatin1String(name));
 }
 
