@@ -268,10 +268,11 @@ void ScheduleEdit::newRequestedBlocks(int val)
     // unit recomputes all of its blocks and nothing of it is cut off.
     const int scan = ui->ScanType->currentIndex();
     const bool stepActive = scan == StepScan;
-    m_quickBlocks->setVisible(scan == QuickScan);
+    // Counts before visibility: showing an editor lays out, and so builds, the nodes it shows.
     m_quickBlocks->setBlockCount(stepActive ? m_savedQuickBlockCount : n);
-    m_stepBlocks->setVisible(stepActive);
     m_stepBlocks->setBlockCount(stepActive ? n : m_savedStepBlockCount);
+    m_quickBlocks->setVisible(scan == QuickScan);
+    m_stepBlocks->setVisible(stepActive);
 }
 
 void ScheduleEdit::newBlockDefTypeSelected(int idx)
