@@ -85,14 +85,17 @@ void OneBlock::ensureForm()
 
 // Widgets made after their window join its focus chain at the end. The frame
 // sits where the node was made; the inputs go right after it, as they would
-// have had the form been built with the node.
+// have had the form been built with the node. setTabOrder leaves a widget in
+// place when the nearest focusable widget before it is already the first one,
+// so the inputs go in from the last: each one then still has a focusable input
+// between itself and the frame.
 void OneBlock::placeInputsAfterFrame()
 {
     const Qt::FocusPolicy policy = focusPolicy();
     setFocusPolicy(Qt::TabFocus); // setTabOrder ignores widgets that take no focus
+    QWidget::setTabOrder(this, ui->Delta);
+    QWidget::setTabOrder(this, ui->Points);
     QWidget::setTabOrder(this, ui->StartPos);
-    QWidget::setTabOrder(ui->StartPos, ui->Points);
-    QWidget::setTabOrder(ui->Points, ui->Delta);
     setFocusPolicy(policy);
 }
 

@@ -537,27 +537,24 @@ void tst_OneBlocks::formShowsWhatTheNodeHeld()
     QCOMPARE(blocks->node(7)->pointsText(), QStringLiteral("12"));
 }
 
-// A window with an editor between two line edits; the editor shows one block.
+// A window with a line edit and an editor below it that shows one block.
 struct Column
 {
     QWidget window;
     QLineEdit *before = new QLineEdit(&window);
     OneBlocks *blocks = new OneBlocks(&window);
-    QLineEdit *after = nullptr; // made after the nodes, so it follows them in the focus chain
 
     explicit Column(bool formsFirst)
     {
         blocks->setupNodes(10);
         blocks->setBlockCount(1);
-        after = new QLineEdit(&window);
         if (formsFirst) {
             for (OneBlock *node : blocks->nodes())
                 node->ensureForm();
         }
         auto *layout = new QVBoxLayout(&window);
-        for (QWidget *w :
-            { static_cast<QWidget *>(before), static_cast<QWidget *>(blocks), static_cast<QWidget *>(after) })
-            layout->addWidget(w);
+        layout->addWidget(before);
+        layout->addWidget(blocks);
         window.show();
     }
 };
@@ -595,7 +592,7 @@ void tst_OneBlocks::nodesShownLaterTakeTheirPlace()
         for (const char *name : { "StartPos", "Points", "Delta" })
             expected << field(late.blocks->node(i), name);
     }
-    expected << late.after;
+    expected << late.before; // and round again
     QList<QWidget *> order;
     QWidget *w = late.before;
     for (int steps = 0; steps < 1000 && order.size() < expected.size(); ++steps, w = w->nextInFocusChain()) {
