@@ -163,17 +163,14 @@ void bench_Entry::writeSchedule()
         entries.back()->ui->ScanType->setCurrentIndex(i % 2);
         list << entries.back().get();
     }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Csv csv;
     const QString path = m_dir.filePath(QStringLiteral("write.csv"));
-    QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
     QBENCHMARK
     {
         csv.writeRows(path, Csv::rowsOf(list));
-        ++runs;
     }
-    qInfo("%d entries: %.3f ms per entry written", n, timer.nsecsElapsed() / 1e6 / runs / n);
 }
 
 void bench_Entry::readSchedule_data()
@@ -199,9 +196,7 @@ void bench_Entry::readSchedule()
         QVERIFY(Csv().writeRows(path, rows));
     }
     Csv csv;
-    QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
+    // Each run also deletes its entries, after the event loop's share of the work.
     QBENCHMARK
     {
         QList<QStringList> rows;

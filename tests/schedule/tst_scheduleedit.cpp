@@ -172,6 +172,7 @@ private Q_SLOTS:
     void blockDefTypeFrames();
     void standardTables();
     void crystalFollowsTarget();
+    void noCrystalKeepsLatticeSpacing();
     void selectCrystalByName_data();
     void selectCrystalByName();
     void unitsAndRelativeDisplay();
@@ -632,6 +633,27 @@ void tst_ScheduleEdit::crystalFollowsTarget()
     QCOMPARE(Units::d(), 3.13551);
     se.ui->MonoCrystal->setCurrentIndex(2);
     QCOMPARE(Units::d(), 1.63747);
+}
+
+void tst_ScheduleEdit::noCrystalKeepsLatticeSpacing()
+{
+    SetupTables &tables = SetupTables::instance();
+    const QList<Crystal> crystals = tables.crystals;
+    const double maxEnergy = tables.crystalMaxEnergy;
+    tables.crystals.clear();
+    tables.crystalMaxEnergy = 0;
+    Units::setLatticeSpacing(2.5);
+
+    ScheduleEdit se;
+    QCOMPARE(se.ui->MonoCrystal->count(), 1);
+    typeInto(se.ui->TargetElm, QStringLiteral("Pb"));
+    typeInto(se.ui->TargetCore, QString());
+    QCOMPARE(Units::d(), 2.5);
+    QCOMPARE(se.ui->TargetCore->text(), QStringLiteral("K")); // no edge is reachable
+    QVERIFY(!se.selectCrystalByName(QStringLiteral("Si111")));
+
+    tables.crystals = crystals;
+    tables.crystalMaxEnergy = maxEnergy;
 }
 
 void tst_ScheduleEdit::selectCrystalByName_data()
