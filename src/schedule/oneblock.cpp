@@ -5,6 +5,7 @@
 #include "ui_oneblock.h"
 
 #include <QLineEdit>
+#include <QSet>
 
 #include <cmath>
 
@@ -24,6 +25,16 @@ QString numberText(double x)
     return QString::number(x == 0 ? 0.0 : x, 'g', 6);
 }
 
+// One copy of each long text for all nodes.
+QString shared(const QString &text)
+{
+    static QSet<QString> texts;
+    auto it = texts.constFind(text);
+    if (it == texts.constEnd())
+        it = texts.insert(text);
+    return *it;
+}
+
 } // namespace
 
 OneBlock::OneBlock(QWidget *parent)
@@ -31,6 +42,8 @@ OneBlock::OneBlock(QWidget *parent)
     , ui(std::make_unique<Ui::OneBlock>())
 {
     ui->setupUi(this);
+    for (QLineEdit *edit : { ui->StartPos, ui->Points, ui->Delta })
+        edit->setToolTip(shared(edit->toolTip()));
     connect(ui->StartPos, &QLineEdit::editingFinished, this, &OneBlock::startPosEdited);
     connect(ui->Points, &QLineEdit::editingFinished, this, &OneBlock::pointsEdited);
     connect(ui->Delta, &QLineEdit::editingFinished, this, &OneBlock::deltaEdited);

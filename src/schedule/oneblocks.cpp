@@ -174,9 +174,10 @@ void OneBlocks::restoreBlocks(
 {
     setBlockCount(n);
     const int count = int(m_nodes.size());
-    std::vector<std::unique_ptr<QSignalBlocker>> blockers;
+    std::vector<QSignalBlocker> quiet; // no recomputation while values go back
+    quiet.reserve(m_nodes.size());
     for (OneBlock *node : std::as_const(m_nodes))
-        blockers.push_back(std::make_unique<QSignalBlocker>(node));
+        quiet.emplace_back(node);
 
     for (int i = 0; i < startTexts.size() && i < count; ++i)
         m_nodes[i]->restoreStartText(startTexts[i]);

@@ -25,7 +25,9 @@ struct StdBlockTable
 // A row of node editors for one scan type. Block i runs from node i to node
 // i + 1; node blockCount() is the end node. Keeps each block's points and delta
 // consistent with its width in the display unit, and holds the display unit and
-// the edge energy of all nodes.
+// the edge energy of all nodes. Points that are typed, loaded or kept (unit or
+// edge change, a moved node) stay and give the delta; a typed or loaded delta
+// gives the points and settles where the rounded delta gives those points again.
 class OneBlocks : public QFrame
 {
     Q_OBJECT

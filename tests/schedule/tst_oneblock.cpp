@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void init() { Units::setLatticeSpacing(3.13553); }
 
     void form();
+    void japaneseCaptions();
     void typedPosition_data();
     void typedPosition();
     void shownPosition_data();
@@ -74,6 +76,22 @@ void tst_OneBlock::form()
     QString delta = points;
     delta.replace(QStringLiteral("</body>"), QStringLiteral("<p><br/></p></body>"));
     QCOMPARE(field(node, "Delta")->toolTip(), delta);
+}
+
+void tst_OneBlock::japaneseCaptions()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
+    QCoreApplication::installTranslator(&ja);
+    OneBlock node;
+    QCoreApplication::removeTranslator(&ja);
+
+    QCOMPARE(node.findChild<QLabel *>(QStringLiteral("Rem01"))->text(), QStringLiteral("開始位置"));
+    QCOMPARE(node.findChild<QLabel *>(QStringLiteral("Rem02"))->text(), QStringLiteral("点数"));
+    QCOMPARE(node.findChild<QLabel *>(QStringLiteral("Rem03"))->text(), QStringLiteral("刻み幅"));
+    QVERIFY(field(node, "Delta")->toolTip().contains(QStringLiteral("自動的に決まります")));
+    QVERIFY(field(node, "Delta")->toolTip().endsWith(QStringLiteral("<p><br/></p></body></html>")));
+    QCOMPARE(node.windowTitle(), QStringLiteral("One Block")); // window titles stay English
 }
 
 void tst_OneBlock::typedPosition_data()

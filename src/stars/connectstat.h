@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QtGlobal>
+
+class QLabel;
+class QPushButton;
+
+// Connection (and handshake) state of the Stars client, shown on a label and a button.
+class ConnectStat : public QObject
+{
+    Q_OBJECT
+public:
+    enum Stat : qint32 { Disconnected = 0, Connecting = 1, Connected = 2 };
+    Q_ENUM(Stat)
+
+    explicit ConnectStat(QObject *parent = nullptr);
+
+    void setWidgets(QLabel *label, QPushButton *button);
+    // Stores s; a value outside Stat changes nothing on screen.
+    void setStat(Stat s);
+    Stat stat() const { return m_stat; }
+
+signals:
+    void askConnect();
+    void askDisconnect();
+
+private slots:
+    void connectBClicked();
+
+private:
+    QPointer<QLabel> m_label;
+    QPointer<QPushButton> m_button;
+    Stat m_stat = Disconnected;
+};

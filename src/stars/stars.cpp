@@ -1,0 +1,348 @@
+#include "stars.h"
+
+#include "starsprotocol.h"
+#include "ui_stars.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTextStream>
+
+namespace {
+
+// Nothing that reaches the wire or the history file may split it into two lines.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// Decimal 32-bit integer, white space around it ignored; 0 when it is not one.
+int toInt32(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+Stars::Stars(QWidget *parent)
+    : QFrame(parent)
+    , ui(new Ui::Stars)
+    , msgTable(MsgTable::standard())
+{
+    ui->setupUi(this);
+    captionLabels << ui->L01 << ui->L02 << ui->L03 << ui->L04 << ui->L05 << ui->L06;
+
+    conStat = new ConnectStat;
+    conStat->setWidgets(ui->statusL, ui->connectB);
+    conStat->setStat(ConnectStat::Disconnected);
+    connect(conStat, &ConnectStat::askConnect, this, &Stars::connectToStars);
+    connect(conStat, &ConnectStat::askDisconnect, this, &Stars::connectToStars);
+
+    ss = new QTcpSocket;
+    connect(ss, &QTcpSocket::connected, this, &Stars::connectedToStars);
+    connect(ss, &QTcpSocket::disconnected, this, &Stars::disconnectedFromStars);
+    connect(ss, &QTcpSocket::readyRead, this, &Stars::receive);
+
+    connect(ui->hostLE, &QLineEdit::editingFinished, this, &Stars::newHost);
+    connect(ui->portLE, &QLineEdit::editingFinished, this, &Stars::newPort);
+
+    setBusy(false);
+}
+
+Stars::~Stars()
+{
+    // No notification may reach this half-destroyed object.
+    ss->disconnect(this);
+    conStat->disconnect(this);
+    closeConnection();
+    ss->deleteLater();
+    conStat->deleteLater();
+    delete ui;
+}
+
+QString Stars::nameOnStars() const
+{
+    return ui->nameOnStarsLE->text();
+}
+
+void Stars::setNameOnStars(const QString &name)
+{
+    ui->nameOnStarsLE->setText(name);
+}
+
+QString Stars::keyFile() const
+{
+    return ui->keyFileLE->text();
+}
+
+void Stars::setKeyFile(const QString &fileName)
+{
+    ui->keyFileLE->setText(fileName);
+}
+
+QString Stars::host() const
+{
+    return ui->hostLE->text();
+}
+
+void Stars::setHost(const QString &host)
+{
+    ui->hostLE->setText(host);
+}
+
+QString Stars::port() const
+{
+    return ui->portLE->text();
+}
+
+void Stars::setPort(const QString &port)
+{
+    ui->portLE->setText(port);
+}
+
+ConnectStat::Stat Stars::stat() const
+{
+    return conStat->stat();
+}
+
+bool Stars::isConnected() const
+{
+    return conStat->stat() == ConnectStat::Connected;
+}
+
+void Stars::connectToStars()
+{
+    if (conStat->stat() == ConnectStat::Connected) {
+        ss->close();
+        return;
+    }
+    // A repeated request while the socket is busy changes nothing.
+    if (ss->state() != QAbstractSocket::UnconnectedState)
+        return;
+
+    // A port outside 16 bits is refused rather than wrapped onto another port.
+    int port = toInt32(ui->portLE->text());
+    if (port < 0 || port > 65535)
+        port = 0;
+    ss->connectToHost(ui->hostLE->text(), quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+}
+
+void Stars::connectedToStars()
+{
+    // The handshake starts with the server's first line.
+}
+
+void Stars::disconnectedFromStars()
+{
+    conStat->setStat(ConnectStat::Disconnected);
+    emit starsIsNotReady();
+}
+
+void Stars::closeConnection()
+{
+    if (ss->state() != QAbstractSocket::UnconnectedState)
+        ss->close();
+}
+
+void Stars::receive()
+{
+    // Lines still buffered once the socket has gone are not part of any session.
+    while (ss->state() == QAbstractSocket::ConnectedState && ss->canReadLine()) {
+        const QString line = QString::fromUtf8(ss->readLine());
+        emit vlog(tr("msg from stars[%1]").arg(line.simplified()));
+
+        switch (conStat->stat()) {
+        case ConnectStat::Disconnected:
+            sendKey(line);
+            conStat->setStat(ConnectStat::Connecting);
+            break;
+        case ConnectStat::Connecting: {
+            const QString accepted = QLatin1String(StarsProtocol::SystemNode) + QLatin1Char(StarsProtocol::HeaderSep)
+                + nameOnStars() + QLatin1Char(' ') + QLatin1String(StarsProtocol::OkWord);
+            if (!line.startsWith(accepted)) {
+                ss->disconnectFromHost();
+                return;
+            }
+            conStat->setStat(ConnectStat::Connected);
+            emit starsIsReady();
+            emit log(tr("Connected To Stars"));
+            break;
+        }
+        case ConnectStat::Connected:
+            dispatch(line);
+            break;
+        }
+    }
+}
+
+void Stars::readKeys()
+{
+    keys.clear();
+    const QString path = QFileInfo(ui->keyFileLE->text()).absoluteFilePath();
+    emit log(tr("opening key file [%1]").arg(path));
+    QFile f(ui->keyFileLE->text());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        emit log(tr("Can't open key file [%1]").arg(path));
+        return;
+    }
+    QTextStream in(&f);
+    while (!in.atEnd())
+        keys << in.readLine().simplified();
+}
+
+void Stars::sendKey(const QString &challenge)
+{
+    readKeys();
+    if (keys.isEmpty()) {
+        emit log(tr("I have no key to exchange with Stars."));
+        return;
+    }
+    // A negative challenge selects a key inside the list, too.
+    int idx = toInt32(challenge) % keys.size();
+    if (idx < 0)
+        idx += keys.size();
+
+    const QString name = oneLine(nameOnStars());
+    emit log(tr("sending key [%1][%2]").arg(name, QStringLiteral("***")));
+    ss->write((name + QLatin1Char(' ') + keys.at(idx)).toLatin1() + '\n');
+}
+
+void Stars::dispatch(const QString &line)
+{
+    using namespace StarsProtocol;
+    AMsg m;
+    m.parse(line);
+    m.id = msgTable.idOf(m.msg);
+    if (!m.valid)
+        return;
+
+    // Only requests get the built-in answers: answering an answer could start an
+    // endless exchange between two clients.
+    if (m.type == AMsgType::Ask) {
+        switch (m.id) {
+        case MsgId::Hello:
+            sendAns(m, QString::fromLatin1(HelloAnswer).arg(nameOnStars()));
+            return;
+        case MsgId::Help:
+            if (m.params.isEmpty())
+                sendAns(m, QLatin1String(HelpListPrefix) + msgTable.helpList());
+            else if (msgTable.idOf(m.firstParam) == MsgId::NotFound)
+                sendAns(m, QString::fromLatin1(HelpNotFound).arg(m.firstParam));
+            else
+                sendAns(m, QLatin1String(HelpDescPrefix) + msgTable.descOf(m.firstParam));
+            return;
+        case MsgId::IsBusy:
+            sendAns(m, m_busy ? QStringLiteral("1") : QStringLiteral("0"));
+            return;
+        default:
+            break;
+        }
+    }
+
+    switch (m.type) {
+    case AMsgType::Ask:
+        emit anyAsk(m);
+        break;
+    case AMsgType::Event:
+        emit anyEvent(m);
+        break;
+    case AMsgType::Ans:
+        emit anyAns(m);
+        break;
+    case AMsgType::NoType:
+        break;
+    }
+}
+
+QString Stars::buildLine(const QString &node, const QString &ch, const QString &to, const QString &content)
+{
+    const QString sender = ch.isEmpty() ? node : node + QLatin1Char(StarsProtocol::ChannelSep) + ch;
+    const QString line = oneLine(sender + QLatin1Char(StarsProtocol::HeaderSep) + to + QLatin1Char(' ') + content);
+    if (conStat->stat() != ConnectStat::Connected)
+        return QLatin1String(StarsProtocol::NotReadyPrefix) + line + QLatin1String(StarsProtocol::NotReadySuffix);
+
+    ss->write(line.toLatin1() + '\n');
+    if (logSendingMsg)
+        emit log(tr("---- Snd %1").arg(line), sndColor);
+    return line;
+}
+
+void Stars::sendCmdV(const QString &fromCh, const QString &to, const QString &cmd, const QString &val)
+{
+    const QString content = val.isEmpty() ? cmd : cmd + QLatin1Char(' ') + val;
+    emit sendingAskToStars(buildLine(nameOnStars(), fromCh, to, content));
+}
+
+void Stars::sendCmd(const QString &fromCh, const QString &to, const QString &cmd)
+{
+    sendCmdV(fromCh, to, cmd, QString());
+}
+
+void Stars::sendEvent(const QString &fromCh, const QString &event)
+{
+    const QString content = QLatin1Char(StarsProtocol::EventMark) + event;
+    emit sendingEventToStars(buildLine(nameOnStars(), fromCh, QLatin1String(StarsProtocol::SystemNode), content));
+}
+
+void Stars::sendAns(const AMsg &aMsg, const QString &ans)
+{
+    // Sent in the name of the node the message was addressed to.
+    const QString content = QLatin1Char(StarsProtocol::AnsMark) + aMsg.msg + QLatin1Char(' ') + ans;
+    emit sendingAnsToStars(buildLine(aMsg.toNode, aMsg.toCh, aMsg.from, content));
+}
+
+void Stars::sendOk(const AMsg &aMsg)
+{
+    sendAns(aMsg, QLatin1String(StarsProtocol::OkWord));
+}
+
+void Stars::setBusy(bool f)
+{
+    if (f != m_busy)
+        sendEvent(
+            QString(), QLatin1String(StarsProtocol::ChangedIsBusy) + (f ? QLatin1String(" 1") : QLatin1String(" 0")));
+    m_busy = f;
+}
+
+void Stars::newHost()
+{
+    recordHistory(true, ui->hostLE->text());
+}
+
+void Stars::newPort()
+{
+    recordHistory(false, ui->portLE->text());
+}
+
+void Stars::recordHistory(bool isHost, const QString &text)
+{
+    using namespace StarsHistory;
+    QString lastHost, lastPort;
+    QFile in(QString::fromLatin1(FileName));
+    if (in.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream s(&in);
+        while (!s.atEnd()) {
+            const QStringList parts = s.readLine().simplified().split(QLatin1Char(' '));
+            if (parts.size() < 2)
+                continue;
+            const QString mark = parts.at(0).toUpper();
+            if (mark == QLatin1String(HostMark))
+                lastHost = parts.at(1);
+            else if (mark == QLatin1String(PortMark))
+                lastPort = parts.at(1);
+        }
+        in.close();
+    }
+
+    if (text == (isHost ? lastHost : lastPort))
+        return;
+    QFile out(QString::fromLatin1(FileName));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    out.write(
+        (QLatin1String(isHost ? HostMark : PortMark) + QLatin1Char(' ') + oneLine(text) + QLatin1Char('\n')).toUtf8());
+}

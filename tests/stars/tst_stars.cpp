@@ -1,0 +1,893 @@
+#include "stars/stars.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+namespace {
+
+// A scripted Stars server on a free loopback port; records the bytes it receives.
+class FakeServer : public QObject
+{
+    Q_OBJECT
+public:
+    FakeServer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                ++connections;
+                peer = s;
+                connect(s, &QTcpSocket::readyRead, this, [this, s] {
+                    received += s->readAll();
+                    emit gotData();
+                });
+                connect(s, &QTcpSocket::disconnected, this, [this] { ++closed; });
+            }
+        });
+    }
+    quint16 port() const { return server.serverPort(); }
+    void send(const QByteArray &bytes)
+    {
+        if (peer)
+            peer->write(bytes);
+    }
+
+    QTcpServer server;
+    QPointer<QTcpSocket> peer;
+    QByteArray received;
+    int connections = 0;
+    int closed = 0;
+
+signals:
+    void gotData();
+};
+
+QStringList debugLines;
+void captureDebug(QtMsgType, const QMessageLogContext &, const QString &msg)
+{
+    debugLines << msg;
+}
+
+const QByteArray DefaultKeys = "k0\nk1\nk2\n";
+
+} // namespace
+
+class tst_Stars : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void panelAtConstruction();
+    void japaneseCaptions();
+    void handshakeOrder();
+    void challenge_data();
+    void challenge();
+    void noKey_data();
+    void noKey();
+    void verdict_data();
+    void verdict();
+    void linesAfterRefusalAreNotAChallenge();
+    void connectWhileConnectingChangesNothing();
+    void portOutside16BitsDoesNotWrap();
+    void acceptanceAndMessageInOneRead();
+    void sending_data();
+    void sending();
+    void sendingWhileNotConnected_data();
+    void sendingWhileNotConnected();
+    void busyAnnouncedOnChange();
+    void builtInAnswers_data();
+    void builtInAnswers();
+    void routing_data();
+    void routing();
+    void userDisconnect();
+    void serverDropThenReconnect();
+    void destroyWhileConnected();
+    void historyGrowsOnlyOnChange();
+    void historyReading();
+
+private:
+    void prepare(Stars &s, FakeServer &srv, const QByteArray &keys = DefaultKeys, const QString &name = "Pelnor");
+    bool handshake(Stars &s, FakeServer &srv);
+    void writeFile(const QString &name, const QByteArray &bytes);
+    QByteArray history() const;
+    static void typeInto(QLineEdit *le, const QString &text);
+
+    QTemporaryDir *tmp = nullptr;
+    QString oldCwd;
+};
+
+void tst_Stars::init()
+{
+    oldCwd = QDir::currentPath();
+    tmp = new QTemporaryDir;
+    QVERIFY(tmp->isValid());
+    QVERIFY(QDir::setCurrent(tmp->path()));
+}
+
+void tst_Stars::cleanup()
+{
+    QDir::setCurrent(oldCwd);
+    delete tmp;
+    tmp = nullptr;
+}
+
+void tst_Stars::writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray tst_Stars::history() const
+{
+    QFile f("SSVHistory.dat");
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void tst_Stars::typeInto(QLineEdit *le, const QString &text)
+{
+    le->clear();
+    QTest::keyClicks(le, text);
+    QTest::keyClick(le, Qt::Key_Return);
+}
+
+void tst_Stars::prepare(Stars &s, FakeServer &srv, const QByteArray &keys, const QString &name)
+{
+    writeFile("node.key", keys);
+    s.setNameOnStars(name);
+    s.setKeyFile("node.key");
+    s.setHost("127.0.0.1");
+    s.setPort(QString::number(srv.port()));
+}
+
+// Connects, answers challenge 0 (key k0) and accepts it.
+bool tst_Stars::handshake(Stars &s, FakeServer &srv)
+{
+    s.connectToStars();
+    if (!QTest::qWaitFor([&] { return !srv.peer.isNull(); }))
+        return false;
+    srv.send("0\n");
+    if (!QTest::qWaitFor([&] { return srv.received.endsWith('\n'); }))
+        return false;
+    srv.received.clear();
+    srv.send("System>" + s.nameOnStars().toLatin1() + " Ok:\n");
+    return QTest::qWaitFor([&] { return s.isConnected(); });
+}
+
+void tst_Stars::panelAtConstruction()
+{
+    Stars s;
+    auto *status = s.findChild<QLabel *>("statusL");
+    auto *button = s.findChild<QPushButton *>("connectB");
+    QVERIFY(status && button);
+    QCOMPARE(status->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(status->styleSheet(), QStringLiteral("background-color: rgb(176, 192, 192);"));
+    QCOMPARE(button->text(), QStringLiteral("Connect"));
+    QCOMPARE(s.stat(), ConnectStat::Disconnected);
+    QVERIFY(!s.busy());
+
+    QStringList names;
+    for (QLabel *l : s.captionLabels)
+        names << l->objectName();
+    QCOMPARE(names, (QStringList { "L01", "L02", "L03", "L04", "L05", "L06" }));
+}
+
+void tst_Stars::japaneseCaptions()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(":/Zentrel_ja_JP.qm"));
+    QVERIFY(QCoreApplication::installTranslator(&ja));
+    Stars s;
+    QCoreApplication::removeTranslator(&ja);
+
+    QCOMPARE(s.findChild<QLabel *>("L01")->text(), QStringLiteral("STARS上の名前"));
+    QCOMPARE(s.findChild<QLabel *>("L03")->text(), QStringLiteral("接続先"));
+    QCOMPARE(s.findChild<QLabel *>("L06")->text(), QStringLiteral("状態"));
+    // The connection state captions stay English.
+    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(s.findChild<QPushButton *>("connectB")->text(), QStringLiteral("Connect"));
+}
+
+void tst_Stars::handshakeOrder()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv, "k0\nsecret-key-1\nk2\n");
+    auto *status = s.findChild<QLabel *>("statusL");
+
+    QStringList events;
+    QList<QColor> colours;
+    connect(&s, &Stars::vlog, this, [&](const QString &m, const QColor &c) {
+        events << "vlog " + m;
+        colours << c;
+    });
+    connect(&s, &Stars::log, this, [&](const QString &m, const QColor &c) {
+        events << "log " + m;
+        colours << c;
+    });
+    connect(&s, &Stars::starsIsReady, this, [&] { events << "ready"; });
+    QString panelWhileJudged;
+    connect(&srv, &FakeServer::gotData, this, [&] {
+        if (!srv.received.endsWith('\n'))
+            return;
+        events << "wire " + QString::fromLatin1(srv.received);
+        srv.received.clear();
+        panelWhileJudged = status->text();
+        srv.send("System>Pelnor Ok: welcome\n");
+    });
+
+    debugLines.clear();
+    const QtMessageHandler old = qInstallMessageHandler(captureDebug);
+    s.connectToStars();
+    QTRY_VERIFY(srv.peer);
+    // TCP is up, but nothing changes before the challenge.
+    QCOMPARE(s.stat(), ConnectStat::Disconnected);
+    QCOMPARE(status->text(), QStringLiteral("Disconnected"));
+
+    srv.send("7\n");
+    QTRY_COMPARE(events.size(), 7);
+    qInstallMessageHandler(old);
+
+    const QString keyPath = QDir(tmp->path()).absoluteFilePath("node.key");
+    QCOMPARE(events,
+        (QStringList { "vlog msg from stars[7]", "log opening key file [" + keyPath + "]",
+            "log sending key [Pelnor][***]", "wire Pelnor secret-key-1\n",
+            "vlog msg from stars[System>Pelnor Ok: welcome]", "ready", "log Connected To Stars" }));
+    for (const QColor &c : colours)
+        QCOMPARE(c, QColor(Qt::black));
+    QCOMPARE(panelWhileJudged, QStringLiteral("Connecting"));
+    QCOMPARE(status->text(), QStringLiteral("Connected"));
+    QVERIFY(s.isConnected());
+    QVERIFY(!debugLines.join('\n').contains("secret-key-1"));
+}
+
+void tst_Stars::challenge_data()
+{
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("challenge");
+    QTest::addColumn<QByteArray>("wire");
+
+    QTest::newRow("7 with three keys gives position 1")
+        << DefaultKeys << "Pelnor" << QByteArray("7\n") << QByteArray("Pelnor k1\n");
+    QTest::newRow("an empty key line is a key")
+        << QByteArray("k0\n\nk2\n") << "Pelnor" << QByteArray("4\n") << QByteArray("Pelnor \n");
+    QTest::newRow("not a number gives 0") << DefaultKeys << "Pelnor" << QByteArray("x7\n") << QByteArray("Pelnor k0\n");
+    QTest::newRow("blanks around the number")
+        << DefaultKeys << "Pelnor" << QByteArray("  2 \r\n") << QByteArray("Pelnor k2\n");
+    QTest::newRow("beyond 32 bits gives 0")
+        << DefaultKeys << "Pelnor" << QByteArray("4294967298\n") << QByteArray("Pelnor k0\n");
+    QTest::newRow("negative selects inside the list")
+        << DefaultKeys << "Pelnor" << QByteArray("-1\n") << QByteArray("Pelnor k2\n");
+    QTest::newRow("negative multiple of the count")
+        << DefaultKeys << "Pelnor" << QByteArray("-6\n") << QByteArray("Pelnor k0\n");
+    QTest::newRow("keys are simplified") << QByteArray("  a \t b  \r\nk1\n") << "Pelnor" << QByteArray("0\n")
+                                         << QByteArray("Pelnor a b\n");
+    QTest::newRow("last line without LF")
+        << QByteArray("k0\nk1") << "Pelnor" << QByteArray("3\n") << QByteArray("Pelnor k1\n");
+    QTest::newRow("line break in the node name stays in one line")
+        << DefaultKeys << "Pel\r\nnor" << QByteArray("1\n") << QByteArray("Pel  nor k1\n");
+}
+
+void tst_Stars::challenge()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, challenge);
+    QFETCH(QByteArray, wire);
+
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv, keys, name);
+    s.connectToStars();
+    QTRY_VERIFY(srv.peer);
+    srv.send(challenge);
+    QTRY_COMPARE(srv.received, wire);
+    QCOMPARE(s.stat(), ConnectStat::Connecting);
+}
+
+void tst_Stars::noKey_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QStringList>("logs");
+
+    const QString path = "[%1]";
+    QTest::newRow("empty key file") << true
+                                    << QStringList { "opening key file " + path,
+                                           "I have no key to exchange with Stars." };
+    QTest::newRow("missing key file") << false
+                                      << QStringList { "opening key file " + path, "Can't open key file " + path,
+                                             "I have no key to exchange with Stars." };
+}
+
+void tst_Stars::noKey()
+{
+    QFETCH(bool, fileExists);
+    QFETCH(QStringList, logs);
+
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv, QByteArray());
+    if (!fileExists) {
+        QVERIFY(QFile::remove("node.key"));
+    }
+    const QString keyPath = QDir(tmp->path()).absoluteFilePath("node.key");
+    for (QString &l : logs)
+        l.replace("[%1]", "[" + keyPath + "]");
+
+    QStringList logged;
+    connect(&s, &Stars::log, this, [&](const QString &m) { logged << m; });
+    QSignalSpy notReady(&s, &Stars::starsIsNotReady);
+
+    s.connectToStars();
+    QTRY_VERIFY(srv.peer);
+    srv.send("1\n");
+    QTRY_COMPARE(s.stat(), ConnectStat::Connecting);
+    QCOMPARE(logged, logs);
+
+    // The server's next line is no acceptance: the client hangs up, having sent nothing.
+    srv.send("System>Pelnor Er: no key\n");
+    QTRY_COMPARE(srv.closed, 1);
+    QTRY_COMPARE(notReady.count(), 1);
+    QCOMPARE(s.stat(), ConnectStat::Disconnected);
+    QCOMPARE(srv.received, QByteArray());
+}
+
+void tst_Stars::verdict_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("acceptance") << QByteArray("System>Pelnor Ok:\n") << true;
+    QTest::newRow("acceptance with more text") << QByteArray("System>Pelnor Ok: you are in\n") << true;
+    QTest::newRow("error from System") << QByteArray("System>Pelnor Er: Bad key\n") << false;
+    QTest::newRow("another node name") << QByteArray("System>PelnorX Ok:\n") << false;
+    QTest::newRow("node name in other case") << QByteArray("System>pelnor Ok:\n") << false;
+    QTest::newRow("not from System") << QByteArray("Dravik>Pelnor Ok:\n") << false;
+    QTest::newRow("leading blank") << QByteArray(" System>Pelnor Ok:\n") << false;
+}
+
+void tst_Stars::verdict()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, accepted);
+
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QSignalSpy ready(&s, &Stars::starsIsReady);
+    QSignalSpy notReady(&s, &Stars::starsIsNotReady);
+    QStringList logged;
+    connect(&s, &Stars::log, this, [&](const QString &m) { logged << m; });
+
+    s.connectToStars();
+    QTRY_VERIFY(srv.peer);
+    srv.send("0\n");
+    QTRY_COMPARE(srv.received, QByteArray("Pelnor k0\n"));
+    srv.send(line);
+
+    if (accepted) {
+        QTRY_COMPARE(ready.count(), 1);
+        QCOMPARE(s.stat(), ConnectStat::Connected);
+        QCOMPARE(logged.last(), QStringLiteral("Connected To Stars"));
+    } else {
+        QTRY_COMPARE(notReady.count(), 1);
+        QCOMPARE(s.stat(), ConnectStat::Disconnected);
+        QCOMPARE(ready.count(), 0);
+        QVERIFY(!logged.contains("Connected To Stars"));
+        QTRY_COMPARE(srv.closed, 1);
+    }
+}
+
+void tst_Stars::linesAfterRefusalAreNotAChallenge()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    s.connectToStars();
+    QTRY_VERIFY(srv.peer);
+    srv.send("0\n");
+    QTRY_COMPARE(srv.received, QByteArray("Pelnor k0\n"));
+    srv.received.clear();
+
+    QSignalSpy notReady(&s, &Stars::starsIsNotReady);
+    srv.send("System>Pelnor Er: refused\n1\n2\n");
+    QTRY_COMPARE(notReady.count(), 1);
+    QTRY_COMPARE(srv.closed, 1);
+    QCOMPARE(srv.received, QByteArray());
+    QCOMPARE(s.stat(), ConnectStat::Disconnected);
+}
+
+void tst_Stars::connectWhileConnectingChangesNothing()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    auto *button = s.findChild<QPushButton *>("connectB");
+    auto *status = s.findChild<QLabel *>("statusL");
+
+    // Twice while TCP is being set up, once more before the challenge.
+    button->click();
+    button->click();
+    QTRY_VERIFY(srv.peer);
+    button->click();
+    srv.send("0\n");
+    QTRY_COMPARE(srv.received, QByteArray("Pelnor k0\n"));
+    QCOMPARE(status->text(), QStringLiteral("Connecting"));
+
+    // While the key is judged.
+    QSignalSpy notReady(&s, &Stars::starsIsNotReady);
+    button->click();
+    QCOMPARE(s.stat(), ConnectStat::Connecting);
+    QCOMPARE(status->text(), QStringLiteral("Connecting"));
+    QCOMPARE(button->text(), QStringLiteral("Connecting"));
+
+    srv.send("System>Pelnor Ok:\n");
+    QTRY_VERIFY(s.isConnected());
+    QCOMPARE(srv.connections, 1);
+    QCOMPARE(srv.closed, 0);
+    QCOMPARE(notReady.count(), 0);
+}
+
+void tst_Stars::portOutside16BitsDoesNotWrap()
+{
+    // 65536 more than the port of "wrapped" would land there if the number were cut to 16 bits.
+    FakeServer wrapped;
+    FakeServer right;
+    Stars s;
+    prepare(s, right);
+    s.setPort(QString::number(int(wrapped.port()) + 65536));
+    s.connectToStars();
+
+    s.setPort(QString::number(right.port()));
+    QTRY_VERIFY((s.connectToStars(), right.connections == 1));
+    QCOMPARE(wrapped.connections, 0);
+}
+
+void tst_Stars::acceptanceAndMessageInOneRead()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QSignalSpy events(&s, &Stars::anyEvent);
+    s.connectToStars();
+    QTRY_VERIFY(srv.peer);
+    srv.send("0\n");
+    QTRY_VERIFY(srv.received.endsWith('\n'));
+    srv.send("System>Pelnor Ok:\nDravik>Pelnor _EvStartMeas\n");
+    QTRY_COMPARE(events.count(), 1);
+    const AMsg m = events.at(0).at(0).value<AMsg>();
+    QCOMPARE(m.msg, QStringLiteral("EvStartMeas"));
+    QCOMPARE(m.id, MsgId::EvStartMeas);
+}
+
+void tst_Stars::sending_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("received"); // the message answered by "ans" and "ok"
+    QTest::addColumn<QString>("ch");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("text"); // command, event or answer
+    QTest::addColumn<QString>("val");
+    QTest::addColumn<QByteArray>("wire");
+
+    QTest::newRow("command") << "cmd"
+                             << ""
+                             << ""
+                             << "Dravik.remote"
+                             << "RemoteOn"
+                             << "" << QByteArray("Pelnor>Dravik.remote RemoteOn\n");
+    QTest::newRow("command with value") << "cmdV"
+                                        << ""
+                                        << ""
+                                        << "Dravik.remote"
+                                        << "SetEnergy"
+                                        << "8979.0" << QByteArray("Pelnor>Dravik.remote SetEnergy 8979.0\n");
+    QTest::newRow("empty value leaves no trailing blank") << "cmdV"
+                                                          << ""
+                                                          << ""
+                                                          << "System"
+                                                          << "listnodes"
+                                                          << "" << QByteArray("Pelnor>System listnodes\n");
+    QTest::newRow("command from a channel") << "cmdV"
+                                            << ""
+                                            << "exec"
+                                            << "Dravik"
+                                            << "MoveTo"
+                                            << "1 2" << QByteArray("Pelnor.exec>Dravik MoveTo 1 2\n");
+    QTest::newRow("event") << "event"
+                           << ""
+                           << ""
+                           << ""
+                           << "EvSomething 1 2"
+                           << "" << QByteArray("Pelnor>System _EvSomething 1 2\n");
+    QTest::newRow("event from a channel") << "event"
+                                          << ""
+                                          << "ch"
+                                          << ""
+                                          << "Ev"
+                                          << "" << QByteArray("Pelnor.ch>System _Ev\n");
+    QTest::newRow("answer to a channel") << "ans"
+                                         << "Dravik.remote>Pelnor @GetBlockNum 5"
+                                         << ""
+                                         << ""
+                                         << "0"
+                                         << "" << QByteArray("Pelnor>Dravik.remote @GetBlockNum 0\n");
+    QTest::newRow("answer in the name of the receiver's channel")
+        << "ans"
+        << "System>Pelnor.ch @listnodes Dravik Pelnor"
+        << ""
+        << ""
+        << "x"
+        << "" << QByteArray("Pelnor.ch>System @listnodes x\n");
+    QTest::newRow("empty answer keeps its blank") << "ans"
+                                                  << "X>Pelnor Foo"
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "" << QByteArray("Pelnor>X @Foo \n");
+    QTest::newRow("ok") << "ok"
+                        << "X.c>Pelnor Foo 1"
+                        << ""
+                        << ""
+                        << ""
+                        << "" << QByteArray("Pelnor>X.c @Foo Ok:\n");
+    QTest::newRow("characters outside Latin-1")
+        << "cmdV"
+        << ""
+        << ""
+        << "X"
+        << "SetComment"
+        << "Cu \u8a66\u6599 \u00e9" << QByteArray("Pelnor>X SetComment Cu ?? \xe9\n");
+    QTest::newRow("line break in a value stays in one line")
+        << "cmdV"
+        << ""
+        << ""
+        << "X"
+        << "SetComment"
+        << "a\nDravik.remote>X Stop" << QByteArray("Pelnor>X SetComment a Dravik.remote>X Stop\n");
+    QTest::newRow("line breaks in command, channel and receiver") << "cmdV"
+                                                                  << ""
+                                                                  << "c\r"
+                                                                  << "X\n"
+                                                                  << "A\r\nB"
+                                                                  << "" << QByteArray("Pelnor.c >X  A  B\n");
+    QTest::newRow("line break in an event") << "event"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "Ev\n1"
+                                            << "" << QByteArray("Pelnor>System _Ev 1\n");
+    QTest::newRow("line break in an answer") << "ans"
+                                             << "X>Pelnor Foo"
+                                             << ""
+                                             << ""
+                                             << "a\rb"
+                                             << "" << QByteArray("Pelnor>X @Foo a b\n");
+}
+
+void tst_Stars::sending()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, received);
+    QFETCH(QString, ch);
+    QFETCH(QString, to);
+    QFETCH(QString, text);
+    QFETCH(QString, val);
+    QFETCH(QByteArray, wire);
+
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QVERIFY(handshake(s, srv));
+    s.setLogSendingMsg(true);
+
+    QStringList results;
+    for (auto sig : { &Stars::sendingAskToStars, &Stars::sendingEventToStars, &Stars::sendingAnsToStars })
+        connect(&s, sig, this, [&](const QString &r) { results << r; });
+    QStringList logged;
+    QList<QColor> colours;
+    connect(&s, &Stars::log, this, [&](const QString &m, const QColor &c) {
+        logged << m;
+        colours << c;
+    });
+
+    AMsg m;
+    m.parse(received);
+    if (op == "cmd")
+        s.sendCmd(ch, to, text);
+    else if (op == "cmdV")
+        s.sendCmdV(ch, to, text, val);
+    else if (op == "event")
+        s.sendEvent(ch, text);
+    else if (op == "ans")
+        s.sendAns(m, text);
+    else
+        s.sendOk(m);
+
+    QTRY_COMPARE(srv.received, wire);
+    // The result and the log carry the line as built; the wire has its Latin-1 form.
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.at(0).toLatin1(), wire.chopped(1));
+    QCOMPARE(logged.size(), 1);
+    QCOMPARE(logged.at(0).toLatin1(), "---- Snd " + wire.chopped(1));
+    QCOMPARE(colours, QList<QColor> { QColor(0, 200, 120) });
+}
+
+void tst_Stars::sendingWhileNotConnected_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("command") << "cmd"
+                             << "Stars is not ready (Pelnor>Dravik RemoteOn)";
+    QTest::newRow("event") << "event"
+                           << "Stars is not ready (Pelnor>System _EvX 1)";
+    QTest::newRow("answer") << "ans"
+                            << "Stars is not ready (Pelnor>X @Foo Ok:)";
+}
+
+void tst_Stars::sendingWhileNotConnected()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, result);
+
+    Stars s;
+    s.setNameOnStars("Pelnor");
+    s.setLogSendingMsg(true);
+    QSignalSpy ask(&s, &Stars::sendingAskToStars);
+    QSignalSpy event(&s, &Stars::sendingEventToStars);
+    QSignalSpy ans(&s, &Stars::sendingAnsToStars);
+    QSignalSpy logged(&s, &Stars::log);
+
+    AMsg m;
+    m.parse("X>Pelnor Foo");
+    if (op == "cmd")
+        s.sendCmd("", "Dravik", "RemoteOn");
+    else if (op == "event")
+        s.sendEvent("", "EvX 1");
+    else
+        s.sendOk(m);
+
+    QSignalSpy &spy = op == "cmd" ? ask : op == "event" ? event : ans;
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), result);
+    QCOMPARE(ask.count() + event.count() + ans.count(), 1);
+    QCOMPARE(logged.count(), 0);
+}
+
+void tst_Stars::busyAnnouncedOnChange()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QVERIFY(handshake(s, srv));
+    QSignalSpy events(&s, &Stars::sendingEventToStars);
+
+    s.setBusy(false);
+    s.setBusy(true);
+    s.setBusy(true);
+    QVERIFY(s.busy());
+    srv.send("X>Pelnor IsBusy\n");
+    QTRY_COMPARE(srv.received, QByteArray("Pelnor>System _ChangedIsBusy 1\nPelnor>X @IsBusy 1\n"));
+    srv.received.clear();
+
+    s.setBusy(false);
+    QTRY_COMPARE(srv.received, QByteArray("Pelnor>System _ChangedIsBusy 0\n"));
+    QCOMPARE(events.count(), 2);
+
+    // A change while disconnected is stored and its event lost.
+    Stars offline;
+    offline.setBusy(true);
+    QVERIFY(offline.busy());
+}
+
+void tst_Stars::builtInAnswers_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("Hello") << QByteArray("X>Pelnor Hello\n")
+                           << QByteArray("Pelnor>X @Hello Hello! I am Pelnor. Nice to meet you!\n");
+    QTest::newRow("IsBusy") << QByteArray("X>Pelnor IsBusy\n") << QByteArray("Pelnor>X @IsBusy 0\n");
+    QTest::newRow("Help") << QByteArray("X>Pelnor Help\n")
+                          << QByteArray("Pelnor>X @Help Commands : Hello Help IsBusy Connected Disconnected "
+                                        "EvChangerMoving EvMovingCurTh EvEndDarkMeas EvStartMeas EvEndMeas "
+                                        "EvStartQMeas EvEndQMeas EvErrStartXAFSMeas EvErrRemote EvErrChangerMove "
+                                        "RemoteOn listnodes GetBlockNum\n");
+    QTest::newRow("Help IsBusy") << QByteArray("X>Pelnor Help IsBusy\n")
+                                 << QByteArray("Pelnor>X @Help : Answer if Pelnor is busy\n");
+    QTest::newRow("Help for an event") << QByteArray("X>Pelnor Help EvStartMeas\n")
+                                       << QByteArray("Pelnor>X @Help : \n");
+    QTest::newRow("Help Foo") << QByteArray("X>Pelnor Help Foo\n")
+                              << QByteArray("Pelnor>X @Help Er: Command [Foo] not found.\n");
+    QTest::newRow("Help looks at the first parameter only")
+        << QByteArray("X>Pelnor Help Foo Hello\n") << QByteArray("Pelnor>X @Help Er: Command [Foo] not found.\n");
+    QTest::newRow("answered from the addressed channel") << QByteArray(
+        "X.ch>Pelnor.sub Hello\r\n") << QByteArray("Pelnor.sub>X.ch @Hello Hello! I am Pelnor. Nice to meet you!\n");
+}
+
+void tst_Stars::builtInAnswers()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QVERIFY(handshake(s, srv));
+    QSignalSpy asks(&s, &Stars::anyAsk);
+    QSignalSpy answers(&s, &Stars::sendingAnsToStars);
+
+    srv.send(request);
+    QTRY_COMPARE(srv.received, answer);
+    QCOMPARE(answers.count(), 1);
+    QCOMPARE(asks.count(), 0);
+}
+
+void tst_Stars::routing_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("signal"); // "ans", "event", "ask" or "" for none
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("firstParam");
+
+    QTest::newRow("answer of the target") << QByteArray("Dravik.remote>Pelnor @GetBlockNum 5") << "ans" << 17 << "5";
+    QTest::newRow("listed event") << QByteArray("Dravik>Pelnor _EvStartMeas") << "event" << 7 << "";
+    QTest::newRow("unlisted event") << QByteArray("Dravik>Pelnor _EvOther 3") << "event" << 19 << "3";
+    QTest::newRow("unknown request") << QByteArray("X>Pelnor Foo bar") << "ask" << 19 << "bar";
+    QTest::newRow("listed request that is not built in") << QByteArray("X>Pelnor listnodes") << "ask" << 15 << "";
+    QTest::newRow("lower-case hello is no built-in") << QByteArray("X>Pelnor hello") << "ask" << 19 << "";
+    QTest::newRow("answer named Hello is not answered")
+        << QByteArray("X>Pelnor @Hello Hello! I am X.") << "ans" << 0 << "Hello!";
+    QTest::newRow("event named IsBusy is not answered") << QByteArray("X>Pelnor _IsBusy") << "event" << 2 << "";
+    QTest::newRow("header only is dropped") << QByteArray("Dravik>Pelnor") << "" << 0 << "";
+    QTest::newRow("no header is dropped") << QByteArray("garbage line") << "" << 0 << "";
+}
+
+void tst_Stars::routing()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, signal);
+    QFETCH(int, id);
+    QFETCH(QString, firstParam);
+
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QVERIFY(handshake(s, srv));
+    QSignalSpy ans(&s, &Stars::anyAns);
+    QSignalSpy event(&s, &Stars::anyEvent);
+    QSignalSpy ask(&s, &Stars::anyAsk);
+
+    // A sentinel event behind the line shows that the line has been handled.
+    srv.send(line + "\nS>Pelnor _Sentinel\n");
+    QTRY_VERIFY(!event.isEmpty() && event.last().at(0).value<AMsg>().msg == "Sentinel");
+    event.removeLast();
+
+    QCOMPARE(ans.count(), signal == "ans" ? 1 : 0);
+    QCOMPARE(event.count(), signal == "event" ? 1 : 0);
+    QCOMPARE(ask.count(), signal == "ask" ? 1 : 0);
+    QCOMPARE(srv.received, QByteArray());
+    if (signal.isEmpty())
+        return;
+    QSignalSpy &spy = signal == "ans" ? ans : signal == "event" ? event : ask;
+    const AMsg m = spy.at(0).at(0).value<AMsg>();
+    QVERIFY(m.valid);
+    QCOMPARE(qint32(m.id), id);
+    QCOMPARE(m.firstParam, firstParam);
+}
+
+void tst_Stars::userDisconnect()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QVERIFY(handshake(s, srv));
+    auto *button = s.findChild<QPushButton *>("connectB");
+    QCOMPARE(button->text(), QStringLiteral("Disconnect"));
+    QSignalSpy notReady(&s, &Stars::starsIsNotReady);
+
+    button->click();
+    QTRY_COMPARE(notReady.count(), 1);
+    QCOMPARE(s.stat(), ConnectStat::Disconnected);
+    QCOMPARE(button->text(), QStringLiteral("Connect"));
+    QTRY_COMPARE(srv.closed, 1);
+}
+
+void tst_Stars::serverDropThenReconnect()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QVERIFY(handshake(s, srv));
+    QSignalSpy notReady(&s, &Stars::starsIsNotReady);
+    QSignalSpy ready(&s, &Stars::starsIsReady);
+
+    srv.peer->abort();
+    QTRY_COMPARE(notReady.count(), 1);
+    QCOMPARE(s.stat(), ConnectStat::Disconnected);
+    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Disconnected"));
+    s.sendCmd("", "Dravik", "RemoteOn");
+
+    srv.peer.clear();
+    QVERIFY(handshake(s, srv));
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(srv.connections, 2);
+    s.sendCmd("", "Dravik", "RemoteOn");
+    QTRY_COMPARE(srv.received, QByteArray("Pelnor>Dravik RemoteOn\n"));
+}
+
+void tst_Stars::destroyWhileConnected()
+{
+    FakeServer srv;
+    auto *s = new Stars;
+    prepare(*s, srv);
+    QVERIFY(handshake(*s, srv));
+    QSignalSpy notReady(s, &Stars::starsIsNotReady);
+    delete s;
+    QTRY_COMPARE(srv.closed, 1);
+    QCOMPARE(notReady.count(), 0);
+}
+
+void tst_Stars::historyGrowsOnlyOnChange()
+{
+    Stars s;
+    auto *host = s.findChild<QLineEdit *>("hostLE");
+    auto *port = s.findChild<QLineEdit *>("portLE");
+
+    // Texts set by the program are not recorded.
+    s.setHost("configured");
+    s.setPort("6057");
+    QVERIFY(!QFile::exists("SSVHistory.dat"));
+
+    typeInto(host, "hostA");
+    typeInto(host, "hostA");
+    QCOMPARE(history(), QByteArray("A: hostA\n"));
+
+    typeInto(port, "6057");
+    typeInto(port, "6057");
+    typeInto(host, "hostB");
+    typeInto(port, "7000");
+    typeInto(host, "hostB");
+    QCOMPARE(history(), QByteArray("A: hostA\nP: 6057\nA: hostB\nP: 7000\n"));
+
+    // Recorded whole, read back as its first word: typing it again records it again.
+    typeInto(host, "my host");
+    typeInto(host, "my host");
+    QCOMPARE(history(), QByteArray("A: hostA\nP: 6057\nA: hostB\nP: 7000\nA: my host\nA: my host\n"));
+
+    // A line break cannot forge a second entry.
+    host->setText("h1\nP: 1");
+    emit host->editingFinished();
+    QVERIFY(history().endsWith("A: my host\nA: h1 P: 1\n"));
+}
+
+void tst_Stars::historyReading()
+{
+    writeFile("SSVHistory.dat", "# notes\na: hostC\nA:\nP: 6057 extra\nX: 1\n");
+    Stars s;
+    auto *host = s.findChild<QLineEdit *>("hostLE");
+    auto *port = s.findChild<QLineEdit *>("portLE");
+
+    typeInto(host, "hostC");
+    typeInto(port, "6057");
+    QCOMPARE(history(), QByteArray("# notes\na: hostC\nA:\nP: 6057 extra\nX: 1\n"));
+    typeInto(port, "6058");
+    QVERIFY(history().endsWith("X: 1\nP: 6058\n"));
+}
+
+QTEST_MAIN(tst_Stars)
+#include "tst_stars.moc"

@@ -1,0 +1,80 @@
+// starsrelay: a stand-in Stars server for the tests and the demo.
+#include "starsrelay.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("starsrelay"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in Stars server: relays text lines between named nodes."));
+    parser.addHelpOption();
+    const QCommandLineOption addressOpt(
+        { "a", "address" }, "Address to listen on (default 127.0.0.1).", "address", "127.0.0.1");
+    const QCommandLineOption portOpt(
+        { "p", "port" }, "Port to listen on; 0 picks a free one (default 6057).", "port", "6057");
+    const QCommandLineOption keyDirOpt({ "k", "keydir" }, "Directory of key files NODE.key (default .).", "dir", ".");
+    const QCommandLineOption challengeOpt("challenge", "Send this challenge number instead of a random one.", "number");
+    const QCommandLineOption maxLineOpt(
+        "max-line", "Longest accepted line in bytes (default 65536).", "bytes", "65536");
+    const QCommandLineOption stdinOpt("exit-with-stdin", "Exit when standard input is closed.");
+    parser.addOptions({ addressOpt, portOpt, keyDirOpt, challengeOpt, maxLineOpt, stdinOpt });
+    parser.process(app);
+
+    StarsRelay::Options options;
+    if (!options.address.setAddress(parser.value(addressOpt))) {
+        std::fprintf(stderr, "starsrelay: bad address [%s]\n", qPrintable(parser.value(addressOpt)));
+        return 2;
+    }
+    bool ok = false;
+    const uint port = parser.value(portOpt).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "starsrelay: bad port [%s]\n", qPrintable(parser.value(portOpt)));
+        return 2;
+    }
+    options.port = quint16(port);
+    options.keyDir = parser.value(keyDirOpt);
+    if (parser.isSet(challengeOpt)) {
+        options.challenge = parser.value(challengeOpt).toInt(&ok);
+        if (!ok) {
+            std::fprintf(stderr, "starsrelay: bad challenge [%s]\n", qPrintable(parser.value(challengeOpt)));
+            return 2;
+        }
+        options.fixedChallenge = true;
+    }
+    options.maxLineLength = parser.value(maxLineOpt).toInt(&ok);
+    if (!ok || options.maxLineLength < 1) {
+        std::fprintf(stderr, "starsrelay: bad line length [%s]\n", qPrintable(parser.value(maxLineOpt)));
+        return 2;
+    }
+
+    StarsRelay relay(options);
+    QString error;
+    if (!relay.listen(&error)) {
+        std::fprintf(stderr, "starsrelay: cannot listen: %s\n", qPrintable(error));
+        return 1;
+    }
+    // The one line on standard output: where the relay listens (the chosen port when 0 was asked).
+    std::printf("listening on %s:%u\n", qPrintable(relay.address().toString()), unsigned(relay.port()));
+    std::fflush(stdout);
+
+    if (parser.isSet(stdinOpt)) {
+        // Lets a parent that dies without killing us end the relay too.
+        auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, notifier] {
+            char buf[256];
+            if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) {
+                notifier->setEnabled(false);
+                app.quit();
+            }
+        });
+    }
+    return app.exec();
+}
