@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -189,6 +190,7 @@ private Q_SLOTS:
     void blockFileSuffix_data();
     void blockFileSuffix();
     void blockFileLines();
+    void failedBlockFileSave();
     void blockFileRoundTrip_data();
     void blockFileRoundTrip();
     void handWrittenBlockFile();
@@ -870,6 +872,24 @@ void tst_ScheduleEdit::blockFileLines()
     const QStringList lines = readLines(path);
     QCOMPARE(lines[6].section(QLatin1Char(' '), 3), QStringLiteral("0 0"));
     QCOMPARE(lines[2].section(QLatin1Char(' '), 3), QStringLiteral("40 1"));
+}
+
+void tst_ScheduleEdit::failedBlockFileSave()
+{
+    // A target that cannot be created or replaced: a directory in place of the file,
+    // and a file below a regular file.
+    const QString dirInTheWay = m_dir.filePath(QStringLiteral("taken.prm"));
+    QVERIFY(QDir().mkpath(dirInTheWay));
+    const QString plain = m_dir.filePath(QStringLiteral("plain"));
+    QVERIFY(writeFile(plain, "N 1\n"));
+
+    ScheduleEdit se;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't .*block-file")));
+    QVERIFY(!se.saveBlockFile(dirInTheWay));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't .*block-file")));
+    QVERIFY(!se.saveBlockFile(plain + QStringLiteral("/MyBlock")));
+    QCOMPARE(readLines(plain), QStringList { "N 1" });
+    QVERIFY(QFileInfo(dirInTheWay).isDir());
 }
 
 void tst_ScheduleEdit::blockFileRoundTrip_data()
