@@ -1,5 +1,6 @@
 #include "csv.h"
 
+#include "schedule/scheduleedit.h"
 #include "text/linecodec.h"
 
 #include <QDebug>
@@ -135,4 +136,34 @@ QStringList Csv::decodeRow(const QString &line)
         fields.append(field);
     }
     return fields;
+}
+
+void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
+{
+    for (const ScheduleEdit *e : ses)
+        writeCsvLine(out, e->toStringList());
+}
+
+void Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
+{
+    appendEntries(readRows(in), ses);
+}
+
+bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
+{
+    return writeRows(filePath, rowsOf(ses));
+}
+
+bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
+{
+    return appendRows(filePath, rowsOf(ses));
+}
+
+bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses)
+{
+    QList<QStringList> rows;
+    if (!readRows(filePath, rows))
+        return false;
+    appendEntries(rows, ses);
+    return true;
 }

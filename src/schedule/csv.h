@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QTextStream;
+class ScheduleEdit;
 
 // Schedule CSV files: one row per entry, no header, fields joined by ",".
 // A row whose line begins with "#" is a comment; empty rows are skipped.
@@ -16,6 +17,7 @@ class QTextStream;
 class Csv : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("schedule/scheduleedit.h")
 
 public:
     explicit Csv(QObject *parent = nullptr);
@@ -48,6 +50,15 @@ public Q_SLOTS:
     void writeHeader(QTextStream &out);
     void writeCsvLine(QTextStream &out, const QStringList &contents);
     QStringList readCsvLine(const QString &line);
+
+    void writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses);
+    // Appends one new entry without parent per row; the caller owns them.
+    void readBody(QTextStream &in, QList<ScheduleEdit *> &ses);
+    // The entries to csvFilePath(filePath); false, and the old file kept, on failure.
+    bool writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
+    bool appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
+    // New entries appended to ses in file order; false, and ses untouched, when the file cannot be read.
+    bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses);
 };
 
 template<class Entry> QList<QStringList> Csv::rowsOf(const QList<Entry *> &ses)
