@@ -13,18 +13,21 @@ namespace {
 const QString CommentMark = QStringLiteral("#");
 const QString Quote = QStringLiteral("\"");
 
-// Writes the whole content through a save file: the target is replaced only
-// once everything is on disk.
+// Writes head (bytes kept as they are) and the rows through a save file: the
+// target is replaced only once everything is on disk.
 bool saveWhole(const QString &path, const QByteArray &head, const QList<QStringList> &rows, const char *operation)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly)) {
         qDebug() << "Can't open" << path << operation;
         return false;
     }
     file.write(head);
+    file.setTextModeEnabled(true);
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
+    if (!head.isEmpty() && !head.endsWith('\n'))
+        out << '\n';
     for (const QStringList &row : rows)
         out << Csv::encodeRow(row) << '\n';
     out.flush();
@@ -85,14 +88,12 @@ bool Csv::appendRows(const QString &filePath, const QList<QStringList> &rows)
     QByteArray old;
     QFile existing(filePath);
     if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (!existing.open(QIODevice::ReadOnly)) {
             qDebug() << "Can't open" << filePath << "to append";
             return false;
         }
         old = existing.readAll();
         existing.close();
-        if (!old.isEmpty() && !old.endsWith('\n'))
-            old.append('\n');
     }
     return saveWhole(filePath, old, rows, "to append");
 }

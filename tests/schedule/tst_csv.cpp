@@ -285,9 +285,10 @@ void tst_Csv::appendKeepsNameAndOldRows()
     QVERIFY(csv.appendRows(path, { { "1", "a" } }));
     QCOMPARE(readAll(path), QByteArray("1,a\n"));
 
-    QVERIFY(writeFile(path, "1,a\n2,no line end"));
+    // The old bytes stay as they are, line ends included.
+    QVERIFY(writeFile(path, "1,a\r\n2,no line end"));
     QVERIFY(csv.appendRows(path, { { "3", "c,d" } }));
-    QCOMPARE(readAll(path), QByteArray("1,a\n2,no line end\n3,\"c,d\"\n"));
+    QCOMPARE(readAll(path), QByteArray("1,a\r\n2,no line end\n3,\"c,d\"\n"));
     QVERIFY(!QFile::exists(dir.filePath("plan.csv")));
 }
 
@@ -400,6 +401,19 @@ void tst_Csv::entriesThroughFile()
         QCOMPARE(entries[i + 1]->toStringList(), rows[i]);
     }
     qDeleteAll(entries.mid(1));
+
+    // The stream operations write and read the same rows.
+    QString text;
+    QTextStream out(&text);
+    csv.writeBody(out, { &a, &b, &c });
+    QCOMPARE(text.toUtf8(), readAll(dir.filePath("plan.csv")));
+    QTextStream in(&text);
+    QList<ScheduleEdit *> fromStream;
+    csv.readBody(in, fromStream);
+    QCOMPARE(fromStream.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(fromStream[i]->toStringList(), rows[i]);
+    qDeleteAll(fromStream);
 
     // Appending adds the rows after the old ones, under the name given.
     QVERIFY(csv.appendCsv(dir.filePath("plan.csv"), { &c }));
