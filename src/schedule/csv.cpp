@@ -3,6 +3,7 @@
 #include "schedule/scheduleedit.h"
 #include "text/linecodec.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
@@ -43,6 +44,11 @@ bool saveWhole(const QString &path, const QByteArray &head, const QList<QStringL
 Csv::Csv(QObject *parent)
     : QObject(parent)
 { }
+
+void Csv::deliverPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+}
 
 QString Csv::csvFilePath(const QString &filePath)
 {

@@ -43,7 +43,13 @@ public:
 
     template<class Entry> static QList<QStringList> rowsOf(const QList<Entry *> &ses);
     // One new entry without parent per row, appended to ses in file order; the caller owns them.
+    // Events that building an entry posts are delivered before the next one is built.
     template<class Entry> static void appendEntries(const QList<QStringList> &rows, QList<Entry *> &ses);
+
+private:
+    // Left queued, every widget built later is matched against the whole growing
+    // queue of posted events, and reading slows down with the length of the file.
+    static void deliverPostedEvents();
 
 public Q_SLOTS:
     // The format has no header; kept so a caller can write one the same way as the body.
@@ -76,5 +82,6 @@ template<class Entry> void Csv::appendEntries(const QList<QStringList> &rows, QL
         auto *e = new Entry();
         e->fromStringList(row);
         ses.append(e);
+        deliverPostedEvents();
     }
 }
