@@ -9,7 +9,8 @@ class QTextStream;
 class ScheduleEdit;
 
 // Schedule CSV files: one row per entry, no header, fields joined by ",".
-// A row whose line begins with "#" is a comment; empty rows are skipped.
+// A line that begins with "#" is a comment; empty and blank lines are skipped.
+// An empty last field is written as nothing and so does not come back.
 //
 // The row of an entry comes from Entry::toStringList() and goes back through
 // Entry::fromStringList(); the file and row handling is the same for any Entry
@@ -46,11 +47,6 @@ public:
     // Events that building an entry posts are delivered before the next one is built.
     template<class Entry> static void appendEntries(const QList<QStringList> &rows, QList<Entry *> &ses);
 
-private:
-    // Left queued, every widget built later is matched against the whole growing
-    // queue of posted events, and reading slows down with the length of the file.
-    static void deliverPostedEvents();
-
 public Q_SLOTS:
     // The format has no header; kept so a caller can write one the same way as the body.
     void writeHeader(QTextStream &out);
@@ -65,6 +61,11 @@ public Q_SLOTS:
     bool appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
     // New entries appended to ses in file order; false, and ses untouched, when the file cannot be read.
     bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses);
+
+private:
+    // Left queued, every widget built later is matched against the whole growing
+    // queue of posted events, and reading slows down with the length of the file.
+    static void deliverPostedEvents();
 };
 
 template<class Entry> QList<QStringList> Csv::rowsOf(const QList<Entry *> &ses)

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile();
     void unwritableDirectoryKeepsOldFile();
     void entriesThroughFile();
+    void shortRowIntoEntry();
     void unreadableFileLeavesEntries();
 };
 
@@ -422,6 +423,23 @@ void tst_Csv::entriesThroughFile()
     QCOMPARE(again.size(), 4);
     QCOMPARE(again[3]->toStringList(), rows[2]);
     qDeleteAll(again);
+}
+
+void tst_Csv::shortRowIntoEntry()
+{
+    const QString path = QDir(qEnvironmentVariable("ZENTREL_TEST_DATA")).filePath("csv-mixed.csv");
+    Csv csv;
+    QList<ScheduleEdit *> entries;
+    QVERIFY(csv.readCsv(path, entries));
+    QCOMPARE(entries.size(), 3);
+    // The 5-field row sets those texts; the rest is a new entry's.
+    ScheduleEdit fresh;
+    const QStringList row = entries[0]->toStringList();
+    QCOMPARE(row.mid(0, 5), QStringList({ "1", "S001", "Fe foil, thin", "", "Fe-0001.dat" }));
+    QCOMPARE(row.mid(5), fresh.toStringList().mid(5));
+    QCOMPARE(entries[1]->ui->SampleId->text(), QString("say \"hi\""));
+    QCOMPARE(entries[1]->ui->TargetElm->text(), QString("Fe"));
+    qDeleteAll(entries);
 }
 
 void tst_Csv::unreadableFileLeavesEntries()
