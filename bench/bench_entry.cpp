@@ -35,6 +35,21 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
+// A schedule of n entries, step and quick scans alternating.
+bool writeReadFixture(const QString &path, int n)
+{
+    ScheduleEdit step;
+    step.ui->HolderNo->setText(QStringLiteral("1"));
+    step.ui->ScanType->setCurrentIndex(1);
+    step.ui->BlockDefType->setCurrentIndex(2);
+    ScheduleEdit quick;
+    quick.ui->HolderNo->setText(QStringLiteral("2"));
+    QList<QStringList> rows;
+    for (int i = 0; i < n; ++i)
+        rows << (i % 2 ? quick.toStringList() : step.toStringList());
+    return Csv().writeRows(path, rows);
+}
+
 } // namespace
 
 class bench_Entry : public QObject
@@ -53,6 +68,8 @@ private Q_SLOTS:
     void writeSchedule();
     void readSchedule_data();
     void readSchedule();
+    void readScheduleSettling_data();
+    void readScheduleSettling();
 
 private:
     QTemporaryDir m_dir;
@@ -163,17 +180,14 @@ void bench_Entry::writeSchedule()
         entries.back()->ui->ScanType->setCurrentIndex(i % 2);
         list << entries.back().get();
     }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Csv csv;
     const QString path = m_dir.filePath(QStringLiteral("write.csv"));
-    QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
     QBENCHMARK
     {
         csv.writeRows(path, Csv::rowsOf(list));
-        ++runs;
     }
-    qInfo("%d entries: %.3f ms per entry written", n, timer.nsecsElapsed() / 1e6 / runs / n);
 }
 
 void bench_Entry::readSchedule_data()
@@ -186,22 +200,9 @@ void bench_Entry::readSchedule()
 {
     QFETCH(int, n);
     const QString path = m_dir.filePath(QStringLiteral("read.csv"));
-    {
-        ScheduleEdit step;
-        step.ui->HolderNo->setText(QStringLiteral("1"));
-        step.ui->ScanType->setCurrentIndex(1);
-        step.ui->BlockDefType->setCurrentIndex(2);
-        ScheduleEdit quick;
-        quick.ui->HolderNo->setText(QStringLiteral("2"));
-        QList<QStringList> rows;
-        for (int i = 0; i < n; ++i)
-            rows << (i % 2 ? quick.toStringList() : step.toStringList());
-        QVERIFY(Csv().writeRows(path, rows));
-    }
+    QVERIFY(writeReadFixture(path, n));
     Csv csv;
-    QElapsedTimer timer;
-    timer.start();
-    int runs = 0;
+    // Each run also deletes its entries, after the event loop's share of the work.
     QBENCHMARK
     {
         QList<QStringList> rows;
@@ -210,6 +211,36 @@ void bench_Entry::readSchedule()
         Csv::appendEntries(rows, entries);
         QCOMPARE(entries.size(), n);
         QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(entries);
+    }
+}
+
+void bench_Entry::readScheduleSettling_data()
+{
+    writeSchedule_data();
+}
+
+// As readSchedule, but the events each new entry posts are delivered before the
+// next one is built. Qt compares every compressible event posted to a widget
+// with the whole queue, so a queue that grows with the schedule costs more per entry.
+void bench_Entry::readScheduleSettling()
+{
+    QFETCH(int, n);
+    const QString path = m_dir.filePath(QStringLiteral("read.csv"));
+    QVERIFY(writeReadFixture(path, n));
+    Csv csv;
+    QBENCHMARK
+    {
+        QList<QStringList> rows;
+        csv.readRows(path, rows);
+        QList<ScheduleEdit *> entries;
+        for (const QStringList &row : std::as_const(rows)) {
+            entries << new ScheduleEdit;
+            entries.last()->fromStringList(row);
+            QCoreApplication::sendPostedEvents();
+        }
+        QCOMPARE(entries.size(), n);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         qDeleteAll(entries);
     }

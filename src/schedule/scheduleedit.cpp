@@ -442,8 +442,13 @@ void ScheduleEdit::setProblemLists(const QStringList &errors, const QStringList 
 {
     m_errorList = errors;
     m_warningList = warnings;
-    m_errorBox->setText(errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n')));
-    m_warningBox->setText(warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n')));
+    // Validation runs on every edit; a box relays itself out only on a new text.
+    const QString errorText = errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n'));
+    if (m_errorBox->text() != errorText)
+        m_errorBox->setText(errorText);
+    const QString warningText = warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n'));
+    if (m_warningBox->text() != warningText)
+        m_warningBox->setText(warningText);
     setStyleIfChanged(ui->Errors, errors.isEmpty() ? QString() : ProblemButtonStyle);
     setStyleIfChanged(ui->Warns, warnings.isEmpty() ? QString() : ProblemButtonStyle);
 }

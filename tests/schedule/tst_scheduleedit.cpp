@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -172,6 +173,7 @@ private Q_SLOTS:
     void blockDefTypeFrames();
     void standardTables();
     void crystalFollowsTarget();
+    void noCrystalKeepsLatticeSpacing();
     void selectCrystalByName_data();
     void selectCrystalByName();
     void unitsAndRelativeDisplay();
@@ -188,6 +190,7 @@ private Q_SLOTS:
     void blockFileSuffix_data();
     void blockFileSuffix();
     void blockFileLines();
+    void failedBlockFileSave();
     void blockFileRoundTrip_data();
     void blockFileRoundTrip();
     void handWrittenBlockFile();
@@ -634,6 +637,27 @@ void tst_ScheduleEdit::crystalFollowsTarget()
     QCOMPARE(Units::d(), 1.63747);
 }
 
+void tst_ScheduleEdit::noCrystalKeepsLatticeSpacing()
+{
+    SetupTables &tables = SetupTables::instance();
+    const QList<Crystal> crystals = tables.crystals;
+    const double maxEnergy = tables.crystalMaxEnergy;
+    tables.crystals.clear();
+    tables.crystalMaxEnergy = 0;
+    Units::setLatticeSpacing(2.5);
+
+    ScheduleEdit se;
+    QCOMPARE(se.ui->MonoCrystal->count(), 1);
+    typeInto(se.ui->TargetElm, QStringLiteral("Pb"));
+    typeInto(se.ui->TargetCore, QString());
+    QCOMPARE(Units::d(), 2.5);
+    QCOMPARE(se.ui->TargetCore->text(), QStringLiteral("K")); // no edge is reachable
+    QVERIFY(!se.selectCrystalByName(QStringLiteral("Si111")));
+
+    tables.crystals = crystals;
+    tables.crystalMaxEnergy = maxEnergy;
+}
+
 void tst_ScheduleEdit::selectCrystalByName_data()
 {
     QTest::addColumn<QString>("name");
@@ -848,6 +872,24 @@ void tst_ScheduleEdit::blockFileLines()
     const QStringList lines = readLines(path);
     QCOMPARE(lines[6].section(QLatin1Char(' '), 3), QStringLiteral("0 0"));
     QCOMPARE(lines[2].section(QLatin1Char(' '), 3), QStringLiteral("40 1"));
+}
+
+void tst_ScheduleEdit::failedBlockFileSave()
+{
+    // A target that cannot be created or replaced: a directory in place of the file,
+    // and a file below a regular file.
+    const QString dirInTheWay = m_dir.filePath(QStringLiteral("taken.prm"));
+    QVERIFY(QDir().mkpath(dirInTheWay));
+    const QString plain = m_dir.filePath(QStringLiteral("plain"));
+    QVERIFY(writeFile(plain, "N 1\n"));
+
+    ScheduleEdit se;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't .*block-file")));
+    QVERIFY(!se.saveBlockFile(dirInTheWay));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Can't .*block-file")));
+    QVERIFY(!se.saveBlockFile(plain + QStringLiteral("/MyBlock")));
+    QCOMPARE(readLines(plain), QStringList { "N 1" });
+    QVERIFY(QFileInfo(dirInTheWay).isDir());
 }
 
 void tst_ScheduleEdit::blockFileRoundTrip_data()
