@@ -1,28 +1,72 @@
 #include "schedule/csv.h"
 
+#include "app/config.h"
+#include "app/setuptables.h"
+#include "physics/xraydatabase.h"
+#include "schedule/scheduleedit.h"
+
+#include "ui_scheduleedit.h"
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
-// Writing and reading schedule files of growing length, at the row level: the
-// rows are shaped like entry rows (18 fields and 3 per block, 4 blocks, with
-// quoted comments). Time per entry should stay flat as the count grows.
+// Writing and reading schedule files of growing length: at the row level (rows
+// shaped like entry rows, 18 fields and 3 per block, 4 blocks, quoted comments)
+// and through real entries (writeCsv, and readCsv building one entry per row).
+// Time per entry should stay flat as the count grows.
 class bench_Csv : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void writeSchedule_data() { counts(); }
     void writeSchedule();
     void readSchedule_data() { counts(); }
     void readSchedule();
     void perEntry();
+    void writeEntries_data() { counts(); }
+    void writeEntries();
+    void readEntries_data() { counts(); }
+    void readEntries();
+    void entriesPerEntry();
 
 private:
     static void counts();
+    QTemporaryDir m_dir;
 };
 
 namespace {
+
+const char *const BenchConfig = "Crystal Si(111) 3.13551 2000 15000 Si111 111\n"
+                                "Crystal Si(311) 1.63747 7000 30000 Si311 311\n"
+                                "DARK - AUTO\nDARK Y YES\nDARK N NO\n"
+                                "TUNE - AUTO\nTUNE Y YES\nTUNE N NO\n"
+                                "SCAN_TYPE Quick Q\nSCAN_TYPE Step S\n"
+                                "MEAS_MODE Trans T\nMEAS_MODE Fluo F\n"
+                                "BLK_SETUP Standard S\nBLK_SETUP \"Def. File\" F\nBLK_SETUP \"Def. User\" U\n"
+                                "STD_TYPE XAFS\nSTD_TYPE XANES\nSTD_TYPE EXAFS\n";
+
+// Alternating user-defined step scans and standard quick scans.
+QList<ScheduleEdit *> makeEntries(int count)
+{
+    QList<ScheduleEdit *> entries;
+    for (int i = 0; i < count; ++i) {
+        auto *e = new ScheduleEdit();
+        e->ui->HolderNo->setText(QString::number(i + 1));
+        e->ui->Comment->setText(QStringLiteral("Cu foil, \"reference\" %1").arg(i));
+        if (i % 2) {
+            e->ui->ScanType->setCurrentIndex(1);
+            e->ui->BlockDefType->setCurrentIndex(2);
+            e->toRel();
+        }
+        entries.append(e);
+    }
+    // Construction posts events that the list window's event loop would deliver.
+    QCoreApplication::sendPostedEvents();
+    return entries;
+}
 
 QList<QStringList> scheduleRows(int count)
 {
@@ -43,6 +87,20 @@ QList<QStringList> scheduleRows(int count)
 }
 
 } // namespace
+
+void bench_Csv::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString cfg = m_dir.filePath(QStringLiteral("bench.cfg"));
+    QFile f(cfg);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
+    f.write(BenchConfig);
+    f.close();
+    Config::clear();
+    QVERIFY(Config::readFile(cfg));
+    SetupTables::instance().build();
+    XrayDataBase::load(QStringLiteral(":XrayDataBase2.txt"));
+}
 
 void bench_Csv::counts()
 {
@@ -101,5 +159,68 @@ void bench_Csv::perEntry()
     }
 }
 
-QTEST_GUILESS_MAIN(bench_Csv)
+void bench_Csv::writeEntries()
+{
+    QFETCH(int, count);
+    const QList<ScheduleEdit *> entries = makeEntries(count);
+    Csv csv;
+    QBENCHMARK
+    {
+        csv.writeCsv(m_dir.filePath("entries.csv"), entries);
+    }
+    qDeleteAll(entries);
+    QCoreApplication::sendPostedEvents();
+}
+
+void bench_Csv::readEntries()
+{
+    QFETCH(int, count);
+    Csv csv;
+    const QList<ScheduleEdit *> source = makeEntries(count);
+    QVERIFY(csv.writeCsv(m_dir.filePath("entries.csv"), source));
+    qDeleteAll(source);
+    QBENCHMARK
+    {
+        QList<ScheduleEdit *> read;
+        csv.readCsv(m_dir.filePath("entries.csv"), read);
+        if (read.size() != count)
+            qFatal("read %d entries of %d", int(read.size()), count);
+        // What the list window's event loop does once the file is in.
+        QCoreApplication::sendPostedEvents();
+        qDeleteAll(read);
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+void bench_Csv::entriesPerEntry()
+{
+    Csv csv;
+    const QString path = m_dir.filePath("entries.csv");
+    for (int n : { 10, 100, 500 }) {
+        const QList<ScheduleEdit *> entries = makeEntries(n);
+        const int rounds = 5;
+        QElapsedTimer t;
+        t.start();
+        for (int r = 0; r < rounds; ++r)
+            csv.writeCsv(path, entries);
+        const double writeUs = t.nsecsElapsed() / 1000.0 / rounds / n;
+        qDeleteAll(entries);
+        QCoreApplication::sendPostedEvents();
+
+        qint64 readNs = 0;
+        for (int r = 0; r < rounds; ++r) {
+            QList<ScheduleEdit *> read;
+            t.restart();
+            csv.readCsv(path, read);
+            QCoreApplication::sendPostedEvents();
+            readNs += t.nsecsElapsed();
+            qDeleteAll(read);
+            QCoreApplication::sendPostedEvents();
+        }
+        qInfo("%3d entries: write %.1f us/entry, read into new entries %.1f us/entry", n, writeUs,
+            readNs / 1000.0 / rounds / n);
+    }
+}
+
+QTEST_MAIN(bench_Csv)
 #include "bench_csv.moc"

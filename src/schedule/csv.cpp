@@ -1,7 +1,9 @@
 #include "csv.h"
 
+#include "schedule/scheduleedit.h"
 #include "text/linecodec.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QSaveFile>
@@ -12,18 +14,21 @@ namespace {
 const QString CommentMark = QStringLiteral("#");
 const QString Quote = QStringLiteral("\"");
 
-// Writes the whole content through a save file: the target is replaced only
-// once everything is on disk.
+// Writes head (bytes kept as they are) and the rows through a save file: the
+// target is replaced only once everything is on disk.
 bool saveWhole(const QString &path, const QByteArray &head, const QList<QStringList> &rows, const char *operation)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly)) {
         qDebug() << "Can't open" << path << operation;
         return false;
     }
     file.write(head);
+    file.setTextModeEnabled(true);
     QTextStream out(&file);
     out.setEncoding(QStringConverter::Utf8);
+    if (!head.isEmpty() && !head.endsWith('\n'))
+        out << '\n';
     for (const QStringList &row : rows)
         out << Csv::encodeRow(row) << '\n';
     out.flush();
@@ -39,6 +44,11 @@ bool saveWhole(const QString &path, const QByteArray &head, const QList<QStringL
 Csv::Csv(QObject *parent)
     : QObject(parent)
 { }
+
+void Csv::deliverPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+}
 
 QString Csv::csvFilePath(const QString &filePath)
 {
@@ -84,14 +94,12 @@ bool Csv::appendRows(const QString &filePath, const QList<QStringList> &rows)
     QByteArray old;
     QFile existing(filePath);
     if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (!existing.open(QIODevice::ReadOnly)) {
             qDebug() << "Can't open" << filePath << "to append";
             return false;
         }
         old = existing.readAll();
         existing.close();
-        if (!old.isEmpty() && !old.endsWith('\n'))
-            old.append('\n');
     }
     return saveWhole(filePath, old, rows, "to append");
 }
@@ -135,4 +143,34 @@ QStringList Csv::decodeRow(const QString &line)
         fields.append(field);
     }
     return fields;
+}
+
+void Csv::writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses)
+{
+    for (const ScheduleEdit *e : ses)
+        writeCsvLine(out, e->toStringList());
+}
+
+void Csv::readBody(QTextStream &in, QList<ScheduleEdit *> &ses)
+{
+    appendEntries(readRows(in), ses);
+}
+
+bool Csv::writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
+{
+    return writeRows(filePath, rowsOf(ses));
+}
+
+bool Csv::appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses)
+{
+    return appendRows(filePath, rowsOf(ses));
+}
+
+bool Csv::readCsv(const QString &filePath, QList<ScheduleEdit *> &ses)
+{
+    QList<QStringList> rows;
+    if (!readRows(filePath, rows))
+        return false;
+    appendEntries(rows, ses);
+    return true;
 }

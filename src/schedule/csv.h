@@ -6,9 +6,11 @@
 #include <QStringList>
 
 class QTextStream;
+class ScheduleEdit;
 
 // Schedule CSV files: one row per entry, no header, fields joined by ",".
-// A row whose line begins with "#" is a comment; empty rows are skipped.
+// A line that begins with "#" is a comment; empty and blank lines are skipped.
+// An empty last field is written as nothing and so does not come back.
 //
 // The row of an entry comes from Entry::toStringList() and goes back through
 // Entry::fromStringList(); the file and row handling is the same for any Entry
@@ -16,6 +18,7 @@ class QTextStream;
 class Csv : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("schedule/scheduleedit.h")
 
 public:
     explicit Csv(QObject *parent = nullptr);
@@ -41,6 +44,7 @@ public:
 
     template<class Entry> static QList<QStringList> rowsOf(const QList<Entry *> &ses);
     // One new entry without parent per row, appended to ses in file order; the caller owns them.
+    // Events that building an entry posts are delivered before the next one is built.
     template<class Entry> static void appendEntries(const QList<QStringList> &rows, QList<Entry *> &ses);
 
 public Q_SLOTS:
@@ -48,6 +52,20 @@ public Q_SLOTS:
     void writeHeader(QTextStream &out);
     void writeCsvLine(QTextStream &out, const QStringList &contents);
     QStringList readCsvLine(const QString &line);
+
+    void writeBody(QTextStream &out, const QList<ScheduleEdit *> &ses);
+    // Appends one new entry without parent per row; the caller owns them.
+    void readBody(QTextStream &in, QList<ScheduleEdit *> &ses);
+    // The entries to csvFilePath(filePath); false, and the old file kept, on failure.
+    bool writeCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
+    bool appendCsv(const QString &filePath, const QList<ScheduleEdit *> &ses);
+    // New entries appended to ses in file order; false, and ses untouched, when the file cannot be read.
+    bool readCsv(const QString &filePath, QList<ScheduleEdit *> &ses);
+
+private:
+    // Left queued, every widget built later is matched against the whole growing
+    // queue of posted events, and reading slows down with the length of the file.
+    static void deliverPostedEvents();
 };
 
 template<class Entry> QList<QStringList> Csv::rowsOf(const QList<Entry *> &ses)
@@ -65,5 +83,6 @@ template<class Entry> void Csv::appendEntries(const QList<QStringList> &rows, QL
         auto *e = new Entry();
         e->fromStringList(row);
         ses.append(e);
+        deliverPostedEvents();
     }
 }

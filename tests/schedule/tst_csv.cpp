@@ -1,5 +1,12 @@
 #include "schedule/csv.h"
 
+#include "app/config.h"
+#include "app/setuptables.h"
+#include "physics/xraydatabase.h"
+#include "schedule/scheduleedit.h"
+
+#include "ui_scheduleedit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -78,6 +85,7 @@ class tst_Csv : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void csvFilePath_data();
     void csvFilePath();
     void encodeRow_data();
@@ -94,7 +102,19 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void unwritableDirectoryKeepsOldFile();
+    void entriesThroughFile();
+    void shortRowIntoEntry();
+    void unreadableFileLeavesEntries();
 };
+
+void tst_Csv::initTestCase()
+{
+    const QString data = qEnvironmentVariable("ZENTREL_TEST_DATA");
+    Config::clear();
+    QVERIFY(Config::readFile(data + QStringLiteral("/entry.cfg")));
+    SetupTables::instance().build();
+    XrayDataBase::load(data + QStringLiteral("/elements.txt"));
+}
 
 void tst_Csv::csvFilePath_data()
 {
@@ -266,9 +286,10 @@ void tst_Csv::appendKeepsNameAndOldRows()
     QVERIFY(csv.appendRows(path, { { "1", "a" } }));
     QCOMPARE(readAll(path), QByteArray("1,a\n"));
 
-    QVERIFY(writeFile(path, "1,a\n2,no line end"));
+    // The old bytes stay as they are, line ends included.
+    QVERIFY(writeFile(path, "1,a\r\n2,no line end"));
     QVERIFY(csv.appendRows(path, { { "3", "c,d" } }));
-    QCOMPARE(readAll(path), QByteArray("1,a\n2,no line end\n3,\"c,d\"\n"));
+    QCOMPARE(readAll(path), QByteArray("1,a\r\n2,no line end\n3,\"c,d\"\n"));
     QVERIFY(!QFile::exists(dir.filePath("plan.csv")));
 }
 
@@ -337,5 +358,101 @@ void tst_Csv::unwritableDirectoryKeepsOldFile()
     QCOMPARE(readAll(path), QByteArray("1,old\n"));
 }
 
-QTEST_GUILESS_MAIN(tst_Csv)
+void tst_Csv::entriesThroughFile()
+{
+    // A holder text that looks like a comment, quotes and commas, iron typed by
+    // number with a blank edge.
+    ScheduleEdit a;
+    a.ui->HolderNo->setText("#5");
+    a.ui->Comment->setText("Fe foil, \"thin\"");
+    a.ui->TargetElm->setText("26");
+    a.ui->TargetCore->setText("");
+    // A user-defined step scan in keV with relative nodes.
+    ScheduleEdit b;
+    b.ui->HolderNo->setText("2");
+    b.ui->ScanType->setCurrentIndex(1);
+    b.ui->BlockDefType->setCurrentIndex(2);
+    b.ui->BlockUnit->setCurrentIndex(1);
+    b.ui->MeasTimes->setText("1, 2,5");
+    b.toRel();
+    // A quick scan from a block-definition file.
+    ScheduleEdit c;
+    c.ui->HolderNo->setText("3");
+    c.ui->BlockDefType->setCurrentIndex(1);
+    c.ui->BlockDefFile->setText("my blocks, v2.prm");
+    const QList<QStringList> rows { a.toStringList(), b.toStringList(), c.toStringList() };
+
+    QTemporaryDir dir;
+    Csv csv;
+    QVERIFY(csv.writeCsv(dir.filePath("plan.txt"), { &a, &b, &c }));
+
+    const QList<QByteArray> lines = readAll(dir.filePath("plan.csv")).split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(lines[0].startsWith("\"#5\",S001,\"Fe foil, \"\"thin\"\"\","));
+    QCOMPARE(Csv::decodeRow(QString::fromUtf8(lines[0])).mid(5, 2), QStringList({ "Fe", "K" }));
+    QCOMPARE(Csv::decodeRow(QString::fromUtf8(lines[1])).size(), 30);
+
+    ScheduleEdit kept;
+    QList<ScheduleEdit *> entries { &kept };
+    QVERIFY(csv.readCsv(dir.filePath("plan.csv"), entries));
+    QCOMPARE(entries.size(), 4);
+    QCOMPARE(entries[0], &kept);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(entries[i + 1]->parent(), nullptr);
+        QCOMPARE(entries[i + 1]->toStringList(), rows[i]);
+    }
+    qDeleteAll(entries.mid(1));
+
+    // The stream operations write and read the same rows.
+    QString text;
+    QTextStream out(&text);
+    csv.writeBody(out, { &a, &b, &c });
+    QCOMPARE(text.toUtf8(), readAll(dir.filePath("plan.csv")));
+    QTextStream in(&text);
+    QList<ScheduleEdit *> fromStream;
+    csv.readBody(in, fromStream);
+    QCOMPARE(fromStream.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(fromStream[i]->toStringList(), rows[i]);
+    qDeleteAll(fromStream);
+
+    // Appending adds the rows after the old ones, under the name given.
+    QVERIFY(csv.appendCsv(dir.filePath("plan.csv"), { &c }));
+    QList<ScheduleEdit *> again;
+    QVERIFY(csv.readCsv(dir.filePath("plan.csv"), again));
+    QCOMPARE(again.size(), 4);
+    QCOMPARE(again[3]->toStringList(), rows[2]);
+    qDeleteAll(again);
+}
+
+void tst_Csv::shortRowIntoEntry()
+{
+    const QString path = QDir(qEnvironmentVariable("ZENTREL_TEST_DATA")).filePath("csv-mixed.csv");
+    Csv csv;
+    QList<ScheduleEdit *> entries;
+    QVERIFY(csv.readCsv(path, entries));
+    QCOMPARE(entries.size(), 3);
+    // The 5-field row sets those texts; the rest is a new entry's.
+    ScheduleEdit fresh;
+    const QStringList row = entries[0]->toStringList();
+    QCOMPARE(row.mid(0, 5), QStringList({ "1", "S001", "Fe foil, thin", "", "Fe-0001.dat" }));
+    QCOMPARE(row.mid(5), fresh.toStringList().mid(5));
+    QCOMPARE(entries[1]->ui->SampleId->text(), QString("say \"hi\""));
+    QCOMPARE(entries[1]->ui->TargetElm->text(), QString("Fe"));
+    qDeleteAll(entries);
+}
+
+void tst_Csv::unreadableFileLeavesEntries()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.csv");
+    Csv csv;
+    ScheduleEdit kept;
+    QList<ScheduleEdit *> entries { &kept };
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(QString("Can't open \"%1\" to read").arg(missing)));
+    QVERIFY(!csv.readCsv(missing, entries));
+    QCOMPARE(entries, QList<ScheduleEdit *> { &kept });
+}
+
+QTEST_MAIN(tst_Csv)
 #include "tst_csv.moc"
