@@ -122,7 +122,7 @@
     </message>
     <message>
         <source>Port</source>
-        <translation>ポート</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Action</source>
@@ -138,6 +138,34 @@
     </message>
     <message>
         <source>Disconnected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>msg from stars[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected To Stars</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>opening key file [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t open key file [%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I have no key to exchange with Stars.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>sending key [%1][%2]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>---- Snd %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

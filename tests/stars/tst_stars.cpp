@@ -194,6 +194,7 @@ void tst_Stars::japaneseCaptions()
 
     QCOMPARE(s.findChild<QLabel *>("L01")->text(), QStringLiteral("STARS上の名前"));
     QCOMPARE(s.findChild<QLabel *>("L03")->text(), QStringLiteral("接続先"));
+    QCOMPARE(s.findChild<QLabel *>("L04")->text(), QStringLiteral("Port"));
     QCOMPARE(s.findChild<QLabel *>("L06")->text(), QStringLiteral("状態"));
     // The connection state captions stay English.
     QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Disconnected"));
