@@ -2,7 +2,8 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 
-#include <QFile>
+#include "residentmemory.h"
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -25,16 +26,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-// Resident set size in KiB (Linux), 0 where /proc is not available.
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLong() * 4 : 0;
-}
 
 std::unique_ptr<OneBlocks> entryEditor()
 {

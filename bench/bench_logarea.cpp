@@ -1,7 +1,8 @@
 #include "widgets/logarea.h"
 
+#include "residentmemory.h"
+
 #include <QCheckBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,18 +20,6 @@ private slots:
     void logIntoFullView();
     void memoryOfLongRun();
 };
-
-namespace {
-// Resident set size in KiB (Linux), 0 where /proc is not available.
-long residentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLong() * 4 : 0;
-}
-} // namespace
 
 void bench_LogArea::logIntoFullView_data()
 {

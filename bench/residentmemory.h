@@ -1,0 +1,21 @@
+#pragma once
+
+// Memory figures for the benchmarks.
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+#include <unistd.h>
+
+// Resident set size of this process in KiB (Linux), 0 where /proc is not available.
+inline long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    // Fields in pages: total size, then resident.
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    const long pageKiB = sysconf(_SC_PAGESIZE) / 1024;
+    return fields.size() > 1 ? fields.at(1).toLong() * pageKiB : 0;
+}
