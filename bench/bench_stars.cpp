@@ -3,10 +3,11 @@
 #include "stars/amsg.h"
 #include "stars/stars.h"
 
+#include "common/relayprocess.h"
+#include "common/scratchfiles.h"
+
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,32 +25,22 @@ private slots:
 
 private:
     QTemporaryDir tmp;
-    QProcess relay;
+    RelayProcess relay;
     quint16 port = 0;
 };
 
 void bench_Stars::initTestCase()
 {
     QVERIFY(tmp.isValid());
-    for (const char *node : { "Pelnor", "Dravik" }) {
-        QFile f(tmp.filePath(QString::fromLatin1(node) + ".key"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("k0\nk1\nk2\n");
-    }
-    relay.start(QStringLiteral(STARSRELAY_PATH),
-        { "--port", "0", "--keydir", tmp.path(), "--exit-with-stdin", "--challenge", "1" });
-    QVERIFY(relay.waitForStarted(5000));
-    while (!relay.canReadLine())
-        QVERIFY(relay.waitForReadyRead(5000));
-    const QByteArray line = relay.readLine().trimmed();
-    port = line.mid(line.lastIndexOf(':') + 1).toUShort();
-    QVERIFY(port != 0);
+    for (const char *node : { "Pelnor", "Dravik" })
+        QVERIFY(ScratchFiles::writeFile(tmp.filePath(QString::fromLatin1(node) + ".key"), "k0\nk1\nk2\n"));
+    QVERIFY(relay.start(tmp.path(), 0, { "--challenge", "1" }));
+    port = relay.port;
 }
 
 void bench_Stars::cleanupTestCase()
 {
-    relay.terminate();
-    relay.waitForFinished(5000);
+    relay.stop();
 }
 
 void bench_Stars::parse_data()

@@ -1,5 +1,8 @@
 #include "stars/stars.h"
 
+#include "common/scratchfiles.h"
+#include "common/scratchworkdir.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -9,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
@@ -104,30 +106,24 @@ private:
     QByteArray history() const;
     static void typeInto(QLineEdit *le, const QString &text);
 
-    QTemporaryDir *tmp = nullptr;
-    QString oldCwd;
+    ScratchWorkDir *tmp = nullptr;
 };
 
 void tst_Stars::init()
 {
-    oldCwd = QDir::currentPath();
-    tmp = new QTemporaryDir;
+    tmp = new ScratchWorkDir;
     QVERIFY(tmp->isValid());
-    QVERIFY(QDir::setCurrent(tmp->path()));
 }
 
 void tst_Stars::cleanup()
 {
-    QDir::setCurrent(oldCwd);
     delete tmp;
     tmp = nullptr;
 }
 
 void tst_Stars::writeFile(const QString &name, const QByteArray &bytes)
 {
-    QFile f(name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    QVERIFY(ScratchFiles::writeFile(name, bytes));
 }
 
 QByteArray tst_Stars::history() const

@@ -1,56 +1,18 @@
 // The Stars client against the stand-in relay, over TCP on loopback.
 #include "stars/stars.h"
 
+#include "common/relayprocess.h"
+#include "common/scratchfiles.h"
+#include "common/scratchworkdir.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// The stand-in relay on a free port; ends with the test (standard input closes) at the latest.
-class Relay
-{
-public:
-    ~Relay() { stop(); }
-
-    bool start(const QString &keyDir, quint16 wantedPort = 0, const QStringList &extra = {})
-    {
-        proc.setProgram(QStringLiteral(STARSRELAY_PATH));
-        proc.setArguments(
-            QStringList { "--port", QString::number(wantedPort), "--keydir", keyDir, "--exit-with-stdin" } + extra);
-        proc.start();
-        if (!proc.waitForStarted(5000))
-            return false;
-        while (!proc.canReadLine()) {
-            if (!proc.waitForReadyRead(5000))
-                return false;
-        }
-        const QByteArray line = proc.readLine().trimmed(); // "listening on 127.0.0.1:PORT"
-        port = line.mid(line.lastIndexOf(':') + 1).toUShort();
-        return port != 0;
-    }
-
-    void stop()
-    {
-        if (proc.state() == QProcess::NotRunning)
-            return;
-        proc.terminate();
-        if (!proc.waitForFinished(5000))
-            proc.kill();
-        proc.waitForFinished(5000);
-    }
-
-    QProcess proc;
-    quint16 port = 0;
-};
-
-} // namespace
 
 class tst_StarsRelay : public QObject
 {
@@ -76,25 +38,22 @@ private:
     void writeFile(const QString &path, const QByteArray &bytes);
     static AMsg lastMsg(const QSignalSpy &spy) { return spy.last().at(0).value<AMsg>(); }
 
-    QTemporaryDir *tmp = nullptr;
-    QString oldCwd;
+    ScratchWorkDir *tmp = nullptr;
     QString keyDir;
-    Relay *relay = nullptr;
+    RelayProcess *relay = nullptr;
 };
 
 void tst_StarsRelay::init()
 {
-    oldCwd = QDir::currentPath();
-    tmp = new QTemporaryDir;
+    tmp = new ScratchWorkDir;
     QVERIFY(tmp->isValid());
-    QVERIFY(QDir::setCurrent(tmp->path()));
     keyDir = tmp->filePath("keys");
     QVERIFY(QDir().mkpath(keyDir));
     writeFile(keyDir + "/Pelnor.key", "alpha\nbeta\ngamma\n");
     writeFile(keyDir + "/Dravik.key", "d0\nd1\n");
     writeFile(keyDir + "/Other.key", "o0\n");
 
-    relay = new Relay;
+    relay = new RelayProcess;
     QVERIFY(relay->start(keyDir));
 }
 
@@ -102,16 +61,13 @@ void tst_StarsRelay::cleanup()
 {
     delete relay;
     relay = nullptr;
-    QDir::setCurrent(oldCwd);
     delete tmp;
     tmp = nullptr;
 }
 
 void tst_StarsRelay::writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    QVERIFY(ScratchFiles::writeFile(path, bytes));
 }
 
 std::unique_ptr<Stars> tst_StarsRelay::client(const QString &name, const QString &keyFile)
@@ -347,7 +303,7 @@ void tst_StarsRelay::spoofedSenderAndEndlessLine()
     QTRY_VERIFY(other.canReadLine());
     QVERIFY(other.readLine().startsWith("System>Other @Foo Er:"));
 
-    Relay small;
+    RelayProcess small;
     QVERIFY(small.start(keyDir, 0, { "--max-line", "1024" }));
     QTcpSocket endless;
     endless.connectToHost(QHostAddress::LocalHost, small.port);
@@ -362,7 +318,7 @@ void tst_StarsRelay::relayEnds()
     QVERIFY(relay->proc.waitForFinished(5000));
     QCOMPARE(relay->proc.exitStatus(), QProcess::NormalExit);
 
-    Relay other;
+    RelayProcess other;
     QVERIFY(other.start(keyDir));
     other.proc.terminate();
     QVERIFY(other.proc.waitForFinished(5000));
