@@ -30,6 +30,8 @@ private slots:
     void subscription();
     void relayDropThenReconnect();
     void spoofedSenderAndEndlessLine();
+    void lineLengthLimit_data();
+    void lineLengthLimit();
     void relayEnds();
 
 private:
@@ -310,6 +312,43 @@ void tst_StarsRelay::spoofedSenderAndEndlessLine()
     QTRY_VERIFY(endless.canReadLine());
     endless.write(QByteArray(4096, 'x'));
     QTRY_COMPARE(endless.state(), QAbstractSocket::UnconnectedState);
+}
+
+void tst_StarsRelay::lineLengthLimit_data()
+{
+    QTest::addColumn<int>("extra"); // bytes beyond the limit, line end not counted
+    QTest::addColumn<bool>("relayed");
+    QTest::newRow("a line of the limit is relayed") << 0 << true;
+    QTest::newRow("one byte more closes the sender") << 1 << false;
+}
+
+void tst_StarsRelay::lineLengthLimit()
+{
+    QFETCH(int, extra);
+    QFETCH(bool, relayed);
+    const int limit = 64;
+    delete relay;
+    relay = new RelayProcess;
+    QVERIFY(relay->start(keyDir, 0, { "--max-line", QString::number(limit) }));
+
+    auto dravik = client("Dravik");
+    dravik->connectToStars();
+    QTRY_VERIFY(dravik->isConnected());
+    QSignalSpy asks(dravik.get(), &Stars::anyAsk);
+    QTcpSocket other;
+    QVERIFY(rawLogin(other, "Other", { "o0" }));
+
+    QByteArray line = "Other>Dravik Ping ";
+    line += QByteArray(limit + extra - line.size(), 'x');
+    other.write(line + "\nOther>Dravik Last\n");
+    if (relayed) {
+        QTRY_COMPARE(asks.count(), 2);
+        QCOMPARE(lastMsg(asks).msg, QStringLiteral("Last"));
+        QCOMPARE(other.state(), QAbstractSocket::ConnectedState);
+    } else {
+        QTRY_COMPARE(other.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(asks.count(), 0);
+    }
 }
 
 void tst_StarsRelay::relayEnds()

@@ -102,7 +102,8 @@ void StarsRelay::newConnection()
 void StarsRelay::readPeer(QTcpSocket *socket)
 {
     while (m_peers.contains(socket) && socket->state() == QAbstractSocket::ConnectedState && socket->canReadLine()) {
-        QByteArray line = socket->readLine(m_options.maxLineLength + 1);
+        // readLine(n) returns at most n - 1 bytes: room for the longest line and its LF.
+        QByteArray line = socket->readLine(qint64(m_options.maxLineLength) + 2);
         if (!line.endsWith('\n')) {
             dropLongLine(socket);
             return;
