@@ -1,4 +1,4 @@
-// starsrelay: a stand-in Stars server for the tests and the demo.
+// starsrelay: a stand-in Stars server for the tests and the benchmarks.
 #include "starsrelay.h"
 
 #include <QCommandLineParser>
