@@ -1,4 +1,5 @@
 #include "app/config.h"
+#include "common/argvlist.h"
 
 #include <QDir>
 #include <QTest>
@@ -80,13 +81,8 @@ void tst_Config::parseArgs()
 {
     QFETCH(QStringList, args);
     QFETCH(QStringList, entries);
-    QList<QByteArray> utf8;
-    for (const QString &a : args)
-        utf8 << a.toUtf8();
-    QList<char *> argv;
-    for (QByteArray &a : utf8)
-        argv << a.data();
-    Config::parseArgs(int(argv.size()), argv.data());
+    ArgvList argv(args);
+    Config::parseArgs(argv.argc(), argv.argv());
     QCOMPARE(entryTexts(), entries);
     for (const ConfigEntry &e : Config::entries())
         QCOMPARE(e.key, e.name.toUpper());
@@ -137,13 +133,8 @@ void tst_Config::lookups()
 void tst_Config::optionsAndFileKeys()
 {
     const QStringList args { "prog", "-root", "/data/a", "-Root", "/data/b" };
-    QList<QByteArray> utf8;
-    QList<char *> argv;
-    for (const QString &a : args)
-        utf8 << a.toUtf8();
-    for (QByteArray &a : utf8)
-        argv << a.data();
-    Config::parseArgs(int(argv.size()), argv.data());
+    ArgvList argv(args);
+    Config::parseArgs(argv.argc(), argv.argv());
 
     // Options read like keys: value() compares in upper case, argValue() exactly.
     QCOMPARE(Config::value(QStringLiteral("-ROOT"), QString()), QStringLiteral("/data/b"));

@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "app/setuptables.h"
+#include "common/argvlist.h"
 #include "physics/xraydatabase.h"
 
 #include <QCoreApplication>
@@ -97,17 +98,12 @@ void tst_Startup::prepare()
     QFETCH(bool, japanese);
 
     args.prepend(QStringLiteral("zentrel"));
-    QList<QByteArray> utf8;
-    QList<char *> argv;
-    for (const QString &a : args)
-        utf8 << a.toUtf8();
-    for (QByteArray &a : utf8)
-        argv << a.data();
+    ArgvList argv(args);
 
     if (which.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("Can't open config file :  \"%1\"").arg(file)));
     QTranslator translator;
-    const QString chosen = Startup::prepare(*QCoreApplication::instance(), translator, int(argv.size()), argv.data());
+    const QString chosen = Startup::prepare(*QCoreApplication::instance(), translator, argv.argc(), argv.argv());
     const bool installed = QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(chosen, file);
