@@ -68,7 +68,7 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
     , ui(new Ui_ScheduleEdit)
 {
     // The order matters: filling selectors and setting values fires signals that
-    // reach validate() and the slots connected so far.
+    // reach the slots connected so far. Validation waits for the end.
     m_errorBox = std::make_unique<QMessageBox>();
     m_warningBox = std::make_unique<QMessageBox>();
     m_quickBlocks = new OneBlocks(this);
@@ -145,6 +145,13 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 
     connect(ui->ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
     connect(ui->ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+
+    // The steps above fire the validation signals many times; the first
+    // validation would fill in a blank edge and every later one find it filled.
+    // One validation on the filled edge leaves the entry as they would.
+    m_building = false;
+    fillInEdge();
+    validate();
 }
 
 ScheduleEdit::~ScheduleEdit()
@@ -156,11 +163,17 @@ void ScheduleEdit::connectValidation()
 {
     for (QLineEdit *e : { ui->HolderNo, ui->SampleId, ui->TargetElm, ui->TargetCore, ui->DataFile, ui->Comment,
              ui->RefSample, ui->BlockDefFile, ui->MeasTimes })
-        connect(e, &QLineEdit::editingFinished, this, &ScheduleEdit::validate);
+        connect(e, &QLineEdit::editingFinished, this, &ScheduleEdit::inputChanged);
     for (QComboBox *c : { ui->MeasDark, ui->Tuning, ui->MonoCrystal, ui->ScanType, ui->MeasMode, ui->BlockDefType,
              ui->StdBlockType, ui->BlockUnit })
-        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::validate);
-    connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::validate);
+        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::inputChanged);
+    connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::inputChanged);
+}
+
+void ScheduleEdit::inputChanged()
+{
+    if (!m_building)
+        validate();
 }
 
 aAtom ScheduleEdit::targetAtom() const
@@ -418,7 +431,7 @@ bool ScheduleEdit::validate()
         markField(w, 0);
 
     if (k < 0)
-        ui->TargetCore->setText(XrayDataBase::edgeNames().value(defaultEdgeIndex()));
+        fillInEdge();
 
     QStringList errors;
     if (holderError)
@@ -437,6 +450,14 @@ bool ScheduleEdit::validate()
 
     setProblemLists(errors, warnings);
     return errors.isEmpty() && warnings.isEmpty();
+}
+
+// A blank edge, or one that is no edge name, becomes the default edge's name.
+void ScheduleEdit::fillInEdge()
+{
+    const QStringList &edges = XrayDataBase::edgeNames();
+    if (!edges.contains(ui->TargetCore->text()))
+        ui->TargetCore->setText(edges.value(defaultEdgeIndex()));
 }
 
 void ScheduleEdit::setProblemLists(const QStringList &errors, const QStringList &warnings)

@@ -103,6 +103,9 @@ public Q_SLOTS:
 
 private:
     void connectValidation();
+    // Runs validate() for an input's signal, once the entry is built.
+    void inputChanged();
+    void fillInEdge();
     void autoSelectCrystal();
     void markField(QWidget *w, int level);
     static void setStyleIfChanged(QWidget *w, const QString &style);
@@ -124,4 +127,5 @@ private:
     OneBlocks *m_quickBlocks = nullptr;
     FileSelectDialog *m_blockFileDialog = nullptr;
     bool m_blockFileSaveMode = false;
+    bool m_building = true; // the constructor holds validation back until its end
 };
