@@ -151,6 +151,10 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
     // One validation on the filled edge leaves the entry as they would.
     m_building = false;
     fillInEdge();
+    // Field colours are style sheets. On a widget not yet polished, a style
+    // sheet's rules are worked out for the style change and again when the
+    // widget is polished; polished first, they are worked out once.
+    ensurePolished();
     validate();
 }
 
