@@ -69,8 +69,6 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 {
     // The order matters: filling selectors and setting values fires signals that
     // reach the slots connected so far. Validation waits for the end.
-    m_errorBox = std::make_unique<QMessageBox>();
-    m_warningBox = std::make_unique<QMessageBox>();
     m_quickBlocks = new OneBlocks(this);
     m_stepBlocks = new OneBlocks(this);
 
@@ -83,10 +81,8 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
     connect(ui->InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
 
     setProblemLists({}, {});
-    for (QMessageBox *box : { m_errorBox.get(), m_warningBox.get() })
-        box->setWindowModality(Qt::NonModal);
-    connect(ui->Errors, &QPushButton::clicked, m_errorBox.get(), &QWidget::show);
-    connect(ui->Warns, &QPushButton::clicked, m_warningBox.get(), &QWidget::show);
+    connect(ui->Errors, &QPushButton::clicked, this, [this] { errorBox()->show(); });
+    connect(ui->Warns, &QPushButton::clicked, this, [this] { warningBox()->show(); });
 
     const SetupTables &tables = SetupTables::instance();
     tables.darkOptions.fillComboBox(ui->MeasDark);
@@ -468,15 +464,39 @@ void ScheduleEdit::setProblemLists(const QStringList &errors, const QStringList 
 {
     m_errorList = errors;
     m_warningList = warnings;
+    m_errorText = errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n'));
+    m_warningText = warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n'));
     // Validation runs on every edit; a box relays itself out only on a new text.
-    const QString errorText = errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n'));
-    if (m_errorBox->text() != errorText)
-        m_errorBox->setText(errorText);
-    const QString warningText = warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n'));
-    if (m_warningBox->text() != warningText)
-        m_warningBox->setText(warningText);
+    const auto retext = [](QMessageBox *box, const QString &text) {
+        if (box && box->text() != text)
+            box->setText(text);
+    };
+    retext(m_errorBox.get(), m_errorText);
+    retext(m_warningBox.get(), m_warningText);
     setStyleIfChanged(ui->Errors, errors.isEmpty() ? QString() : ProblemButtonStyle);
     setStyleIfChanged(ui->Warns, warnings.isEmpty() ? QString() : ProblemButtonStyle);
+}
+
+QMessageBox *ScheduleEdit::errorBox() const
+{
+    return problemBox(m_errorBox, m_errorText);
+}
+
+QMessageBox *ScheduleEdit::warningBox() const
+{
+    return problemBox(m_warningBox, m_warningText);
+}
+
+// Most entries never show their problem boxes, and a message box is a window
+// of its own: each is built when first asked for.
+QMessageBox *ScheduleEdit::problemBox(std::unique_ptr<QMessageBox> &box, const QString &text)
+{
+    if (!box) {
+        box = std::make_unique<QMessageBox>();
+        box->setWindowModality(Qt::NonModal);
+        box->setText(text);
+    }
+    return box.get();
 }
 
 QStringList ScheduleEdit::toStringList() const
