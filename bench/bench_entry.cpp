@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void build();
     void buildAndShow_data();
     void buildAndShow();
+    void openInScrollArea_data();
+    void openInScrollArea();
     void memoryPerEntry_data();
     void memoryPerEntry();
     void writeSchedule_data();
@@ -130,6 +133,33 @@ void bench_Entry::buildAndShow()
         for (int i = 0; i < n; ++i)
             layout->addWidget(new ScheduleEdit(&column));
         column.show();
+        QCoreApplication::processEvents();
+    }
+}
+
+void bench_Entry::openInScrollArea_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("100 entries") << 100;
+    QTest::newRow("300 entries") << 300;
+}
+
+// A schedule of a few hundred entries opened in a scroll area, as the list window
+// holds it: all entries built and laid out, those in view painted. Measured once,
+// so that closing the schedule is not counted.
+void bench_Entry::openInScrollArea()
+{
+    QFETCH(int, n);
+    QScrollArea area;
+    QBENCHMARK_ONCE
+    {
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        for (int i = 0; i < n; ++i)
+            layout->addWidget(new ScheduleEdit(column));
+        area.setWidget(column);
+        area.resize(1600, 900);
+        area.show();
         QCoreApplication::processEvents();
     }
 }

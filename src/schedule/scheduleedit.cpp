@@ -68,9 +68,7 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
     , ui(new Ui_ScheduleEdit)
 {
     // The order matters: filling selectors and setting values fires signals that
-    // reach validate() and the slots connected so far.
-    m_errorBox = std::make_unique<QMessageBox>();
-    m_warningBox = std::make_unique<QMessageBox>();
+    // reach the slots connected so far. Validation waits for the end.
     m_quickBlocks = new OneBlocks(this);
     m_stepBlocks = new OneBlocks(this);
 
@@ -83,10 +81,8 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
     connect(ui->InsertDown, &QPushButton::clicked, this, &ScheduleEdit::insertDown);
 
     setProblemLists({}, {});
-    for (QMessageBox *box : { m_errorBox.get(), m_warningBox.get() })
-        box->setWindowModality(Qt::NonModal);
-    connect(ui->Errors, &QPushButton::clicked, m_errorBox.get(), &QWidget::show);
-    connect(ui->Warns, &QPushButton::clicked, m_warningBox.get(), &QWidget::show);
+    connect(ui->Errors, &QPushButton::clicked, this, [this] { errorBox()->show(); });
+    connect(ui->Warns, &QPushButton::clicked, this, [this] { warningBox()->show(); });
 
     const SetupTables &tables = SetupTables::instance();
     tables.darkOptions.fillComboBox(ui->MeasDark);
@@ -145,6 +141,17 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 
     connect(ui->ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
     connect(ui->ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+
+    // The steps above fire the validation signals many times; the first
+    // validation would fill in a blank edge and every later one find it filled.
+    // One validation on the filled edge leaves the entry as they would.
+    m_building = false;
+    fillInEdge();
+    // Field colours are style sheets. On a widget not yet polished, a style
+    // sheet's rules are worked out for the style change and again when the
+    // widget is polished; polished first, they are worked out once.
+    ensurePolished();
+    validate();
 }
 
 ScheduleEdit::~ScheduleEdit()
@@ -156,11 +163,17 @@ void ScheduleEdit::connectValidation()
 {
     for (QLineEdit *e : { ui->HolderNo, ui->SampleId, ui->TargetElm, ui->TargetCore, ui->DataFile, ui->Comment,
              ui->RefSample, ui->BlockDefFile, ui->MeasTimes })
-        connect(e, &QLineEdit::editingFinished, this, &ScheduleEdit::validate);
+        connect(e, &QLineEdit::editingFinished, this, &ScheduleEdit::inputChanged);
     for (QComboBox *c : { ui->MeasDark, ui->Tuning, ui->MonoCrystal, ui->ScanType, ui->MeasMode, ui->BlockDefType,
              ui->StdBlockType, ui->BlockUnit })
-        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::validate);
-    connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::validate);
+        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::inputChanged);
+    connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::inputChanged);
+}
+
+void ScheduleEdit::inputChanged()
+{
+    if (!m_building)
+        validate();
 }
 
 aAtom ScheduleEdit::targetAtom() const
@@ -418,7 +431,7 @@ bool ScheduleEdit::validate()
         markField(w, 0);
 
     if (k < 0)
-        ui->TargetCore->setText(XrayDataBase::edgeNames().value(defaultEdgeIndex()));
+        fillInEdge();
 
     QStringList errors;
     if (holderError)
@@ -439,19 +452,51 @@ bool ScheduleEdit::validate()
     return errors.isEmpty() && warnings.isEmpty();
 }
 
+// A blank edge, or one that is no edge name, becomes the default edge's name.
+void ScheduleEdit::fillInEdge()
+{
+    const QStringList &edges = XrayDataBase::edgeNames();
+    if (!edges.contains(ui->TargetCore->text()))
+        ui->TargetCore->setText(edges.value(defaultEdgeIndex()));
+}
+
 void ScheduleEdit::setProblemLists(const QStringList &errors, const QStringList &warnings)
 {
     m_errorList = errors;
     m_warningList = warnings;
+    m_errorText = errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n'));
+    m_warningText = warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n'));
     // Validation runs on every edit; a box relays itself out only on a new text.
-    const QString errorText = errors.isEmpty() ? tr("No. Erros") : errors.join(QLatin1Char('\n'));
-    if (m_errorBox->text() != errorText)
-        m_errorBox->setText(errorText);
-    const QString warningText = warnings.isEmpty() ? tr("No. Warnings") : warnings.join(QLatin1Char('\n'));
-    if (m_warningBox->text() != warningText)
-        m_warningBox->setText(warningText);
+    const auto retext = [](QMessageBox *box, const QString &text) {
+        if (box && box->text() != text)
+            box->setText(text);
+    };
+    retext(m_errorBox.get(), m_errorText);
+    retext(m_warningBox.get(), m_warningText);
     setStyleIfChanged(ui->Errors, errors.isEmpty() ? QString() : ProblemButtonStyle);
     setStyleIfChanged(ui->Warns, warnings.isEmpty() ? QString() : ProblemButtonStyle);
+}
+
+QMessageBox *ScheduleEdit::errorBox() const
+{
+    return problemBox(m_errorBox, m_errorText);
+}
+
+QMessageBox *ScheduleEdit::warningBox() const
+{
+    return problemBox(m_warningBox, m_warningText);
+}
+
+// Most entries never show their problem boxes, and a message box is a window
+// of its own: each is built when first asked for.
+QMessageBox *ScheduleEdit::problemBox(std::unique_ptr<QMessageBox> &box, const QString &text)
+{
+    if (!box) {
+        box = std::make_unique<QMessageBox>();
+        box->setWindowModality(Qt::NonModal);
+        box->setText(text);
+    }
+    return box.get();
 }
 
 QStringList ScheduleEdit::toStringList() const

@@ -70,8 +70,9 @@ public:
     QString savedStepMeasTimes() const { return m_savedStepMeasTimes; }
     QString savedQuickMeasTimes() const { return m_savedQuickMeasTimes; }
 
-    QMessageBox *errorBox() const { return m_errorBox.get(); }
-    QMessageBox *warningBox() const { return m_warningBox.get(); }
+    // Non-modal, without parent, showing the last validation's problems; built on first use.
+    QMessageBox *errorBox() const;
+    QMessageBox *warningBox() const;
 
     Ui_ScheduleEdit *const ui;
 
@@ -103,10 +104,14 @@ public Q_SLOTS:
 
 private:
     void connectValidation();
+    // Runs validate() for an input's signal, once the entry is built.
+    void inputChanged();
+    void fillInEdge();
     void autoSelectCrystal();
     void markField(QWidget *w, int level);
     static void setStyleIfChanged(QWidget *w, const QString &style);
     void setProblemLists(const QStringList &errors, const QStringList &warnings);
+    static QMessageBox *problemBox(std::unique_ptr<QMessageBox> &box, const QString &text);
     void showAllNodes();
     void setAllRelative(bool relative);
     FileSelectDialog *preparedBlockFileDialog();
@@ -114,8 +119,10 @@ private:
     bool m_hasErrors = false;
     QStringList m_errorList;
     QStringList m_warningList;
-    std::unique_ptr<QMessageBox> m_errorBox;
-    std::unique_ptr<QMessageBox> m_warningBox;
+    QString m_errorText;
+    QString m_warningText;
+    mutable std::unique_ptr<QMessageBox> m_errorBox;
+    mutable std::unique_ptr<QMessageBox> m_warningBox;
     int m_savedStepBlockCount = 4;
     int m_savedQuickBlockCount = 1;
     QString m_savedStepMeasTimes = QStringLiteral("1,1,1,1");
@@ -124,4 +131,5 @@ private:
     OneBlocks *m_quickBlocks = nullptr;
     FileSelectDialog *m_blockFileDialog = nullptr;
     bool m_blockFileSaveMode = false;
+    bool m_building = true; // the constructor holds validation back until its end
 };

@@ -246,8 +246,10 @@ void tst_ScheduleEdit::newEntry()
     QVERIFY(se.ui->BlockDefFileFrame->isHidden());
     QVERIFY(!se.ui->BlockDefUserFrame->isEnabled());
 
-    // The construction already validated: the blank edge became K, only the holder is missing.
+    // The construction already validated: the blank edge became K and counts as
+    // given, only the holder is missing.
     QCOMPARE(se.ui->TargetCore->text(), QStringLiteral("K"));
+    QCOMPARE(se.ui->TargetCore->styleSheet(), Fine);
     QCOMPARE(se.errorList(), QStringList { QStringLiteral("Holder No. must be specified.") });
     QCOMPARE(se.warningList(), QStringList());
     QVERIFY(se.hasErrors());
