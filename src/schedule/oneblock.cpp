@@ -4,6 +4,7 @@
 
 #include "ui_oneblock.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QSet>
 
@@ -52,7 +53,13 @@ OneBlock::OneBlock(QWidget *parent, DeferForm)
     setObjectName(QStringLiteral("OneBlock"));
 }
 
-OneBlock::~OneBlock() = default;
+OneBlock::~OneBlock()
+{
+    // Destroying a shown window takes the focus from a field, which finishes
+    // the edit into this node: let that happen while it is intact.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+}
 
 void OneBlock::ensureForm()
 {

@@ -6,6 +6,7 @@
 
 #include "ui_oneblocks.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QSignalBlocker>
 
@@ -67,7 +68,13 @@ OneBlocks::OneBlocks(QWidget *parent)
     setupNodes(0);
 }
 
-OneBlocks::~OneBlocks() = default;
+OneBlocks::~OneBlocks()
+{
+    // Destroying a shown window takes the focus from a node's field, which
+    // finishes the edit into this editor: let that happen while it is intact.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
+}
 
 OneBlock *OneBlocks::node(int i) const
 {

@@ -11,6 +11,7 @@
 
 #include "ui_scheduleedit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
@@ -156,6 +157,10 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 
 ScheduleEdit::~ScheduleEdit()
 {
+    // Destroying a shown window takes the focus from its field, which finishes
+    // the edit into this entry: let that happen while it is intact.
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
+        f->clearFocus();
     delete ui;
 }
 

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void pointsAndDeltaReading_data();
     void pointsAndDeltaReading();
     void shiftEdgeKeepsDistanceFromEdge();
+    void destroyedWhileEditing();
 };
 
 void tst_OneBlock::form()
@@ -303,6 +304,26 @@ void tst_OneBlock::shiftEdgeKeepsDistanceFromEdge()
     relative.shiftEdge(9000);
     QCOMPARE(relative.energy(), 8700.0);
     QCOMPARE(relative.startText(), QStringLiteral("R-300"));
+}
+
+// Destroying a shown node takes the focus from the field being edited; the
+// finished edit must reach the node while it is still a OneBlock.
+void tst_OneBlock::destroyedWhileEditing()
+{
+    auto *node = new OneBlock;
+    node->shiftEdge(Edge);
+    node->show();
+    QVERIFY(QTest::qWaitForWindowExposed(node));
+    node->activateWindow();
+    QLineEdit *edit = field(*node, "StartPos");
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("R-50"));
+
+    QList<bool> intact; // per finished edit: was the node still whole
+    connect(node, &OneBlock::newStartPos, this, [&] { intact << (qobject_cast<OneBlock *>(node) != nullptr); });
+    delete node;
+    QCOMPARE(intact, QList<bool> { true });
 }
 
 QTEST_MAIN(tst_OneBlock)

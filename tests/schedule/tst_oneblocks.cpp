@@ -108,6 +108,7 @@ private Q_SLOTS:
     void restoreDerivesMissingDeltasFromPoints();
     void formShowsWhatTheNodeHeld();
     void nodesShownLaterTakeTheirPlace();
+    void destroyedWhileEditing();
 };
 
 void tst_OneBlocks::setupNodes()
@@ -600,6 +601,28 @@ void tst_OneBlocks::nodesShownLaterTakeTheirPlace()
             order << w;
     }
     QCOMPARE(order, expected);
+}
+
+// Destroying a shown editor takes the focus from the node field being edited;
+// the finished edit must reach the editor while it is still a OneBlocks.
+void tst_OneBlocks::destroyedWhileEditing()
+{
+    auto blocks = editor();
+    blocks->applyStandardTable(0, true);
+    blocks->show();
+    QVERIFY(QTest::qWaitForWindowExposed(blocks.get()));
+    blocks->activateWindow();
+    QLineEdit *edit = field(blocks->node(1), "StartPos");
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("R-50"));
+
+    OneBlocks *raw = blocks.get();
+    QList<bool> intact; // per finished edit: was the editor still whole
+    connect(
+        blocks->node(1), &OneBlock::newStartPos, this, [&] { intact << (qobject_cast<OneBlocks *>(raw) != nullptr); });
+    blocks.reset();
+    QCOMPARE(intact, QList<bool> { true });
 }
 
 QTEST_MAIN(tst_OneBlocks)

@@ -179,6 +179,7 @@ private Q_SLOTS:
     void selectCrystalByName();
     void unitsAndRelativeDisplay();
     void setEntryNumber();
+    void destroyedWhileEditing();
 
     void rowLayout();
     void rowRoundTrip_data();
@@ -723,6 +724,26 @@ void tst_ScheduleEdit::setEntryNumber()
     QCOMPARE(se.ui->No->text(), QString());
     se.setEntryNumber(12);
     QCOMPARE(se.ui->No->text(), QStringLiteral("12"));
+}
+
+// Destroying a shown entry takes the focus from the field being edited; the
+// finished edit must be validated by an entry that is still whole.
+void tst_ScheduleEdit::destroyedWhileEditing()
+{
+    auto *se = new ScheduleEdit;
+    se->show();
+    QVERIFY(QTest::qWaitForWindowExposed(se));
+    se->activateWindow();
+    QLineEdit *holder = se->ui->HolderNo;
+    holder->setFocus();
+    QTRY_VERIFY(holder->hasFocus());
+    QTest::keyClicks(holder, QStringLiteral("5"));
+
+    QList<bool> valid; // per finished edit, after validation: the entry's result
+    connect(holder, &QLineEdit::editingFinished, this,
+        [&] { valid << (qobject_cast<ScheduleEdit *>(se) && !se->hasErrors() && se->errorList().isEmpty()); });
+    delete se;
+    QCOMPARE(valid, QList<bool> { true });
 }
 
 void tst_ScheduleEdit::rowLayout()
