@@ -1,8 +1,6 @@
 #include "schedule/csv.h"
 
-#include "app/config.h"
-#include "app/setuptables.h"
-#include "physics/xraydatabase.h"
+#include "beamlinesetup.h"
 #include "schedule/scheduleedit.h"
 
 #include "ui_scheduleedit.h"
@@ -38,15 +36,6 @@ private:
 };
 
 namespace {
-
-const char *const BenchConfig = "Crystal Si(111) 3.13551 2000 15000 Si111 111\n"
-                                "Crystal Si(311) 1.63747 7000 30000 Si311 311\n"
-                                "DARK - AUTO\nDARK Y YES\nDARK N NO\n"
-                                "TUNE - AUTO\nTUNE Y YES\nTUNE N NO\n"
-                                "SCAN_TYPE Quick Q\nSCAN_TYPE Step S\n"
-                                "MEAS_MODE Trans T\nMEAS_MODE Fluo F\n"
-                                "BLK_SETUP Standard S\nBLK_SETUP \"Def. File\" F\nBLK_SETUP \"Def. User\" U\n"
-                                "STD_TYPE XAFS\nSTD_TYPE XANES\nSTD_TYPE EXAFS\n";
 
 // Alternating user-defined step scans and standard quick scans.
 QList<ScheduleEdit *> makeEntries(int count)
@@ -91,15 +80,7 @@ QList<QStringList> scheduleRows(int count)
 void bench_Csv::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString cfg = m_dir.filePath(QStringLiteral("bench.cfg"));
-    QFile f(cfg);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Text));
-    f.write(BenchConfig);
-    f.close();
-    Config::clear();
-    QVERIFY(Config::readFile(cfg));
-    SetupTables::instance().build();
-    XrayDataBase::load(QStringLiteral(":XrayDataBase2.txt"));
+    QVERIFY(loadBenchBeamline(m_dir.filePath(QStringLiteral("bench.cfg"))));
 }
 
 void bench_Csv::counts()
