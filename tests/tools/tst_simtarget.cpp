@@ -315,6 +315,9 @@ void tst_SimTarget::commands_data()
     QTest::newRow("a type without a table has no count")
         << counts << QStringList { "SelectXafsMeasType 1" } << getBlockNum
         << QStringList { ans("GetBlockNum", "Er: No standard block set for type [1].") };
+    QTest::newRow("a type whose table is taken away has no count")
+        << counts + QStringList { "--no-block-table", "3" } << QStringList { "SelectXafsMeasType 3" } << getBlockNum
+        << QStringList { ans("GetBlockNum", "Er: No standard block set for type [3].") };
     QTest::newRow("a late GetBlockNum answer comes after a later answer")
         << QStringList { "--blocknum-delay", "100" } << QStringList()
         << QStringList { remote("GetBlockNum"), remote("SetMeasTime 0 1") }
@@ -518,7 +521,11 @@ void tst_SimTarget::randomDelaysFollowTheSeed()
 
 void tst_SimTarget::stopEndsTheMeasurementOnly()
 {
-    QVERIFY(startTarget({ "--meas-time", "60000", "--move-time", "100" }));
+    // A first measurement of 60 s into a.dat, stopped; then one of 10 ms into b.dat.
+    QVERIFY(startTarget({ "--meas-factor", "0.001", "--move-time", "100" }));
+    for (const char *cmd : { "SetBlockNum 1", "SetBlock 0 1 2 0 1 60000", "SetXafsFileName a.dat" })
+        pelnor->send(remote(cmd));
+    QVERIFY(sync());
     pelnor->send(remote("MoveSHolderTo 3"));
     pelnor->send(remote("Start"));
     pelnor->send(remote("Stop"));
@@ -528,15 +535,20 @@ void tst_SimTarget::stopEndsTheMeasurementOnly()
     QCOMPARE(*before,
         (QStringList { ans("MoveSHolderTo", "Ok:"), ev("EvChangerMoving 1"), ans("Start", "Ok:"), ev("EvStartMeas"),
             ans("Stop", "Ok:") }));
-    QVERIFY(TargetJournal::notes(journalPath).contains("measurement stopped"));
 
-    // Ended, so a new Start is no "already running".
-    pelnor->send(remote("Start"));
-    const std::optional<QStringList> restarted = sync();
-    QVERIFY(restarted);
-    QCOMPARE(*restarted, (QStringList { ans("Start", "Ok:"), ev("EvStartMeas") }));
-    for (const QString &line : TargetJournal::sent(journalPath))
-        QVERIFY2(!line.contains("EvEnd"), qPrintable(line));
+    // Ended, so a new Start is no "already running", and only the new measurement reports its end.
+    for (const char *cmd : { "SetBlock 0 1 2 0 1 10", "SetXafsFileName b.dat", "Start" })
+        pelnor->send(remote(cmd));
+    const std::optional<QStringList> second = pelnor->takeUntil(ev("EvEndMeas"));
+    QVERIFY(second);
+    QCOMPARE(*second,
+        (QStringList {
+            ans("SetBlock", "Ok:"), ans("SetXafsFileName", "Ok:"), ans("Start", "Ok:"), ev("EvStartMeas") }));
+    const QStringList notes = TargetJournal::notes(journalPath);
+    QVERIFY(notes.contains("measurement into [a.dat] stopped"));
+    QVERIFY(notes.contains("measurement into [b.dat] ended"));
+    QVERIFY(!notes.contains("measurement into [a.dat] ended"));
+    QCOMPARE(TargetJournal::sent(journalPath).filter("_EvEnd").size(), 1);
 }
 
 void tst_SimTarget::dropAfterCommands_data()

@@ -102,6 +102,8 @@ int main(int argc, char **argv)
     const QCommandLineOption pointsOpt("block-points",
         "Points of the standard blocks for types 0, 3, 2 (default 40,300,180,100/40,300,45/40,90,180,100).",
         "p,p.../p.../p...", "40,300,180,100/40,300,45/40,90,180,100");
+    const QCommandLineOption noTableOpt(
+        "no-block-table", "No standard block set for this type: GetBlockNum is an error (repeatable).", "type");
     const QCommandLineOption failHolderOpt("fail-holder", "MoveSHolderTo this holder fails (repeatable).", "holder");
     const QCommandLineOption failFileOpt("fail-file", "Start into this data file fails (repeatable).", "name");
     const QCommandLineOption dropOpt("drop-after", "Drop the connection after the Nth command (repeatable).", "n");
@@ -118,8 +120,8 @@ int main(int argc, char **argv)
     const QCommandLineOption blockNumDelayOpt("blocknum-delay", "Answer GetBlockNum this late (default 0).", "ms", "0");
     const QCommandLineOption stdinOpt("exit-with-stdin", "Exit when standard input is closed.");
     parser.addOptions({ hostOpt, portOpt, nameOpt, keyOpt, journalOpt, moveOpt, energyOpt, darkOpt, measOpt, factorOpt,
-        scaleOpt, seedOpt, countsOpt, pointsOpt, failHolderOpt, failFileOpt, dropOpt, reconnectOpt, stayAwayOpt,
-        strayOpt, straySenderOpt, strayDirectOpt, blockNumDelayOpt, stdinOpt });
+        scaleOpt, seedOpt, countsOpt, pointsOpt, noTableOpt, failHolderOpt, failFileOpt, dropOpt, reconnectOpt,
+        stayAwayOpt, strayOpt, straySenderOpt, strayDirectOpt, blockNumDelayOpt, stdinOpt });
     parser.process(app);
 
     TargetLink::Options link;
@@ -157,6 +159,8 @@ int main(int argc, char **argv)
         for (const QString &p : points.at(int(i)).split(QLatin1Char(',')))
             sim.blockPoints[i] << count(p, "block points");
     }
+    for (const QString &t : parser.values(noTableOpt))
+        sim.noTableTypes << count(t, "block type");
     sim.failHolders = parser.values(failHolderOpt);
     sim.failFiles = parser.values(failFileOpt);
     for (const QString &n : parser.values(dropOpt)) {

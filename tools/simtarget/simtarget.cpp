@@ -23,9 +23,13 @@ constexpr int MaxBlocks = 1000;
 //   i integer, u integer >= 0, d number, n number >= 0
 constexpr char AnyText[] = "*";
 
+} // namespace
+
 // Index into the standard block tables for a "SelectXafsMeasType" type; -1 for no table.
-int tableIndex(int type)
+int SimTarget::tableIndex(int type) const
 {
+    if (m_options.noTableTypes.contains(type))
+        return -1;
     switch (type) {
     case 0:
         return 0;
@@ -37,8 +41,6 @@ int tableIndex(int type)
         return -1;
     }
 }
-
-} // namespace
 
 QStringList SimTarget::strayCommands()
 {
@@ -92,7 +94,10 @@ SimTarget::SimTarget(const Options &options, TargetLink *link, Journal *journal,
     connect(m_moveTimer, &QTimer::timeout, this, [this] { sendEvent(QStringLiteral("%1 0").arg(EvChangerMoving)); });
     connect(m_energyTimer, &QTimer::timeout, this, [this] { sendEvent(QStringLiteral("%1 0").arg(EvMovingCurTh)); });
     connect(m_darkTimer, &QTimer::timeout, this, [this] { sendEvent(EvEndDarkMeas); });
-    connect(m_measTimer, &QTimer::timeout, this, [this] { sendEvent(endEvent()); });
+    connect(m_measTimer, &QTimer::timeout, this, [this] {
+        m_journal->note(QStringLiteral("measurement into [%1] ended").arg(m_measFile));
+        sendEvent(endEvent());
+    });
 
     connect(m_link, &TargetLink::lineReceived, this, &SimTarget::lineReceived);
     connect(m_link, &TargetLink::loggedIn, this,
@@ -337,6 +342,7 @@ void SimTarget::start(const Request &r)
         return;
     }
     m_measQuick = m_quick;
+    m_measFile = m_fileName;
     const QString kind = m_measQuick ? QStringLiteral("quick") : QStringLiteral("step");
     int ms = 0;
     if (m_options.measTime) {
@@ -365,7 +371,7 @@ void SimTarget::stop(const Request &r)
     // a dark measurement under way run to their end and report it, as the engine waits for them.
     if (m_measTimer->isActive()) {
         m_measTimer->stop();
-        m_journal->note(QStringLiteral("measurement stopped"));
+        m_journal->note(QStringLiteral("measurement into [%1] stopped").arg(m_measFile));
     }
 }
 

@@ -43,6 +43,7 @@ public:
         // Standard block sets by "SelectXafsMeasType" type 0, 3, 2: block counts, and the points
         // of each block (blocks beyond the list have the last one's points).
         std::array<int, 3> blockCounts { 4, 3, 4 };
+        QList<int> noTableTypes; // types whose table is missing: "GetBlockNum" answers "Er:"
         std::array<QList<int>, 3> blockPoints { QList<int> { 40, 300, 180, 100 }, QList<int> { 40, 300, 45 },
             QList<int> { 40, 90, 180, 100 } };
         QList<qint64> dropAfter; // drop the connection once the count of commands reaches each
@@ -99,6 +100,7 @@ private:
     void sendLine(const QString &line);
     int drawMs(const Range &range);
     int scaledMs(double ms) const;
+    int tableIndex(int type) const;
     double blockSeconds(int *blockCount) const;
     QString endEvent() const;
 
@@ -120,6 +122,7 @@ private:
     // What the commands have set.
     bool m_quick = false; // "SetXafsMode 1"
     bool m_measQuick = false; // kind of the measurement running
+    QString m_measFile; // its data file
     QString m_fileName;
     int m_stdType = 0;
     bool m_stdBlocks = true; // "SelectXafsMeasType" since the last "SetBlockNum"
