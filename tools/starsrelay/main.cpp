@@ -1,12 +1,12 @@
 // starsrelay: a stand-in Stars server for the tests and the benchmarks.
 #include "starsrelay.h"
 
+#include "common/stdinwatch.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -65,16 +65,7 @@ int main(int argc, char **argv)
     std::printf("listening on %s:%u\n", qPrintable(relay.address().toString()), unsigned(relay.port()));
     std::fflush(stdout);
 
-    if (parser.isSet(stdinOpt)) {
-        // Lets a parent that dies without killing us end the relay too.
-        auto *notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
-        QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app, notifier] {
-            char buf[256];
-            if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) {
-                notifier->setEnabled(false);
-                app.quit();
-            }
-        });
-    }
+    if (parser.isSet(stdinOpt))
+        quitWhenStdinCloses(app);
     return app.exec();
 }
