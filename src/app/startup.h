@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
+class QProcessEnvironment;
 class QTranslator;
 
 // Builds the process-wide state before the first window exists:
@@ -16,4 +18,8 @@ public:
 
     // Returns the configuration file name that was read (or tried).
     static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv);
+
+    // Empty when a window can be shown; otherwise one line saying why not and what to do.
+    // Checked before the application object exists, whose platform plugin would abort.
+    static QString missingDisplay(const QStringList &args, const QProcessEnvironment &env);
 };

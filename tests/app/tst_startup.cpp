@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -22,6 +24,9 @@ private Q_SLOTS:
     void init();
     void prepare_data();
     void prepare();
+    void missingDisplay_data();
+    void missingDisplay();
+    void programWithoutDisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -113,6 +118,60 @@ void tst_Startup::prepare()
     // Element table and set-up tables are built whatever the configuration.
     QCOMPARE(XrayDataBase::atom(QStringLiteral("Cu")).z, 29);
     QCOMPARE(SetupTables::instance().crystals.size(), which == QLatin1String("config.cfg") ? 1 : 0);
+}
+
+void tst_Startup::missingDisplay_data()
+{
+    QTest::addColumn<QStringList>("env"); // NAME=value
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("missing");
+
+    QTest::newRow("no display") << QStringList {} << QStringList {} << true;
+    QTest::newRow("empty DISPLAY") << QStringList { "DISPLAY=" } << QStringList {} << true;
+    QTest::newRow("X display") << QStringList { "DISPLAY=:0" } << QStringList {} << false;
+    QTest::newRow("Wayland display") << QStringList { "WAYLAND_DISPLAY=wayland-0" } << QStringList {} << false;
+    QTest::newRow("platform chosen in the environment")
+        << QStringList { "QT_QPA_PLATFORM=offscreen" } << QStringList {} << false;
+    QTest::newRow("platform chosen on the command line")
+        << QStringList {} << QStringList { "-platform", "vnc" } << false;
+}
+
+void tst_Startup::missingDisplay()
+{
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, args);
+    QFETCH(bool, missing);
+    QProcessEnvironment e;
+    for (const QString &v : env)
+        e.insert(v.section('=', 0, 0), v.section('=', 1));
+    args.prepend(QStringLiteral("/opt/bin/zentrel"));
+    const QString line = Startup::missingDisplay(args, e);
+    QCOMPARE(!line.isEmpty(), missing);
+    if (missing) {
+        // One line, naming the program and both ways out.
+        QVERIFY(!line.contains('\n'));
+        QVERIFY(line.startsWith(QStringLiteral("zentrel: ")));
+        QVERIFY(line.contains(QStringLiteral("xvfb-run")));
+        QVERIFY(line.contains(QStringLiteral("vnc")));
+    }
+}
+
+// The program itself says so before Qt's platform plugin would abort it.
+void tst_Startup::programWithoutDisplay()
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_dir.path());
+    p.start(QStringLiteral(ZENTREL_PATH), QStringList {});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().startsWith("zentrel: no display"));
 }
 
 QTEST_MAIN(tst_Startup)
