@@ -1,4 +1,3 @@
-#include "app/config.h"
 #include "app/startup.h"
 #include "schedule/body.h"
 
@@ -25,12 +24,6 @@ int main(int argc, char **argv)
 
     // Declared after the translator and the application, so destroyed before them.
     Body body;
-    body.show();
-    QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
-
-    // As "Load" with "Clear on Load" would.
-    if (Config::hasOption(QStringLiteral("-schedule")))
-        body.openSchedule(Config::argValue(QStringLiteral("-schedule"), QString()), true);
-
+    Startup::showMainWindow(app, body);
     return app.exec();
 }

@@ -3,8 +3,9 @@
 #include "app/config.h"
 #include "app/setuptables.h"
 #include "physics/xraydatabase.h"
+#include "schedule/body.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTranslator>
@@ -28,6 +29,15 @@ QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int arg
     XrayDataBase::load(QLatin1String(ElementTable));
     SetupTables::instance().build();
     return configFile;
+}
+
+void Startup::showMainWindow(QApplication &app, Body &body)
+{
+    body.show();
+    QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
+    // As "Load" with "Clear on Load" would.
+    if (Config::hasOption(QLatin1String(ScheduleOption)))
+        body.openSchedule(Config::argValue(QLatin1String(ScheduleOption), QString()), true);
 }
 
 QString Startup::missingDisplay(const QStringList &args, const QProcessEnvironment &env)

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 
+#include <utility>
+
 ScheduleLoader::ScheduleLoader(QObject *parent)
     : QObject(parent)
 {
@@ -14,7 +16,10 @@ ScheduleLoader::ScheduleLoader(QObject *parent)
     connect(&m_turn, &QTimer::timeout, this, &ScheduleLoader::buildSlice);
 }
 
-ScheduleLoader::~ScheduleLoader() = default;
+ScheduleLoader::~ScheduleLoader()
+{
+    qDeleteAll(m_pending);
+}
 
 void ScheduleLoader::start(const QList<QStringList> &rows, const QString &label)
 {
@@ -31,19 +36,28 @@ void ScheduleLoader::buildSlice()
 {
     QElapsedTimer slice;
     slice.start();
-    QList<ScheduleEdit *> entries;
     // At least one entry per turn, however slow building is.
     do {
         QList<QStringList> one { m_rows.at(m_next) };
         m_rows[m_next] = QStringList(); // each row is freed once its entry exists
         ++m_next;
-        Csv::appendEntries(one, entries);
-    } while (isLoading() && slice.elapsed() < SliceMs);
+        Csv::appendEntries(one, m_pending);
+    } while (m_next < m_rows.size() && slice.elapsed() < SliceMs);
 
-    // Handed over a slice at a time, so the window lays its list out once per turn.
-    emit built(entries);
+    const bool done = m_next == m_rows.size();
+    // Every hand-over costs the window a layout of its whole list, and each entry
+    // handed over costs it a first showing. The first slice goes at once; later ones
+    // wait until they add a good part to what the list got from this load, so that
+    // layouts do not grow with the square of the length, but never for more than
+    // MaxHandOver entries, so that showing them keeps the window responsive.
+    const qsizetype pending = m_pending.size();
+    if (done || m_handedOver == 0 || pending * HandOverDivisor >= m_handedOver || pending >= MaxHandOver) {
+        const QList<ScheduleEdit *> entries = std::exchange(m_pending, {});
+        m_handedOver += int(entries.size());
+        emit built(entries);
+    }
 
-    if (isLoading()) {
+    if (!done) {
         if (m_sinceStart.elapsed() >= m_progressDelayMs)
             showProgress();
         m_turn.start();
@@ -51,6 +65,7 @@ void ScheduleLoader::buildSlice()
     }
     m_rows.clear();
     m_next = 0;
+    m_handedOver = 0;
     m_progress.reset();
     emit finished();
 }

@@ -22,6 +22,10 @@ class ScheduleLoader : public QObject
 public:
     // Time given to building per turn of the event loop.
     static constexpr int SliceMs = 20;
+    // Built entries are handed over once they add a part of 1/HandOverDivisor to
+    // those handed over already, or once there are MaxHandOver of them.
+    static constexpr int HandOverDivisor = 4;
+    static constexpr int MaxHandOver = 20;
     // A load still under way after this long shows its progress.
     static constexpr int ProgressDelayMs = 500;
 
@@ -31,7 +35,7 @@ public:
     // Starts building one entry per row; label names the load in the progress dialog.
     // Ignored while a load is under way.
     void start(const QList<QStringList> &rows, const QString &label);
-    bool isLoading() const { return m_next < m_rows.size(); }
+    bool isLoading() const { return m_next < m_rows.size() || !m_pending.isEmpty(); }
     int builtCount() const { return m_next; }
     int rowCount() const { return int(m_rows.size()); }
     // Tests shorten the delay instead of loading for long.
@@ -41,6 +45,7 @@ public:
 
 Q_SIGNALS:
     // New entries without parent, in row order; the receiver takes them over.
+    // The first come after one turn of building, the rest in growing groups.
     void built(const QList<ScheduleEdit *> &entries);
     void finished();
 
@@ -49,7 +54,9 @@ private:
     void showProgress();
 
     QList<QStringList> m_rows;
-    int m_next = 0;
+    int m_next = 0; // next row to build
+    QList<ScheduleEdit *> m_pending; // built, not yet handed over; owned here
+    int m_handedOver = 0;
     QString m_label;
     int m_progressDelayMs = ProgressDelayMs;
     QTimer m_turn;

@@ -4,12 +4,19 @@
 #include "app/setuptables.h"
 #include "common/argvlist.h"
 #include "physics/xraydatabase.h"
+#include "schedule/body.h"
+#include "schedule/csv.h"
+#include "schedule/layoutframe.h"
+#include "schedule/scheduleedit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -24,6 +31,8 @@ private Q_SLOTS:
     void init();
     void prepare_data();
     void prepare();
+    void showMainWindow_data();
+    void showMainWindow();
     void missingDisplay_data();
     void missingDisplay();
     void programWithoutDisplay();
@@ -118,6 +127,52 @@ void tst_Startup::prepare()
     // Element table and set-up tables are built whatever the configuration.
     QCOMPARE(XrayDataBase::atom(QStringLiteral("Cu")).z, 29);
     QCOMPARE(SetupTables::instance().crystals.size(), which == QLatin1String("config.cfg") ? 1 : 0);
+}
+
+void tst_Startup::showMainWindow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("entries"); // sample IDs
+    QTest::addColumn<bool>("told"); // the user is told of an unreadable file
+
+    QTest::newRow("no schedule option") << QStringList {} << "" << false;
+    QTest::newRow("-schedule loads the file") << QStringList { "-schedule", "plan.csv" } << "S1 S2" << false;
+    QTest::newRow("-schedule with an unreadable file") << QStringList { "-schedule", "none.csv" } << "" << true;
+}
+
+void tst_Startup::showMainWindow()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, entries);
+    QFETCH(bool, told);
+    QVERIFY(Csv().writeRows(m_dir.filePath(QStringLiteral("plan.csv")),
+        { { "1", "S1", "", "", "a.dat", "Cu", "K" }, { "2", "S2", "", "", "b.dat", "Fe", "K" } }));
+    args.prepend(QStringLiteral("zentrel"));
+    Config::parseArgs(args);
+    QFile quiet(m_dir.filePath(QStringLiteral("quiet.cfg")));
+    QVERIFY(quiet.open(QIODevice::WriteOnly) && quiet.write("CONNECT_TO_STARS 0\n") > 0);
+    quiet.close();
+    QVERIFY(Config::readFile(quiet.fileName()));
+    XrayDataBase::load(QLatin1String(Startup::ElementTable));
+    SetupTables::instance().build();
+
+    Body body;
+    QSignalSpy loaded(&body, &Body::scheduleLoaded);
+    Startup::showMainWindow(*qApp, body);
+    QVERIFY(body.isVisible());
+    if (!entries.isEmpty())
+        QVERIFY(loaded.wait(20000));
+    QStringList ids;
+    for (const ScheduleEdit *e : body.entries())
+        ids << e->findChild<QLineEdit *>(QStringLiteral("SampleId"))->text();
+    QCOMPARE(ids.join(' '), entries);
+    QCOMPARE(body.noticeBox() != nullptr, told);
+
+    // Closing the main window closes the others with it.
+    body.findChild<QCheckBox *>(QStringLiteral("ShowCutBuffer"))->setChecked(true);
+    QVERIFY(body.cutWindow()->isVisible());
+    QVERIFY(body.close());
+    QVERIFY(!body.cutWindow()->isVisible());
 }
 
 void tst_Startup::missingDisplay_data()
