@@ -2,6 +2,139 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja_JP" sourcelanguage="en">
 <context>
+    <name>Body</name>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Zentrel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Show Log</source>
+        <translation>ログ表示</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Show Stars Stat</source>
+        <translation>Stars状態表示</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Resume</source>
+        <translation>再開</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Next</source>
+        <translation>次から</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>This(here)</source>
+        <translation>この測定(途中から)</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>This(Begin)</source>
+        <translation>この測定(最初から)</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Show Stars Log.</source>
+        <translation>Starsログ表示</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Show Exec. Stat.</source>
+        <translation>実行状態表示</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Select Schedule (CSV)</source>
+        <translation>スケジュール選択 (CSV)</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Load</source>
+        <translation>読込</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Clear on Load</source>
+        <translation>読込時にクリア</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Check</source>
+        <translation>チェック</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Edit Line</source>
+        <translation>行編集</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>New Top</source>
+        <translation>先頭に新規</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>New Bottom</source>
+        <translation>末尾に新規</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Show Cut Buffer</source>
+        <translation>カットバッファ表示</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Come Back at Bottom</source>
+        <translation>末尾に戻す</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.ui"/>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>Not connected to Stars.</source>
+        <translation>Starsに接続されていません。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>Dravik is not connected.</source>
+        <translation>Dravikが接続されていません。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>Some invalid values are in the Schedule.</source>
+        <translation>スケジュールに不正な値があります。</translation>
+    </message>
+</context>
+<context>
     <name>FileSelect</name>
     <message>
         <location filename="../src/widgets/fileselect.ui" line="14"/>
@@ -12,6 +145,14 @@
         <location filename="../src/widgets/fileselect.ui" line="32"/>
         <source>Select</source>
         <translation>選択</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutFrame</name>
+    <message>
+        <location filename="../src/schedule/layoutframe.ui"/>
+        <source>Cut Buffer</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -73,6 +214,24 @@
         <location filename="../src/schedule/oneblock.ui" line="91"/>
         <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&apos;Steps&apos; is the number of the points in the node, while &apos;Delta&apos; is diffrence between two sequential steps in the node.&lt;/p&gt;&lt;p&gt;The &apos;Steps&apos; and &apos;Delta&apos; can not be decided independently, since&lt;/p&gt;&lt;p&gt;when one of &apos;Steps&apos; and &apos;Delta&apos; is selected, another value can be automatically decided,&lt;/p&gt;&lt;p&gt;like as &amp;quot;Delta = ( End - Start ) / Steps&amp;quot; or &amp;quot;Steps = (End - Start) / Delta&amp;quot;.&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;'点数' はノード内の測定点の数、'刻み幅' はノード内で隣り合う2点の間隔です。&lt;/p&gt;&lt;p&gt;'点数' と '刻み幅' は独立には決められません。&lt;/p&gt;&lt;p&gt;一方を入力すると、もう一方は自動的に決まります。&lt;/p&gt;&lt;p&gt;&amp;quot;刻み幅 = ( 終了 - 開始 ) / 点数&amp;quot; または &amp;quot;点数 = ( 終了 - 開始 ) / 刻み幅&amp;quot; の関係です。&lt;/p&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>Select Meas. Schedule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>csv (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>any (*, *.*)</source>
+        <translation>すべて (*, *.*)</translation>
     </message>
 </context>
 <context>

@@ -1,16 +1,29 @@
 #include "app/startup.h"
+#include "schedule/body.h"
 
 #include <QApplication>
-#include <QDebug>
+#include <QProcessEnvironment>
 #include <QTranslator>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (const QString problem = Startup::missingDisplay(args, QProcessEnvironment::systemEnvironment());
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QTranslator translator;
     Startup::prepare(app, translator, argc, argv);
 
-    // The main window is not built yet; start-up ends here.
-    qInfo() << "Zentrel: start-up complete; the main window is not available in this build.";
-    return 0;
+    // Declared after the translator and the application, so destroyed before them.
+    Body body;
+    Startup::showMainWindow(app, body);
+    return app.exec();
 }

@@ -3,8 +3,11 @@
 #include "app/config.h"
 #include "app/setuptables.h"
 #include "physics/xraydatabase.h"
+#include "schedule/body.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTranslator>
 
 QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv)
@@ -26,4 +29,32 @@ QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int arg
     XrayDataBase::load(QLatin1String(ElementTable));
     SetupTables::instance().build();
     return configFile;
+}
+
+void Startup::showMainWindow(QApplication &app, Body &body)
+{
+    body.show();
+    QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
+    // As "Load" with "Clear on Load" would.
+    if (Config::hasOption(QLatin1String(ScheduleOption)))
+        body.openSchedule(Config::argValue(QLatin1String(ScheduleOption), QString()), true);
+}
+
+QString Startup::missingDisplay(const QStringList &args, const QProcessEnvironment &env)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // A platform chosen by the user is left to Qt.
+    if (!env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() || args.contains(QStringLiteral("-platform")))
+        return {};
+    if (!env.value(QStringLiteral("DISPLAY")).isEmpty() || !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return {};
+    const QString program = args.isEmpty() ? QStringLiteral("zentrel") : QFileInfo(args.first()).fileName();
+    return QStringLiteral("%1: no display to open the window on (DISPLAY is not set); run it under xvfb-run "
+                          "(xvfb-run -a %1), or on Qt's VNC platform (-platform vnc, then a VNC viewer on port 5900).")
+        .arg(program);
+#else
+    Q_UNUSED(args)
+    Q_UNUSED(env)
+    return {};
+#endif
 }

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+class Body;
+class QApplication;
 class QCoreApplication;
+class QProcessEnvironment;
 class QTranslator;
 
 // Builds the process-wide state before the first window exists:
@@ -13,7 +17,16 @@ public:
     static constexpr const char *DefaultConfigFile = "config.cfg";
     static constexpr const char *ElementTable = ":XrayDataBase2.txt";
     static constexpr const char *Translation = ":Zentrel_ja_JP";
+    static constexpr const char *ScheduleOption = "-schedule";
 
     // Returns the configuration file name that was read (or tried).
     static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv);
+
+    // Shows the main window, makes closing it close every window, and applies the
+    // start-up options that act on it ("-schedule FILE": load FILE, clearing the list).
+    static void showMainWindow(QApplication &app, Body &body);
+
+    // Empty when a window can be shown; otherwise one line saying why not and what to do.
+    // Checked before the application object exists, whose platform plugin would abort.
+    static QString missingDisplay(const QStringList &args, const QProcessEnvironment &env);
 };

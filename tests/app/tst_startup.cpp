@@ -4,10 +4,19 @@
 #include "app/setuptables.h"
 #include "common/argvlist.h"
 #include "physics/xraydatabase.h"
+#include "schedule/body.h"
+#include "schedule/csv.h"
+#include "schedule/layoutframe.h"
+#include "schedule/scheduleedit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
@@ -22,6 +31,11 @@ private Q_SLOTS:
     void init();
     void prepare_data();
     void prepare();
+    void showMainWindow_data();
+    void showMainWindow();
+    void missingDisplay_data();
+    void missingDisplay();
+    void programWithoutDisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -113,6 +127,106 @@ void tst_Startup::prepare()
     // Element table and set-up tables are built whatever the configuration.
     QCOMPARE(XrayDataBase::atom(QStringLiteral("Cu")).z, 29);
     QCOMPARE(SetupTables::instance().crystals.size(), which == QLatin1String("config.cfg") ? 1 : 0);
+}
+
+void tst_Startup::showMainWindow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("entries"); // sample IDs
+    QTest::addColumn<bool>("told"); // the user is told of an unreadable file
+
+    QTest::newRow("no schedule option") << QStringList {} << "" << false;
+    QTest::newRow("-schedule loads the file") << QStringList { "-schedule", "plan.csv" } << "S1 S2" << false;
+    QTest::newRow("-schedule with an unreadable file") << QStringList { "-schedule", "none.csv" } << "" << true;
+}
+
+void tst_Startup::showMainWindow()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, entries);
+    QFETCH(bool, told);
+    QVERIFY(Csv().writeRows(m_dir.filePath(QStringLiteral("plan.csv")),
+        { { "1", "S1", "", "", "a.dat", "Cu", "K" }, { "2", "S2", "", "", "b.dat", "Fe", "K" } }));
+    args.prepend(QStringLiteral("zentrel"));
+    Config::parseArgs(args);
+    QFile quiet(m_dir.filePath(QStringLiteral("quiet.cfg")));
+    QVERIFY(quiet.open(QIODevice::WriteOnly) && quiet.write("CONNECT_TO_STARS 0\n") > 0);
+    quiet.close();
+    QVERIFY(Config::readFile(quiet.fileName()));
+    XrayDataBase::load(QLatin1String(Startup::ElementTable));
+    SetupTables::instance().build();
+
+    Body body;
+    QSignalSpy loaded(&body, &Body::scheduleLoaded);
+    Startup::showMainWindow(*qApp, body);
+    QVERIFY(body.isVisible());
+    if (!entries.isEmpty())
+        QVERIFY(loaded.wait(20000));
+    QStringList ids;
+    for (const ScheduleEdit *e : body.entries())
+        ids << e->findChild<QLineEdit *>(QStringLiteral("SampleId"))->text();
+    QCOMPARE(ids.join(' '), entries);
+    QCOMPARE(body.noticeBox() != nullptr, told);
+
+    // Closing the main window closes the others with it.
+    body.findChild<QCheckBox *>(QStringLiteral("ShowCutBuffer"))->setChecked(true);
+    QVERIFY(body.cutWindow()->isVisible());
+    QVERIFY(body.close());
+    QVERIFY(!body.cutWindow()->isVisible());
+}
+
+void tst_Startup::missingDisplay_data()
+{
+    QTest::addColumn<QStringList>("env"); // NAME=value
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("missing");
+
+    QTest::newRow("no display") << QStringList {} << QStringList {} << true;
+    QTest::newRow("empty DISPLAY") << QStringList { "DISPLAY=" } << QStringList {} << true;
+    QTest::newRow("X display") << QStringList { "DISPLAY=:0" } << QStringList {} << false;
+    QTest::newRow("Wayland display") << QStringList { "WAYLAND_DISPLAY=wayland-0" } << QStringList {} << false;
+    QTest::newRow("platform chosen in the environment")
+        << QStringList { "QT_QPA_PLATFORM=offscreen" } << QStringList {} << false;
+    QTest::newRow("platform chosen on the command line")
+        << QStringList {} << QStringList { "-platform", "vnc" } << false;
+}
+
+void tst_Startup::missingDisplay()
+{
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, args);
+    QFETCH(bool, missing);
+    QProcessEnvironment e;
+    for (const QString &v : env)
+        e.insert(v.section('=', 0, 0), v.section('=', 1));
+    args.prepend(QStringLiteral("/opt/bin/zentrel"));
+    const QString line = Startup::missingDisplay(args, e);
+    QCOMPARE(!line.isEmpty(), missing);
+    if (missing) {
+        // One line, naming the program and both ways out.
+        QVERIFY(!line.contains('\n'));
+        QVERIFY(line.startsWith(QStringLiteral("zentrel: ")));
+        QVERIFY(line.contains(QStringLiteral("xvfb-run")));
+        QVERIFY(line.contains(QStringLiteral("vnc")));
+    }
+}
+
+// The program itself says so before Qt's platform plugin would abort it.
+void tst_Startup::programWithoutDisplay()
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QLatin1String(name));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_dir.path());
+    p.start(QStringLiteral(ZENTREL_PATH), QStringList {});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().startsWith("zentrel: no display"));
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,0 +1,220 @@
+// The main window: start-up until it is shown and idle, against a bare Qt program
+// showing one window of the same size; and schedules of growing length loaded into it.
+#include "app/startup.h"
+#include "beamlinesetup.h"
+#include "residentmemory.h"
+#include "schedule/body.h"
+#include "schedule/csv.h"
+#include "schedule/scheduleedit.h"
+#include "schedule/scheduleloader.h"
+
+#include "ui_scheduleedit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const char *const ChildZentrel = "--child-zentrel";
+const char *const ChildBare = "--child-bare";
+
+// Waits until the window is exposed and every event it caused is handled, then leaves.
+int runUntilIdle(QApplication &app, QWidget &window)
+{
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 2;
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}
+
+// What main does before its event loop, with the window closing once idle.
+int childZentrel(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTranslator translator;
+    Startup::prepare(app, translator, argc, argv);
+    Body body;
+    Startup::showMainWindow(app, body);
+    return runUntilIdle(app, body);
+}
+
+int childBare(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(1316, 859);
+    window.show();
+    return runUntilIdle(app, window);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A schedule of n entries of several kinds: quick and step scans, standard and user blocks.
+bool writeSchedule(const QString &path, int n)
+{
+    ScheduleEdit quick;
+    quick.ui->HolderNo->setText(QStringLiteral("1"));
+    ScheduleEdit step;
+    step.ui->HolderNo->setText(QStringLiteral("2"));
+    step.ui->TargetElm->setText(QStringLiteral("Fe"));
+    step.ui->ScanType->setCurrentIndex(1);
+    step.ui->BlockDefType->setCurrentIndex(2);
+    step.ui->Blocks->setValue(6);
+    QList<QStringList> rows;
+    for (int i = 0; i < n; ++i)
+        rows << (i % 2 ? step.toStringList() : quick.toStringList());
+    return Csv().writeRows(path, rows);
+}
+
+} // namespace
+
+class bench_Body : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void startupRatio_data();
+    void startupRatio();
+    void loadSchedule_data();
+    void loadSchedule();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void bench_Body::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(loadBenchBeamline(m_dir.filePath(QStringLiteral("bench.cfg"))));
+    QFile f(m_dir.filePath(QStringLiteral("bench.cfg")));
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("CONNECT_TO_STARS 0\n");
+}
+
+// Process start to the window shown and idle, each program run a number of times.
+void bench_Body::startupRatio_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("English") << QStringList { "-e" };
+    QTest::newRow("Japanese") << QStringList {};
+}
+
+void bench_Body::startupRatio()
+{
+    QFETCH(QStringList, options);
+    constexpr int Runs = 15;
+    const auto timeChild = [&](const char *mode) {
+        std::vector<double> ms;
+        for (int i = 0; i < Runs; ++i) {
+            QProcess p;
+            p.setWorkingDirectory(m_dir.path());
+            QElapsedTimer t;
+            t.start();
+            p.start(QCoreApplication::applicationFilePath(),
+                QStringList { QLatin1String(mode), QStringLiteral("-c"), QStringLiteral("bench.cfg") } + options);
+            if (!p.waitForFinished(30000) || p.exitCode() != 0)
+                return std::vector<double>();
+            ms.push_back(t.nsecsElapsed() / 1e6);
+        }
+        return ms;
+    };
+    const std::vector<double> zentrel = timeChild(ChildZentrel);
+    const std::vector<double> bare = timeChild(ChildBare);
+    QVERIFY(!zentrel.empty() && !bare.empty());
+    qInfo("start-up to the window shown and idle, median of %d runs: Zentrel %.1f ms, bare Qt window %.1f ms, "
+          "ratio %.2f",
+        Runs, median(zentrel), median(bare), median(zentrel) / median(bare));
+}
+
+void bench_Body::loadSchedule_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::newRow("10 entries") << 10;
+    QTest::newRow("100 entries") << 100;
+    QTest::newRow("500 entries") << 500;
+}
+
+// Load through the window as the user does: time until the first entries are in the
+// list, until the last one is built, and heap per entry with the window showing them.
+void bench_Body::loadSchedule()
+{
+    QFETCH(int, n);
+    const QString path = m_dir.filePath(QStringLiteral("load-%1.csv").arg(n));
+    QVERIFY(writeSchedule(path, n));
+
+    Body body;
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const size_t heapBefore = mallinfo2().uordblks;
+    const long rssBefore = residentKiB();
+
+    qint64 firstNs = -1;
+    int firstCount = 0;
+    int groups = 0;
+    QElapsedTimer t;
+    connect(body.loader(), &ScheduleLoader::built, this, [&](const QList<ScheduleEdit *> &built) {
+        ++groups;
+        if (firstNs < 0) {
+            firstNs = t.nsecsElapsed();
+            firstCount = int(built.size());
+        }
+    });
+    // The longest time the event loop was kept from input and painting.
+    QElapsedTimer sinceTick;
+    qint64 longestStallNs = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestStallNs = qMax(longestStallNs, sinceTick.nsecsElapsed());
+        sinceTick.start();
+    });
+    QSignalSpy loaded(&body, &Body::scheduleLoaded);
+    sinceTick.start();
+    ticker.start();
+    t.start();
+    QVERIFY(body.openSchedule(path, true));
+    QVERIFY(loaded.wait(600000));
+    const qint64 allNs = t.nsecsElapsed();
+    ticker.stop();
+    QCoreApplication::processEvents(); // the last entries shown and laid out
+    const qint64 shownNs = t.nsecsElapsed();
+    QCOMPARE(body.entries().size(), n);
+
+    const double heapKiB = double(mallinfo2().uordblks - heapBefore) / 1024.0;
+    qInfo("%d entries: first %d usable after %.1f ms, all built after %.1f ms (%.2f ms per entry, handed to the "
+          "list in %d groups), shown after %.1f ms; event loop held up %.1f ms at most; heap %.1f KiB per "
+          "entry, resident %+ld KiB",
+        n, firstCount, firstNs / 1e6, allNs / 1e6, allNs / 1e6 / n, groups, shownNs / 1e6, longestStallNs / 1e6,
+        heapKiB / n, residentKiB() - rssBefore);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], ChildZentrel) == 0)
+        return childZentrel(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], ChildBare) == 0)
+        return childBare(argc, argv);
+    QApplication app(argc, argv);
+    bench_Body bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_body.moc"

@@ -1,0 +1,392 @@
+#include "body.h"
+
+#include "app/config.h"
+#include "schedule/layoutframe.h"
+#include "schedule/scheduleedit.h"
+#include "schedule/scheduleloader.h"
+#include "text/linecodec.h"
+#include "widgets/logarea.h"
+
+#include "ui_body.h"
+#include "ui_scheduleedit.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+
+namespace {
+
+const QString IdleGoStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
+const QString CutWindowTitle = QStringLiteral("Zentrel / Cut Buffer");
+constexpr int LogCapacity = 2000; // lines
+constexpr int EnsureVisibleMargin = 50; // px
+// Each entry keeps its own width; entries of one kind line up field by field.
+constexpr Qt::Alignment EntryAlignment = Qt::AlignLeft;
+
+void setStyleIfChanged(QWidget *w, const QString &style)
+{
+    if (w->styleSheet() != style)
+        w->setStyleSheet(style);
+}
+
+} // namespace
+
+Body::Body(QWidget *parent)
+    : QFrame(parent)
+    , ui(new Ui_Body)
+    , m_cutWindow(std::make_unique<LayoutFrame>())
+    , m_logWindow(std::make_unique<LogArea>(nullptr, LogCapacity))
+    , m_loader(new ScheduleLoader(this))
+{
+    ui->setupUi(this);
+    ui->MainLayout->setAlignment(Qt::AlignTop);
+    setStyleIfChanged(ui->Go, IdleGoStyle);
+
+    // The two boxes both show or hide the log window; it starts as the last one says.
+    m_logWindow->setVisible(ui->ShowLog->isChecked());
+    connect(ui->ShowStarsLog, &QCheckBox::toggled, m_logWindow.get(), &QWidget::setVisible);
+    connect(ui->ShowLog, &QCheckBox::toggled, m_logWindow.get(), &QWidget::setVisible);
+    ui->StarsFrame->setVisible(ui->ShowStarsStat->isChecked());
+    connect(ui->ShowStarsStat, &QCheckBox::toggled, ui->StarsFrame, &QWidget::setVisible);
+
+    m_cutWindow->setWindowTitle(CutWindowTitle);
+    connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutWindow.get(), &QWidget::setVisible);
+    // Closed by its title bar, the window is hidden: the box says so.
+    connect(m_cutWindow.get(), &LayoutFrame::closed, this, [this] { ui->ShowCutBuffer->setChecked(false); });
+
+    connect(ui->LoadSchedule, &QPushButton::clicked, this, &Body::loadSchedule);
+    connect(ui->SaveSchedule, &QPushButton::clicked, this, &Body::saveSchedule);
+    connect(ui->Check, &QPushButton::clicked, this, &Body::check);
+    connect(ui->NewAtTop, &QPushButton::clicked, this, &Body::newAtTop);
+    connect(ui->NewAtBottom, &QPushButton::clicked, this, &Body::newAtBottom);
+    connect(ui->ComeBack, &QPushButton::clicked, this, &Body::comeBackAtBottom);
+    connect(ui->Clear, &QPushButton::clicked, this, &Body::clear);
+
+    connect(m_loader, &ScheduleLoader::built, this, &Body::appendBuilt);
+    connect(m_loader, &ScheduleLoader::finished, this, &Body::loadFinished);
+
+    setupTargetLink();
+}
+
+Body::~Body()
+{
+    // Entries may sit in either window; both lists hold every one of them.
+    qDeleteAll(entriesList);
+    qDeleteAll(cutBuffer);
+    delete ui;
+}
+
+Stars *Body::stars() const
+{
+    return ui->StarsCtrl;
+}
+
+void Body::closeEvent(QCloseEvent *event)
+{
+    QFrame::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+void Body::adopt(ScheduleEdit *e)
+{
+    // An entry is never squeezed below its natural width: the list scrolls sideways
+    // instead, so that every field stays usable at any window size. Nor is it
+    // stretched: a short list keeps its entries at their height, at the top.
+    e->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(e, &ScheduleEdit::insertUp, this, &Body::insertUp);
+    connect(e, &ScheduleEdit::insertDown, this, &Body::insertDown);
+    connect(e, &ScheduleEdit::copy, this, &Body::copy);
+    connect(e, &ScheduleEdit::cut, this, &Body::cut);
+}
+
+// Puts the widgets into rows 0, 1, ... of the grid. The grid holds nothing else, so
+// emptying it first leaves no widget in two cells; a widget coming from the other
+// window is moved over by addWidget.
+void Body::placeInOrder(QGridLayout *grid, const QList<ScheduleEdit *> &order)
+{
+    while (grid->count() > 0)
+        delete grid->takeAt(grid->count() - 1);
+    for (int i = 0; i < order.size(); ++i)
+        grid->addWidget(order[i], i, 0, EntryAlignment);
+}
+
+void Body::showSs()
+{
+    QList<ScheduleEdit *> newestFirst(cutBuffer.crbegin(), cutBuffer.crend());
+    placeInOrder(m_cutWindow->entryLayout(), newestFirst);
+    placeInOrder(ui->MainLayout, entriesList);
+    for (int i = 0; i < entriesList.size(); ++i)
+        entriesList[i]->setEntryNumber(i + 1);
+}
+
+void Body::newAtTop()
+{
+    auto *e = new ScheduleEdit(ui->MainPlace);
+    adopt(e);
+    entriesList.prepend(e);
+    showSs();
+}
+
+void Body::newAtBottom()
+{
+    auto *e = new ScheduleEdit(ui->MainPlace);
+    adopt(e);
+    entriesList.append(e);
+    showSs();
+}
+
+ScheduleEdit *Body::listedSender() const
+{
+    auto *e = qobject_cast<ScheduleEdit *>(sender());
+    return entriesList.contains(e) ? e : nullptr;
+}
+
+void Body::insertUp()
+{
+    ScheduleEdit *s = listedSender();
+    if (s && !cutBuffer.isEmpty())
+        entriesList.insert(entriesList.indexOf(s), cutBuffer.takeLast());
+    showSs();
+}
+
+void Body::insertDown()
+{
+    ScheduleEdit *s = listedSender();
+    if (s && !cutBuffer.isEmpty())
+        entriesList.insert(entriesList.indexOf(s) + 1, cutBuffer.takeLast());
+    showSs();
+}
+
+void Body::copy()
+{
+    if (ScheduleEdit *s = listedSender()) {
+        auto *e = new ScheduleEdit(m_cutWindow.get());
+        e->copyFrom(*s);
+        adopt(e);
+        cutBuffer.append(e);
+    }
+    showSs();
+}
+
+void Body::cut()
+{
+    if (ScheduleEdit *s = listedSender()) {
+        entriesList.removeOne(s);
+        cutBuffer.append(s);
+    }
+    showSs();
+}
+
+void Body::comeBackAtBottom()
+{
+    if (!cutBuffer.isEmpty())
+        entriesList.append(cutBuffer.takeLast());
+    showSs();
+}
+
+void Body::clear()
+{
+    // Last entry first, so the first entry ends up newest and "Come Back at Bottom"
+    // once per entry rebuilds the list in its order.
+    while (!entriesList.isEmpty())
+        cutBuffer.append(entriesList.takeLast());
+    showSs();
+}
+
+QFileDialog *Body::scheduleDialog()
+{
+    if (!m_scheduleDialog) {
+        // The dialog's texts are kept in the catalogue's QObject context.
+        m_scheduleDialog = std::make_unique<QFileDialog>();
+        m_scheduleDialog->setWindowTitle(QObject::tr("Select Meas. Schedule"));
+        m_scheduleDialog->setNameFilters({ QObject::tr("csv (*.csv)"), QObject::tr("any (*, *.*)") });
+        // "-root", else ROOT_DIR, else home: the same root as the block-file dialogs.
+        const QString root = ScheduleEdit::blockFileRootDir();
+        const QString dir = Config::value(QStringLiteral("CSV_FILE_LOCATION"), root);
+        QDir().mkpath(dir);
+        m_scheduleDialog->setDirectory(QDir(dir).absolutePath());
+        connect(m_scheduleDialog.get(), &QFileDialog::fileSelected, this, &Body::scheduleFileSelected);
+    }
+    return m_scheduleDialog.get();
+}
+
+void Body::saveSchedule()
+{
+    saveMode = true;
+    QFileDialog *d = scheduleDialog();
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setFileMode(QFileDialog::AnyFile);
+    d->show();
+}
+
+void Body::loadSchedule()
+{
+    saveMode = false;
+    QFileDialog *d = scheduleDialog();
+    d->setAcceptMode(QFileDialog::AcceptOpen);
+    d->setFileMode(QFileDialog::ExistingFile);
+    d->show();
+}
+
+void Body::scheduleFileSelected(const QString &fname)
+{
+    if (saveMode)
+        whenLoaded([this, fname] { saveTo(fname); });
+    else
+        openSchedule(fname, ui->ClearOnLoad->isChecked());
+}
+
+void Body::saveTo(const QString &fname)
+{
+    const QString written = Csv::csvFilePath(fname);
+    if (csv.writeCsv(fname, entriesList))
+        ui->ScheduleFile->setText(written);
+    else
+        notify(QMessageBox::Warning, tr("Cannot write the schedule file [%1].").arg(written));
+}
+
+bool Body::openSchedule(const QString &fname, bool clearFirst)
+{
+    if (isLoading()) {
+        whenLoaded([this, fname, clearFirst] { openSchedule(fname, clearFirst); });
+        return true;
+    }
+    // The whole file is read before the list changes: a file that cannot be read
+    // leaves the list as it is.
+    QList<QStringList> rows;
+    if (!csv.readRows(fname, rows)) {
+        notify(QMessageBox::Warning, tr("Cannot read the schedule file [%1].").arg(fname));
+        return false;
+    }
+    if (clearFirst)
+        clear();
+    ui->ScheduleFile->setText(fname);
+    if (rows.isEmpty())
+        loadFinished();
+    else
+        m_loader->start(rows, fname);
+    return true;
+}
+
+bool Body::isLoading() const
+{
+    return m_loader->isLoading();
+}
+
+void Body::appendBuilt(const QList<ScheduleEdit *> &built)
+{
+    for (ScheduleEdit *e : built) {
+        adopt(e);
+        entriesList.append(e);
+        // What showSs gives, for the new rows only: the rows above stay in place.
+        const int row = int(entriesList.size()) - 1;
+        ui->MainLayout->addWidget(e, row, 0, EntryAlignment);
+        e->setEntryNumber(row + 1);
+    }
+}
+
+void Body::loadFinished()
+{
+    validateAll();
+    emit scheduleLoaded();
+    runQueued();
+}
+
+void Body::whenLoaded(std::function<void()> f)
+{
+    m_afterLoad.append(std::move(f));
+    runQueued();
+}
+
+void Body::runQueued()
+{
+    // A queued load makes the rest wait for it in turn.
+    while (!isLoading() && !m_afterLoad.isEmpty())
+        m_afterLoad.takeFirst()();
+}
+
+bool Body::validateAll()
+{
+    bool allValid = true;
+    for (ScheduleEdit *e : std::as_const(entriesList))
+        allValid = e->validate() && allValid;
+    return allValid;
+}
+
+void Body::check()
+{
+    whenLoaded([this] { reportCheck(); });
+}
+
+void Body::reportCheck()
+{
+    validateAll();
+    int withErrors = 0;
+    int withWarnings = 0;
+    ScheduleEdit *firstError = nullptr;
+    for (ScheduleEdit *e : std::as_const(entriesList)) {
+        if (e->hasErrors()) {
+            ++withErrors;
+            if (!firstError)
+                firstError = e;
+        }
+        if (!e->warningList().isEmpty())
+            ++withWarnings;
+    }
+    QString text = tr("%1 entries checked: %2 with errors, %3 with warnings.")
+                       .arg(entriesList.size())
+                       .arg(withErrors)
+                       .arg(withWarnings);
+    if (firstError) {
+        text += QLatin1Char('\n')
+            + tr("The first entry with an error is No. %1.").arg(entriesList.indexOf(firstError) + 1);
+        // Entries placed since the last turn of the event loop are shown and laid out
+        // only then; the entry's place must be current.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ui->MainScroll->ensureWidgetVisible(firstError, EnsureVisibleMargin, EnsureVisibleMargin);
+    }
+    m_logWindow->log(text);
+    notify(withErrors > 0 ? QMessageBox::Warning : QMessageBox::Information, text);
+}
+
+void Body::notify(QMessageBox::Icon icon, const QString &text)
+{
+    if (!m_noticeBox) {
+        m_noticeBox = std::make_unique<QMessageBox>();
+        m_noticeBox->setWindowModality(Qt::NonModal);
+        m_noticeBox->setWindowTitle(windowTitle());
+    }
+    m_noticeBox->setIcon(icon);
+    m_noticeBox->setText(text);
+    m_noticeBox->show();
+    m_noticeBox->raise();
+}
+
+QString Body::generatedDataFileName(const QDateTime &when, int no, const QString &element, const QString &edge)
+{
+    return QStringLiteral("%1-%2-%3-%4-%5")
+        .arg(when.toString(QStringLiteral("yyMMdd")), when.toString(QStringLiteral("hhmmss")),
+            padLeft(QString::number(no), 5, QLatin1Char('0')), element, edge);
+}
+
+void Body::prepareEntries()
+{
+    for (ScheduleEdit *e : std::as_const(entriesList))
+        setStyleIfChanged(e, QString());
+    emit setErrStartingXAFSMeas(false, QString());
+    for (int j = 0; j < entriesList.size(); ++j) {
+        ScheduleEdit *e = entriesList[j];
+        if (!e->ui->DataFile->text().simplified().isEmpty())
+            continue;
+        // The clock is read anew for each entry.
+        e->ui->DataFile->setText(generatedDataFileName(
+            QDateTime::currentDateTime(), j + 1, e->ui->TargetElm->text(), e->ui->TargetCore->text()));
+        e->validate(); // the field loses its warning colour
+    }
+    emit setInXafsMeas(false);
+}

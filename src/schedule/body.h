@@ -1,0 +1,131 @@
+#pragma once
+
+#include "schedule/csv.h"
+
+#include <QFrame>
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QDateTime;
+class QFileDialog;
+class QGridLayout;
+class LayoutFrame;
+class LogArea;
+class ScheduleEdit;
+class ScheduleLoader;
+class Stars;
+class Ui_Body;
+
+// The main window. It holds the schedule, a list of entries shown one under the
+// other, and a cut buffer of entries taken out of it, shown in a window of its
+// own; it loads and saves the schedule as a CSV file and hosts the Stars panel
+// and the log window. Entries are never destroyed while the window lives: each
+// is either in the list or in the cut buffer.
+//
+// The list half is body.cpp. The half that links the Stars client, the target
+// and the engine is bodytargetlink.cpp.
+class Body : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit Body(QWidget *parent = nullptr);
+    ~Body() override;
+
+    // The schedule in display order, and the cut buffer with the newest entry last.
+    const QList<ScheduleEdit *> &entries() const { return entriesList; }
+    const QList<ScheduleEdit *> &cutEntries() const { return cutBuffer; }
+    LayoutFrame *cutWindow() const { return m_cutWindow.get(); }
+    LogArea *logWindow() const { return m_logWindow.get(); }
+    Stars *stars() const;
+    // The schedule file dialog, built on first use.
+    QFileDialog *scheduleDialog();
+    // The non-modal box that reports Check results and schedule file problems; null until first needed.
+    QMessageBox *noticeBox() const { return m_noticeBox.get(); }
+
+    // Reads the schedule file fname and appends its entries to the list, after moving
+    // the list to the cut buffer when clearFirst. The file is read at once and its
+    // entries are built with the event loop running; scheduleLoaded() follows the last.
+    // False, with the list unchanged and the user told, when the file cannot be read.
+    // Asked for during another load, it waits for that one and returns true.
+    bool openSchedule(const QString &fname, bool clearFirst);
+    bool isLoading() const;
+    ScheduleLoader *loader() const { return m_loader; }
+    // Runs f now, or when the load under way is complete (in the order asked).
+    void whenLoaded(std::function<void()> f);
+
+    // Validates every entry of the list; true when none has an error or a warning.
+    bool validateAll();
+    // Before a run: clears the entries' colours and the engine's start error, fills
+    // in missing data file names, and clears the engine's measuring flag.
+    void prepareEntries();
+    // The name given to entry number no (1-based) that has no data file name.
+    static QString generatedDataFileName(const QDateTime &when, int no, const QString &element, const QString &edge);
+
+    Ui_Body *const ui;
+
+public Q_SLOTS:
+    void comeBackAtBottom();
+    void newAtTop();
+    void newAtBottom();
+    void showSs();
+    void clear();
+    // Act on the entry that sent the signal, when it is in the list.
+    void insertUp();
+    void insertDown();
+    void copy();
+    void cut();
+    void saveSchedule();
+    void loadSchedule();
+    void scheduleFileSelected(const QString &fname);
+    // Validates every entry, shows the first with an error and tells how many have problems.
+    void check();
+
+Q_SIGNALS:
+    void closed();
+    // The last entry of a load is built and every entry validated.
+    void scheduleLoaded();
+    // Engine flags written by the window.
+    void setErrStartingXAFSMeas(bool f, const QString &msg);
+    void setInXafsMeas(bool f);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // Connects the four list signals of an entry the window made or received.
+    void adopt(ScheduleEdit *e);
+    ScheduleEdit *listedSender() const;
+    static void placeInOrder(QGridLayout *grid, const QList<ScheduleEdit *> &order);
+    void appendBuilt(const QList<ScheduleEdit *> &built);
+    void loadFinished();
+    void runQueued();
+    void saveTo(const QString &fname);
+    void reportCheck();
+    void notify(QMessageBox::Icon icon, const QString &text);
+
+    // Target link (bodytargetlink.cpp).
+    void setupTargetLink();
+
+    QList<ScheduleEdit *> entriesList;
+    QList<ScheduleEdit *> cutBuffer;
+    std::unique_ptr<LayoutFrame> m_cutWindow;
+    std::unique_ptr<QFileDialog> m_scheduleDialog;
+    bool saveMode = false;
+    Csv csv;
+    std::unique_ptr<LogArea> m_logWindow;
+    std::unique_ptr<QMessageBox> m_noticeBox;
+    ScheduleLoader *m_loader = nullptr;
+    QList<std::function<void()>> m_afterLoad;
+
+    // Target link settings.
+    QString targetName;
+    QString remoteName;
+    QStringList initCmdsOnStars;
+    QStringList initCmdsOnTarget;
+};
