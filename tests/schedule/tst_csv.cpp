@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/setuptables.h"
 #include "common/scratchfiles.h"
+#include "common/testdata.h"
 #include "physics/xraydatabase.h"
 #include "schedule/scheduleedit.h"
 
@@ -72,11 +73,10 @@ private Q_SLOTS:
 
 void tst_Csv::initTestCase()
 {
-    const QString data = qEnvironmentVariable("ZENTREL_TEST_DATA");
     Config::clear();
-    QVERIFY(Config::readFile(data + QStringLiteral("/entry.cfg")));
+    QVERIFY(Config::readFile(TestData::path(QStringLiteral("entry.cfg"))));
     SetupTables::instance().build();
-    XrayDataBase::load(data + QStringLiteral("/elements.txt"));
+    XrayDataBase::load(TestData::path(QStringLiteral("elements.txt")));
 }
 
 void tst_Csv::csvFilePath_data()
@@ -158,7 +158,7 @@ void tst_Csv::readRowsSkipsCommentsAndEmptyRows()
 {
     // CR LF line ends, a comment line, an empty and a blank row, a "#2" row,
     // a short row, quotes, UTF-8 text and a row of commas only.
-    const QString path = QDir(qEnvironmentVariable("ZENTREL_TEST_DATA")).filePath("csv-mixed.csv");
+    const QString path = TestData::path("csv-mixed.csv");
     Csv csv;
     QList<QStringList> rows;
     QVERIFY(csv.readRows(path, rows));
@@ -390,7 +390,7 @@ void tst_Csv::entriesThroughFile()
 
 void tst_Csv::shortRowIntoEntry()
 {
-    const QString path = QDir(qEnvironmentVariable("ZENTREL_TEST_DATA")).filePath("csv-mixed.csv");
+    const QString path = TestData::path("csv-mixed.csv");
     Csv csv;
     QList<ScheduleEdit *> entries;
     QVERIFY(csv.readCsv(path, entries));

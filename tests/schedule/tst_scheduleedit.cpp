@@ -1,5 +1,6 @@
 #include "app/config.h"
 #include "app/setuptables.h"
+#include "common/testdata.h"
 #include "physics/units.h"
 #include "physics/xraydatabase.h"
 #include "schedule/blockfile.h"
@@ -207,11 +208,10 @@ private:
 
 void tst_ScheduleEdit::initTestCase()
 {
-    const QString data = qEnvironmentVariable("ZENTREL_TEST_DATA");
     Config::clear();
-    QVERIFY(Config::readFile(data + QStringLiteral("/entry.cfg")));
+    QVERIFY(Config::readFile(TestData::path(QStringLiteral("entry.cfg"))));
     SetupTables::instance().build();
-    XrayDataBase::load(data + QStringLiteral("/elements.txt"));
+    XrayDataBase::load(TestData::path(QStringLiteral("elements.txt")));
     QCOMPARE(SetupTables::instance().crystals.size(), 2);
     QVERIFY(m_dir.isValid());
 }
@@ -1069,7 +1069,7 @@ void tst_ScheduleEdit::blockFileDialog()
     dialog->hide();
 
     Config::clear();
-    QVERIFY(Config::readFile(qEnvironmentVariable("ZENTREL_TEST_DATA") + QStringLiteral("/entry.cfg")));
+    QVERIFY(Config::readFile(TestData::path(QStringLiteral("entry.cfg"))));
 }
 
 QTEST_MAIN(tst_ScheduleEdit)
