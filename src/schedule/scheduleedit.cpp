@@ -134,7 +134,7 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 
     // Before validation, which fills in an edge that is no edge name.
     connect(ui->TargetCore, &QLineEdit::textEdited, this, [this] { m_edgeChosen = true; });
-    connect(ui->TargetCore, &QLineEdit::editingFinished, this, &ScheduleEdit::edgeTextEdited);
+    connect(ui->TargetCore, &QLineEdit::editingFinished, this, &ScheduleEdit::edgeEditingFinished);
     connectValidation();
     connect(ui->Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
     connect(ui->InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
@@ -262,7 +262,7 @@ void ScheduleEdit::recheck()
 }
 
 // An edge name other than the one filled in counts as chosen, however it was entered.
-void ScheduleEdit::edgeTextEdited()
+void ScheduleEdit::edgeEditingFinished()
 {
     const QString t = ui->TargetCore->text();
     if (XrayDataBase::edgeNames().contains(t) && t != m_filledEdge)

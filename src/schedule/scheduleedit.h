@@ -124,7 +124,7 @@ private:
     // A blank edge, or one that is no edge name, becomes the default edge; the
     // checks warn about it until the next validation.
     void takeEdgeForValidation();
-    void edgeTextEdited();
+    void edgeEditingFinished();
     void fillInEdge();
     void setDefaultEdge();
     void autoSelectCrystal();
