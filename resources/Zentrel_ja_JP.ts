@@ -603,6 +603,34 @@
         <translation>データファイル名が指定されていません。</translation>
     </message>
     <message>
+        <source>Target Edge %1 of %2 has no energy.</source>
+        <translation>%2 の吸収端 %1 にはエネルギーがありません。</translation>
+    </message>
+    <message>
+        <source>Target Edge energy (%1 eV) is out of the range of the crystals.</source>
+        <translation>吸収端のエネルギー (%1 eV) はどの分光結晶の範囲にもありません。</translation>
+    </message>
+    <message>
+        <source>Block %1: Points must be a positive whole number.</source>
+        <translation>ブロック %1: 点数は正の整数でなければなりません。</translation>
+    </message>
+    <message>
+        <source>Block %1: Delta must be a number.</source>
+        <translation>ブロック %1: 刻み幅は数値でなければなりません。</translation>
+    </message>
+    <message>
+        <source>Block %1: the start cannot be reached by the crystal.</source>
+        <translation>ブロック %1: 開始位置には分光結晶で到達できません。</translation>
+    </message>
+    <message>
+        <source>Block %1: the end cannot be reached by the crystal.</source>
+        <translation>ブロック %1: 終了位置には分光結晶で到達できません。</translation>
+    </message>
+    <message>
+        <source>Block file &quot;%1&quot; is not saved: a position cannot be reached by the crystal and has no angle in deg.</source>
+        <translation>ブロック定義ファイル &quot;%1&quot; は保存されませんでした: 分光結晶で到達できない位置があり、deg で表せません。</translation>
+    </message>
+    <message>
         <source>No. Erros</source>
         <translation>エラーはありません</translation>
     </message>

@@ -1,13 +1,13 @@
 #include "units.h"
 
 #include <cmath>
+#include <limits>
 
 double Units::m_d = Units::initialD;
 
 Units::Units(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 Units *Units::instance()
 {
@@ -18,10 +18,10 @@ Units *Units::instance()
 const QList<UnitDef> &Units::unitTable()
 {
     static const QList<UnitDef> table = {
-        {QStringLiteral("eV"), QStringLiteral("% 8.2f")},
-        {QStringLiteral("keV"), QStringLiteral("% 8.5f")},
-        {QStringLiteral("A"), QStringLiteral("% 8.5f")},
-        {QStringLiteral("deg"), QStringLiteral("% 8.5f")},
+        { QStringLiteral("eV"), QStringLiteral("% 8.2f") },
+        { QStringLiteral("keV"), QStringLiteral("% 8.5f") },
+        { QStringLiteral("A"), QStringLiteral("% 8.5f") },
+        { QStringLiteral("deg"), QStringLiteral("% 8.5f") },
     };
     return table;
 }
@@ -53,6 +53,21 @@ void Units::setD(double d)
 
 double Units::toUnit(double ev, int unit)
 {
+    return toUnit(ev, unit, m_d);
+}
+
+double Units::toKeV(int unit, double v)
+{
+    return toKeV(unit, v, m_d);
+}
+
+bool Units::isUsableSpacing(double d)
+{
+    return d > 0 && std::isfinite(d);
+}
+
+double Units::toUnit(double ev, int unit, double d)
+{
     const double k = ev / 1000; // keV
     switch (unit) {
     case UnitEV:
@@ -62,7 +77,9 @@ double Units::toUnit(double ev, int unit)
     case UnitAngstrom:
         return hcKev / k;
     case UnitDegree: {
-        const double x = hcKev / k / (2 * m_d);
+        if (!isUsableSpacing(d))
+            return -1;
+        const double x = hcKev / k / (2 * d);
         if (std::fabs(x) > 1)
             return -1;
         return std::asin(x) / pi * 180;
@@ -72,7 +89,7 @@ double Units::toUnit(double ev, int unit)
     }
 }
 
-double Units::toKeV(int unit, double v)
+double Units::toKeV(int unit, double v, double d)
 {
     switch (unit) {
     case UnitEV:
@@ -82,7 +99,9 @@ double Units::toKeV(int unit, double v)
     case UnitAngstrom:
         return hcKev / v;
     case UnitDegree:
-        return hcKev / (2 * m_d * std::sin(v / 180 * pi));
+        if (!isUsableSpacing(d))
+            return std::numeric_limits<double>::quiet_NaN();
+        return hcKev / (2 * d * std::sin(v / 180 * pi));
     default:
         return 0;
     }

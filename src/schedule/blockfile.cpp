@@ -79,7 +79,9 @@ struct RawNode
 void appendRaw(QList<RawNode> &raw, const QStringList &tokens)
 {
     RawNode n;
-    if (tokens.size() >= WrittenLineTokens) {
+    bool isIndex = false;
+    const int index = tokens.value(1).toInt(&isIndex, 10);
+    if (tokens.size() >= WrittenLineTokens && isIndex && index == raw.size()) {
         n.inFileUnit = true;
         n.position = tokens[2];
         n.points = toIntOr(tokens[3], 0);
@@ -92,13 +94,26 @@ void appendRaw(QList<RawNode> &raw, const QStringList &tokens)
     raw.append(n);
 }
 
-void resolve(const QList<RawNode> &raw, int unit, BlockFile::ReadScan &scan)
+// An angle outside 0 to 90 degrees is no monochromator position.
+bool isAngle(double v)
+{
+    return v > 0 && v <= 90;
+}
+
+void resolve(const QList<RawNode> &raw, int unit, double d, const QString &fname, BlockFile::ReadScan &scan)
 {
     for (const RawNode &n : raw) {
         QString position = n.position;
         if (n.inFileUnit) {
-            const double ev = Units::toKeV(unit, position.toDouble()) * 1000;
-            position = std::isfinite(ev) ? exactNumber(ev) : QStringLiteral("0");
+            const double v = position.toDouble();
+            const double ev = Units::toKeV(unit, v, d) * 1000;
+            if (unit == UnitDegree && (!isAngle(v) || !std::isfinite(ev))) {
+                qDebug() << "Block-file angle" << n.position << "in" << fname << "has no energy with spacing" << d
+                         << "; the node keeps its position";
+                position = QString();
+            } else {
+                position = std::isfinite(ev) ? exactNumber(ev) : QStringLiteral("0");
+            }
         }
         scan.positions.append(position);
         scan.points.append(n.points);
@@ -148,6 +163,11 @@ bool BlockFile::save(const QString &fname, const Layout &layout)
 
 bool BlockFile::load(const QString &fname, Contents &contents)
 {
+    return load(fname, contents, Units::d());
+}
+
+bool BlockFile::load(const QString &fname, Contents &contents, double d)
+{
     QFile file(fname);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
@@ -178,8 +198,8 @@ bool BlockFile::load(const QString &fname, Contents &contents)
     }
     // The unit line may follow the block lines in a hand-written file.
     const int unit = read.unit.value_or(0);
-    resolve(quick, unit, read.quick);
-    resolve(step, unit, read.step);
+    resolve(quick, unit, d, fname, read.quick);
+    resolve(step, unit, d, fname, read.step);
     contents = read;
     return true;
 }

@@ -13,8 +13,10 @@
 // unit), points and time; the end node is written with points and time 0.
 //
 // Reading also takes the hand-written layout: tag, position as an eV text
-// ("R" marks a position relative to the edge), points, time. The two are told
-// apart by the number of tokens: five or more is the written layout.
+// ("R" marks a position relative to the edge), points, time. A line is the
+// written layout when it has five tokens or more and the one after the tag is
+// the node's own index (its place among the lines of that tag); otherwise it is
+// hand-written and tokens after the time are ignored.
 class BlockFile
 {
 public:
@@ -48,7 +50,10 @@ public:
     struct ReadScan
     {
         std::optional<int> count; // 1 ... MaxBlocks; unset when the file has no count line
-        QStringList positions; // eV texts, "R" prefix for relative ones
+        // eV texts, "R" prefix for relative ones; empty where the file's angle has
+        // no energy (outside 0 to 90 degrees, or no lattice spacing): that node
+        // keeps its position.
+        QStringList positions;
         QList<int> points; // 0 where the line has none
         QStringList times; // texts as in the file; empty where the line has none
 
@@ -70,7 +75,9 @@ public:
     // on failure a debug line and the previous file stays as it was.
     static bool save(const QString &fname, const Layout &layout);
     // Reads fname as it is named; false, and contents untouched, when it cannot be opened.
+    // Angles are converted with the lattice spacing d (Å); without it, with Units::d().
     static bool load(const QString &fname, Contents &contents);
+    static bool load(const QString &fname, Contents &contents, double d);
 
     // 0 for an ordinary file, 1 when its first line holds "9809" (a measured-data
     // file, nothing to read), 2 when it cannot be opened.

@@ -13,6 +13,7 @@ namespace {
 
 const QString CommentMark = QStringLiteral("#");
 const QString Quote = QStringLiteral("\"");
+const QChar ByteOrderMark(0xFEFF);
 
 // Writes head (bytes kept as they are) and the rows through a save file: the
 // target is replaced only once everything is on disk.
@@ -66,8 +67,9 @@ QString Csv::encodeRow(const QStringList &contents)
         f.replace(QLatin1Char('\r'), QLatin1Char(' '));
         fields.append(quoteCsvField(f));
     }
-    // A row whose first field begins with "#" would read back as a comment.
-    if (!fields.isEmpty() && fields.first().startsWith(CommentMark))
+    // A row whose first field begins with "#" would read back as a comment; one
+    // that begins with U+FEFF would, at the start of a file, read as a byte-order mark.
+    if (!fields.isEmpty() && (fields.first().startsWith(CommentMark) || fields.first().startsWith(ByteOrderMark)))
         fields.first() = Quote + fields.first() + Quote;
     return fields.join(QLatin1Char(','));
 }

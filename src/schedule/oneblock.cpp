@@ -155,7 +155,44 @@ double OneBlock::delta() const
 
 double OneBlock::valueInUnit() const
 {
-    return Units::toUnit(m_energy, m_unit);
+    return toUnit(m_energy);
+}
+
+bool OneBlock::isReachable() const
+{
+    if (m_unit != UnitDegree)
+        return true;
+    const double angle = valueInUnit();
+    return angle > 0 && angle <= 90;
+}
+
+double OneBlock::latticeSpacing() const
+{
+    return m_latticeSpacing.value_or(Units::d());
+}
+
+void OneBlock::setLatticeSpacing(double d)
+{
+    if (m_latticeSpacing == d)
+        return;
+    m_latticeSpacing = d;
+    if (m_unit == UnitDegree)
+        m_energyTextValid = false;
+}
+
+double OneBlock::toUnit(double ev) const
+{
+    return Units::toUnit(ev, m_unit, latticeSpacing());
+}
+
+double OneBlock::toEV(double v) const
+{
+    return Units::toKeV(m_unit, v, latticeSpacing()) * 1000;
+}
+
+bool OneBlock::anglesUnusable() const
+{
+    return m_unit == UnitDegree && !Units::isUsableSpacing(latticeSpacing());
 }
 
 void OneBlock::setPoints(int n)
@@ -213,7 +250,7 @@ void OneBlock::restoreStartText(const QString &t)
 
 void OneBlock::setValueInUnit(double v)
 {
-    const double e = Units::toKeV(m_unit, v) * 1000;
+    const double e = toEV(v);
     if (std::isfinite(e))
         m_energy = e;
     showNode();
@@ -282,24 +319,28 @@ void OneBlock::startPosEdited()
     if (!m_energyTextValid || t != m_energyText)
         readPositionText(t);
     Q_EMIT newStartPos();
+    Q_EMIT edited();
 }
 
 void OneBlock::pointsEdited()
 {
     Q_EMIT newPoints();
+    Q_EMIT edited();
 }
 
 void OneBlock::deltaEdited()
 {
     Q_EMIT newDelta();
+    Q_EMIT edited();
 }
 
 void OneBlock::showNode()
 {
     const double a = valueInUnit();
-    const double b = m_relative ? Units::toUnit(m_edgeEnergy, m_unit) : 0;
+    const double b = m_relative ? toUnit(m_edgeEnergy) : 0;
     const QString prefix = m_relative ? QString(QLatin1Char(RelativeMark)) : QString();
-    const QString t = prefix + numberText(a - b);
+    // Without a spacing no node has an angle; "R0" would read as the edge itself.
+    const QString t = anglesUnusable() ? numberText(-1) : prefix + numberText(a - b);
     setText(StartField, t);
     m_energyText = t;
     m_energyTextValid = true;
@@ -308,18 +349,20 @@ void OneBlock::showNode()
 void OneBlock::readPositionText(const QString &text)
 {
     const QString t = text.trimmed();
-    if (!t.isEmpty() && t.at(0).toUpper() == QLatin1Char(RelativeMark)) {
+    if (anglesUnusable()) {
+        // An angle without a spacing names no energy: the node stays as it is.
+    } else if (!t.isEmpty() && t.at(0).toUpper() == QLatin1Char(RelativeMark)) {
         m_relative = true;
         const double v = readNumber(t.mid(1));
         double e = 0; // eV
         if (m_unit == UnitEV || m_unit == UnitKeV)
-            e = Units::toKeV(m_unit, v) * 1000 + m_edgeEnergy;
+            e = toEV(v) + m_edgeEnergy;
         else // a difference in the display unit from the edge's value in that unit
-            e = Units::toKeV(m_unit, Units::toUnit(m_edgeEnergy, m_unit) + v) * 1000;
+            e = toEV(toUnit(m_edgeEnergy) + v);
         m_energy = std::isfinite(e) ? e : m_edgeEnergy;
     } else {
         m_relative = false;
-        const double e = Units::toKeV(m_unit, readNumber(t)) * 1000;
+        const double e = toEV(readNumber(t));
         m_energy = std::isfinite(e) ? e : 0;
     }
     m_energyText = text;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 
@@ -37,6 +38,9 @@ public:
     double delta() const;
     // The node's energy in its display unit (-1 for an unreachable angle).
     double valueInUnit() const;
+    // Whether the display unit can show the node: false for an angle the
+    // crystal cannot reach (or no angle between 0 and 90 degrees).
+    bool isReachable() const;
 
     // Set a text and emit the matching signal only when the text changed.
     void setPoints(int n);
@@ -63,6 +67,10 @@ public:
     void setRelative(bool relative);
     double energy() const { return m_energy; } // eV
     double edgeEnergy() const { return m_edgeEnergy; } // eV
+    // Lattice spacing (Å) of the node's angles: its own once set, else the process-wide one.
+    double latticeSpacing() const;
+    // Gives the node its own spacing; the text is refreshed only by showNode().
+    void setLatticeSpacing(double d);
 
     QString startText() const;
     QString pointsText() const;
@@ -82,6 +90,8 @@ Q_SIGNALS:
     void newStartPos();
     void newPoints();
     void newDelta();
+    // A field was read as typed, after the signal above and what it set off.
+    void edited();
 
 public Q_SLOTS:
     void startPosEdited();
@@ -105,6 +115,10 @@ private:
 
     // Energy in eV for a position text in the display unit; sets m_relative.
     void readPositionText(const QString &t);
+    double toUnit(double ev) const; // eV to the display unit
+    double toEV(double v) const; // display unit to eV
+    // Degrees without a usable lattice spacing: no angle can be read or shown.
+    bool anglesUnusable() const;
 
     std::unique_ptr<Ui::OneBlock> ui; // null until the form is built
     // What the inputs and labels show while there is no form.
@@ -115,6 +129,7 @@ private:
     bool m_relative = false;
     double m_energy = 0; // eV
     double m_edgeEnergy = 0; // eV
+    std::optional<double> m_latticeSpacing; // Å; unset: Units::d()
     // The position text that m_energy was last read from or shown as; pressing
     // Enter on it again keeps the energy instead of re-reading a rounded text.
     QString m_energyText;

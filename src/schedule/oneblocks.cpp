@@ -99,6 +99,9 @@ void OneBlocks::setupNodes(int maxBlocks)
         connect(node, &OneBlock::newStartPos, this, &OneBlocks::noticedNewStartPos);
         connect(node, &OneBlock::newPoints, this, &OneBlocks::noticedNewPoints);
         connect(node, &OneBlock::newDelta, this, &OneBlocks::noticedNewDelta);
+        connect(node, &OneBlock::edited, this, &OneBlocks::nodeEdited);
+        if (m_latticeSpacing)
+            node->setLatticeSpacing(*m_latticeSpacing);
         m_nodes << node;
     }
 }
@@ -174,6 +177,24 @@ void OneBlocks::setEdgeEnergy(double ev)
     // Widths in A and deg change when the layout moves; the points stay.
     for (int i = 0; i < m_blockCount; ++i)
         pointsUpdated(i);
+}
+
+double OneBlocks::latticeSpacing() const
+{
+    return m_latticeSpacing.value_or(Units::d());
+}
+
+void OneBlocks::setLatticeSpacing(double d)
+{
+    m_latticeSpacing = d;
+    for (OneBlock *node : std::as_const(m_nodes)) {
+        node->setLatticeSpacing(d);
+        node->showNode();
+    }
+    if (m_unit == UnitDegree) {
+        for (int i = 0; i < m_blockCount; ++i)
+            pointsUpdated(i);
+    }
 }
 
 void OneBlocks::restoreBlocks(

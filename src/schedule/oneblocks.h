@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class OneBlock;
 
@@ -50,6 +51,12 @@ public:
     void setBlocks(int n, const QStringList &nodeTexts, const QList<int> &points, const QList<double> &deltas);
     // Moves every node with the edge (eV).
     void setEdgeEnergy(double ev);
+    // Lattice spacing (Å) of every node's angles: the editor's own once set,
+    // else the process-wide one.
+    double latticeSpacing() const;
+    // Gives every node this spacing and shows them again; in degrees each
+    // delta is derived again from the kept points.
+    void setLatticeSpacing(double d);
 
     // Puts saved node values back exactly, without recomputation: positions are
     // texts in the display unit ("R" relative), points and deltas texts as shown.
@@ -77,6 +84,10 @@ public:
     OneBlock *node(int i) const;
     const QList<OneBlock *> &nodes() const { return m_nodes; }
 
+Q_SIGNALS:
+    // The user finished editing a field of a node, and the recomputation settled.
+    void nodeEdited();
+
 public Q_SLOTS:
     void noticedNewStartPos();
     void noticedNewPoints();
@@ -103,6 +114,7 @@ private:
     int m_blockCount = 0;
     int m_unit = 0;
     double m_edgeEnergy = 0; // eV
+    std::optional<double> m_latticeSpacing; // Å; unset: Units::d()
     // The points/delta cascade runs as a loop over these steps rather than as a
     // recursion through the signals, so a long cascade cannot exhaust the stack.
     QList<PendingStep> m_pending;

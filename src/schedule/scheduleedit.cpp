@@ -13,8 +13,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
+
+#include <cmath>
 
 namespace {
 
@@ -62,7 +66,60 @@ void selectByOption(QComboBox *box, const OptionList &options, const QString &te
     box->setCurrentIndex(options.indexOf(text));
 }
 
+// A delta text as the engine would read it: a finite number.
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+// A node's position as a text in eV that reads back to its energy, "R" when it is relative.
+QString evText(const OneBlock &node)
+{
+    const double e = node.isRelative() ? node.energy() - node.edgeEnergy() : node.energy();
+    const QString number = QString::number(e, 'g', QLocale::FloatingPointShortest);
+    return node.isRelative() ? QLatin1Char(OneBlock::RelativeMark) + number : number;
+}
+
+// The times of the first `count` blocks: the file's where it gives one, the
+// entry's own (`old`, by the MeasTimes rule) where it does not; `old` itself
+// when the file gives none.
+QString mergedTimes(const BlockFile::ReadScan &read, int count, const QString &old)
+{
+    QStringList items;
+    bool given = false;
+    for (int i = 0; i < count; ++i) {
+        const QString t = read.times.value(i);
+        given = given || !t.isEmpty();
+        items << (t.isEmpty() ? QString::number(ScheduleEdit::measTimeOf(old, i)) : t);
+    }
+    return given ? items.join(QStringLiteral(", ")) : old;
+}
+
 } // namespace
+
+// While one is alive, recheck() only notes that the checks are due; the
+// outermost one runs them once when it ends.
+class ScheduleEdit::ChangeScope
+{
+public:
+    explicit ChangeScope(ScheduleEdit *se)
+        : m_se(se)
+    {
+        ++m_se->m_changeDepth;
+    }
+    ~ChangeScope()
+    {
+        if (--m_se->m_changeDepth == 0 && m_se->m_recheckWanted)
+            m_se->recheck();
+    }
+    ChangeScope(const ChangeScope &) = delete;
+    ChangeScope &operator=(const ChangeScope &) = delete;
+
+private:
+    ScheduleEdit *m_se;
+};
 
 ScheduleEdit::ScheduleEdit(QWidget *parent)
     : QFrame(parent)
@@ -75,6 +132,9 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 
     ui->setupUi(this);
 
+    // Before validation, which fills in an edge that is no edge name.
+    connect(ui->TargetCore, &QLineEdit::textEdited, this, [this] { m_edgeChosen = true; });
+    connect(ui->TargetCore, &QLineEdit::editingFinished, this, &ScheduleEdit::edgeEditingFinished);
     connectValidation();
     connect(ui->Copy, &QPushButton::clicked, this, &ScheduleEdit::copy);
     connect(ui->InsertUp, &QPushButton::clicked, this, &ScheduleEdit::insertUp);
@@ -107,6 +167,8 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 
     m_quickBlocks->setupNodes(ui->Blocks->maximum());
     m_stepBlocks->setupNodes(ui->Blocks->maximum());
+    connect(m_quickBlocks, &OneBlocks::nodeEdited, this, &ScheduleEdit::recheck);
+    connect(m_stepBlocks, &OneBlocks::nodeEdited, this, &ScheduleEdit::recheck);
     ui->OneBlocksLayout->addWidget(m_quickBlocks, 0, 0);
     ui->OneBlocksLayout->addWidget(m_stepBlocks, 0, 1);
 
@@ -177,8 +239,34 @@ void ScheduleEdit::connectValidation()
 
 void ScheduleEdit::inputChanged()
 {
-    if (!m_building)
-        validate();
+    if (m_building)
+        return;
+    if (m_changeDepth > 0) {
+        // Within a larger change the checks wait for its end; the edge is filled in now.
+        takeEdgeForValidation();
+        m_recheckWanted = true;
+        return;
+    }
+    validate();
+}
+
+void ScheduleEdit::recheck()
+{
+    if (m_building)
+        return;
+    if (m_changeDepth > 0) {
+        m_recheckWanted = true;
+        return;
+    }
+    check();
+}
+
+// An edge name other than the one filled in counts as chosen, however it was entered.
+void ScheduleEdit::edgeEditingFinished()
+{
+    const QString t = ui->TargetCore->text();
+    if (XrayDataBase::edgeNames().contains(t) && t != m_filledEdge)
+        m_edgeChosen = true;
 }
 
 aAtom ScheduleEdit::targetAtom() const
@@ -228,35 +316,56 @@ double ScheduleEdit::edgeEnergy() const
     return k < atom.edges.size() ? atom.edges[k].energy * 1000 : 0;
 }
 
+double ScheduleEdit::latticeSpacing() const
+{
+    return m_quickBlocks->latticeSpacing();
+}
+
 void ScheduleEdit::autoSelectCrystal()
 {
     const SetupTables &tables = SetupTables::instance();
     const int i = tables.crystalIndexFor(edgeEnergy());
     if (i >= 0 && i < tables.crystals.size())
-        Units::setLatticeSpacing(tables.crystals[i].d);
+        setLatticeSpacing(tables.crystals[i].d);
+}
+
+// The entry's angles use its own spacing, whatever another entry chose since.
+// The process-wide spacing still follows the latest choice.
+void ScheduleEdit::setLatticeSpacing(double d)
+{
+    Units::setLatticeSpacing(d);
+    m_quickBlocks->setLatticeSpacing(d);
+    m_stepBlocks->setLatticeSpacing(d);
 }
 
 void ScheduleEdit::newMonoCrystalSelected(int idx)
 {
     const QList<Crystal> &crystals = SetupTables::instance().crystals;
     if (idx > 0 && idx <= crystals.size())
-        Units::setLatticeSpacing(crystals[idx - 1].d);
+        setLatticeSpacing(crystals[idx - 1].d);
     else if (idx == 0)
         autoSelectCrystal();
     showAllNodes();
+    recheck();
 }
 
 void ScheduleEdit::newTargetSelected()
 {
+    const ChangeScope scope(this);
+    if (!m_edgeChosen)
+        setDefaultEdge();
     const double e = edgeEnergy();
     m_quickBlocks->setEdgeEnergy(e);
     m_stepBlocks->setEdgeEnergy(e);
+    // Shows the nodes again in the new crystal's angles.
     if (ui->MonoCrystal->currentIndex() == 0)
         autoSelectCrystal();
+    recheck();
 }
 
 void ScheduleEdit::newScanTypeSelected(int idx)
 {
+    const ChangeScope scope(this);
     if (idx == StepScan) {
         ui->MeasMode->setEnabled(true);
         m_savedQuickBlockCount = ui->Blocks->value();
@@ -271,6 +380,7 @@ void ScheduleEdit::newScanTypeSelected(int idx)
         m_savedStepMeasTimes = ui->MeasTimes->text();
         ui->MeasTimes->setText(m_savedQuickMeasTimes);
     }
+    recheck(); // the other editor's blocks are the entry's now
 }
 
 void ScheduleEdit::newMeasModeSelected(int) { }
@@ -291,10 +401,14 @@ void ScheduleEdit::newRequestedBlocks(int val)
     m_stepBlocks->setBlockCount(stepActive ? n : m_savedStepBlockCount);
     m_quickBlocks->setVisible(scan == QuickScan);
     m_stepBlocks->setVisible(stepActive);
+    recheck();
 }
 
 void ScheduleEdit::newBlockDefTypeSelected(int idx)
 {
+    // Std. Type picks among the standard tables; it must not replace typed or read blocks.
+    if (idx >= 0 && idx <= 2)
+        ui->StdBlockType->setEnabled(idx == StandardBlocks);
     switch (idx) {
     case 0: // standard
         ui->BlockDefStdFrame->setEnabled(true);
@@ -318,6 +432,10 @@ void ScheduleEdit::newBlockDefTypeSelected(int idx)
 
 void ScheduleEdit::newStdBlockTypeSelected(int idx)
 {
+    // User and file blocks stay as they are, whatever Std. Type shows.
+    if (ui->BlockDefType->currentIndex() != StandardBlocks)
+        return;
+    const ChangeScope scope(this);
     if (!m_quickBlocks->applyStandardTable(idx, false))
         return;
     m_stepBlocks->applyStandardTable(idx, true);
@@ -330,6 +448,7 @@ void ScheduleEdit::newStdBlockTypeSelected(int idx)
     m_savedQuickBlockCount = quickCount;
     m_savedStepBlockCount = stepCount;
     newRequestedBlocks(step ? stepCount : quickCount);
+    recheck();
 }
 
 void ScheduleEdit::toRel()
@@ -358,6 +477,7 @@ void ScheduleEdit::newBlockUnitSelected(int idx)
 {
     m_quickBlocks->setUnit(idx);
     m_stepBlocks->setUnit(idx);
+    recheck();
 }
 
 double ScheduleEdit::measTime(int i) const
@@ -413,6 +533,20 @@ void ScheduleEdit::setStyleIfChanged(QWidget *w, const QString &style)
 
 bool ScheduleEdit::validate()
 {
+    takeEdgeForValidation();
+    return check();
+}
+
+void ScheduleEdit::takeEdgeForValidation()
+{
+    m_edgeFilledIn = !XrayDataBase::edgeNames().contains(ui->TargetCore->text());
+    if (m_edgeFilledIn)
+        setDefaultEdge();
+}
+
+bool ScheduleEdit::check()
+{
+    m_recheckWanted = false; // this check is the one that was due
     bool holderOk = false;
     const int holder = ui->HolderNo->text().toInt(&holderOk);
     const bool holderError = !holderOk || holder <= 0;
@@ -421,11 +555,16 @@ bool ScheduleEdit::validate()
     const bool sampleWarning = ui->SampleId->text().simplified().isEmpty();
     markField(ui->SampleId, sampleWarning ? 1 : 0);
 
-    const bool elementError = targetAtom().z <= 0;
+    const aAtom atom = targetAtom();
+    const bool elementError = atom.z <= 0;
     markField(ui->TargetElm, elementError ? 2 : 0);
 
-    const int k = XrayDataBase::edgeNames().indexOf(ui->TargetCore->text());
-    markField(ui->TargetCore, k < 0 ? 1 : 0);
+    // An edge without energy cannot be measured; one that no crystal covers
+    // may be a slip (an edge kept from another element).
+    const double edgeEv = edgeEnergy();
+    const bool edgeError = !elementError && !(edgeEv > 0);
+    const bool rangeWarning = !elementError && !edgeError && !edgeInCrystalRange(edgeEv);
+    markField(ui->TargetCore, edgeError ? 2 : (m_edgeFilledIn || rangeWarning) ? 1 : 0);
 
     const bool fileWarning = ui->DataFile->text().simplified().isEmpty();
     markField(ui->DataFile, fileWarning ? 1 : 0);
@@ -435,21 +574,25 @@ bool ScheduleEdit::validate()
              ui->MeasTimes, ui->Blocks, ui->BlockUnit })
         markField(w, 0);
 
-    if (k < 0)
-        fillInEdge();
-
     QStringList errors;
     if (holderError)
         errors << tr("Holder No. must be specified.");
     if (elementError)
         errors << tr("Target Element must be specified.");
-    m_hasErrors = holderError || elementError;
+    if (edgeError)
+        errors
+            << tr("Target Edge %1 of %2 has no energy.").arg(XrayDataBase::edgeNames().value(edgeIndex()), atom.symbol);
+    checkBlocks(errors);
+    m_hasErrors = !errors.isEmpty();
 
     QStringList warnings;
     if (sampleWarning)
         warnings << tr("Sample ID is not specified.");
-    if (k < 0)
+    if (m_edgeFilledIn)
         warnings << tr("Target Edge is not specified.");
+    if (rangeWarning)
+        warnings << tr("Target Edge energy (%1 eV) is out of the range of the crystals.")
+                        .arg(QString::number(edgeEv, 'f', 1));
     if (fileWarning)
         warnings << tr("Data File Nmae is not specified.");
 
@@ -457,12 +600,50 @@ bool ScheduleEdit::validate()
     return errors.isEmpty() && warnings.isEmpty();
 }
 
+// What the engine would send for each block: the points, the delta, and in
+// degrees the angles of its start and end.
+void ScheduleEdit::checkBlocks(QStringList &errors) const
+{
+    const OneBlocks *blocks = activeBlocks();
+    const int n = qMin(ui->Blocks->value(), blocks->nodeCount() - 1);
+    for (int i = 0; i < n; ++i) {
+        const OneBlock *node = blocks->node(i);
+        if (node->points() <= 0)
+            errors << tr("Block %1: Points must be a positive whole number.").arg(i + 1);
+        if (!isNumber(node->deltaText()))
+            errors << tr("Block %1: Delta must be a number.").arg(i + 1);
+        if (!node->isReachable())
+            errors << tr("Block %1: the start cannot be reached by the crystal.").arg(i + 1);
+    }
+    if (n > 0 && !blocks->node(n)->isReachable())
+        errors << tr("Block %1: the end cannot be reached by the crystal.").arg(n);
+}
+
+bool ScheduleEdit::edgeInCrystalRange(double ev) const
+{
+    const QList<Crystal> &crystals = SetupTables::instance().crystals;
+    if (crystals.isEmpty())
+        return true; // nothing to compare with
+    for (const Crystal &c : crystals) {
+        if (c.minEnergy < ev && ev <= c.maxEnergy)
+            return true;
+    }
+    return false;
+}
+
 // A blank edge, or one that is no edge name, becomes the default edge's name.
 void ScheduleEdit::fillInEdge()
 {
-    const QStringList &edges = XrayDataBase::edgeNames();
-    if (!edges.contains(ui->TargetCore->text()))
-        ui->TargetCore->setText(edges.value(defaultEdgeIndex()));
+    if (!XrayDataBase::edgeNames().contains(ui->TargetCore->text()))
+        setDefaultEdge();
+}
+
+// An edge the entry fills in follows the element until one is typed or loaded.
+void ScheduleEdit::setDefaultEdge()
+{
+    m_filledEdge = XrayDataBase::edgeNames().value(defaultEdgeIndex());
+    m_edgeChosen = false;
+    ui->TargetCore->setText(m_filledEdge);
 }
 
 void ScheduleEdit::setProblemLists(const QStringList &errors, const QStringList &warnings)
@@ -490,6 +671,11 @@ QMessageBox *ScheduleEdit::errorBox() const
 QMessageBox *ScheduleEdit::warningBox() const
 {
     return problemBox(m_warningBox, m_warningText);
+}
+
+QMessageBox *ScheduleEdit::noticeBox() const
+{
+    return problemBox(m_noticeBox, m_noticeText);
 }
 
 // Most entries never show their problem boxes, and a message box is a window
@@ -523,6 +709,7 @@ QStringList ScheduleEdit::toStringList() const
 
 bool ScheduleEdit::fromStringList(const QStringList &list)
 {
+    const ChangeScope scope(this);
     const auto has = [&list](int field) { return field < list.size(); };
     const SetupTables &tables = SetupTables::instance();
 
@@ -531,8 +718,10 @@ bool ScheduleEdit::fromStringList(const QStringList &list)
         texts[f]->setText(list[f]);
     if (has(FieldElement))
         ui->TargetElm->setText(XrayDataBase::atom(list[FieldElement]).symbol);
-    if (has(FieldEdge))
+    if (has(FieldEdge)) {
         ui->TargetCore->setText(list[FieldEdge]);
+        m_edgeChosen = true; // a loaded edge stays when the element changes
+    }
     // Relative block positions below refer to this entry's own edge.
     if (has(FieldElement) || has(FieldEdge))
         newTargetSelected();
@@ -566,7 +755,8 @@ bool ScheduleEdit::fromStringList(const QStringList &list)
     // Saved texts go back as they were, without recomputation; the end of the
     // last block follows from its start, points and delta.
     QStringList starts, points, deltas;
-    for (int i = 0; i < ui->Blocks->value(); ++i) {
+    const int blocks = ui->Blocks->value();
+    for (int i = 0; i < blocks; ++i) {
         const int f = BlockFields + FieldsPerBlock * i;
         if (!has(f))
             break;
@@ -576,6 +766,10 @@ bool ScheduleEdit::fromStringList(const QStringList &list)
         if (has(f + 2))
             deltas << list[f + 2];
     }
+    // The file drops an empty last field: a row one short of its blocks ended
+    // in an empty delta, which comes back empty.
+    if (list.size() == BlockFields + FieldsPerBlock * blocks - 1)
+        deltas << QString();
     if (!starts.isEmpty())
         activeBlocks()->restoreBlocks(ui->Blocks->value(), starts, points, deltas);
 
@@ -632,9 +826,9 @@ void ScheduleEdit::blockFileSelected(const QString &fname)
 {
     if (m_blockFileSaveMode) {
         // The field names the file actually written, suffix included, so that
-        // executing the entry reads it back.
-        ui->BlockDefFile->setText(BlockFile::filePath(fname));
-        saveBlockFile(fname);
+        // executing the entry reads it back; a file not written is not named.
+        if (saveBlockFile(fname))
+            ui->BlockDefFile->setText(BlockFile::filePath(fname));
         return;
     }
     ui->BlockDefFile->setText(fname);
@@ -657,6 +851,17 @@ void ScheduleEdit::readBlockFrom9809(const QString &) { }
 
 bool ScheduleEdit::saveBlockFile(const QString &fname)
 {
+    if (!savedAnglesReachable()) {
+        // Written as -1, such a position would read back far from any edge.
+        m_noticeText = tr("Block file \"%1\" is not saved: a position cannot be reached by the crystal and has "
+                          "no angle in deg.")
+                           .arg(BlockFile::filePath(fname));
+        qDebug() << "Block-file" << BlockFile::filePath(fname) << "not saved: a position has no angle";
+        QMessageBox *box = noticeBox();
+        box->setText(m_noticeText);
+        box->show();
+        return false;
+    }
     const bool quickShown = activeBlocks() == m_quickBlocks;
     // Each scan type is written with its own count and times: the shown one's are
     // in the selectors, the other's in the saved values.
@@ -683,34 +888,64 @@ bool ScheduleEdit::saveBlockFile(const QString &fname)
     return BlockFile::save(fname, layout);
 }
 
+bool ScheduleEdit::savedAnglesReachable() const
+{
+    if (ui->BlockUnit->currentIndex() != UnitDegree)
+        return true;
+    const bool quickShown = activeBlocks() == m_quickBlocks;
+    const int shownCount = ui->Blocks->value();
+    const auto reachable = [](const OneBlocks *blocks, int count) {
+        for (int i = 0; i <= count && i < blocks->nodeCount(); ++i) {
+            if (!blocks->node(i)->isReachable())
+                return false;
+        }
+        return true;
+    };
+    return reachable(m_quickBlocks, quickShown ? shownCount : m_savedQuickBlockCount)
+        && reachable(m_stepBlocks, quickShown ? m_savedStepBlockCount : shownCount);
+}
+
 void ScheduleEdit::readBlockFromNormal(const QString &fname)
 {
     BlockFile::Contents contents;
-    if (!BlockFile::load(fname, contents))
+    if (!BlockFile::load(fname, contents, latticeSpacing()))
         return;
+    const ChangeScope scope(this);
 
     // Positions come as eV texts: restore them in eV, then show the file's unit.
+    // A position the file gives no energy for stays where the node is.
     const auto restore = [](OneBlocks *blocks, int count, const BlockFile::ReadScan &read) {
         if (read.positions.isEmpty())
             return; // no lines for this scan type: its nodes stay as they are
+        QStringList positions = read.positions.mid(0, count + 1);
+        for (int i = 0; i < positions.size() && i < blocks->nodeCount(); ++i) {
+            if (positions[i].isEmpty())
+                positions[i] = evText(*blocks->node(i));
+        }
         QStringList points;
         for (int i = 0; i < count && i < read.points.size(); ++i)
             points << QString::number(read.points[i]);
         blocks->setUnit(UnitEV);
-        blocks->restoreBlocks(count, read.positions.mid(0, count + 1), points, {});
+        blocks->restoreBlocks(count, positions, points, {});
     };
-    m_savedQuickBlockCount = contents.quick.count.value_or(m_savedQuickBlockCount);
-    m_savedStepBlockCount = contents.step.count.value_or(m_savedStepBlockCount);
+    // The shown scan type's count and times are in the selectors, the other's in the saved values.
+    const bool quickShown = activeBlocks() == m_quickBlocks;
+    const int quickCount = quickShown ? ui->Blocks->value() : m_savedQuickBlockCount;
+    const int stepCount = quickShown ? m_savedStepBlockCount : ui->Blocks->value();
+    const QString quickTimes = quickShown ? ui->MeasTimes->text() : m_savedQuickMeasTimes;
+    const QString stepTimes = quickShown ? m_savedStepMeasTimes : ui->MeasTimes->text();
+    m_savedQuickBlockCount = contents.quick.count.value_or(quickCount);
+    m_savedStepBlockCount = contents.step.count.value_or(stepCount);
     restore(m_quickBlocks, m_savedQuickBlockCount, contents.quick);
     restore(m_stepBlocks, m_savedStepBlockCount, contents.step);
-    m_savedQuickMeasTimes = contents.quick.timesText(m_savedQuickBlockCount);
-    m_savedStepMeasTimes = contents.step.timesText(m_savedStepBlockCount);
+    m_savedQuickMeasTimes = mergedTimes(contents.quick, m_savedQuickBlockCount, quickTimes);
+    m_savedStepMeasTimes = mergedTimes(contents.step, m_savedStepBlockCount, stepTimes);
 
     // The selectors and the visible times show what was read, as the engine sends them.
     const int unit = contents.unit.value_or(ui->BlockUnit->currentIndex());
     ui->BlockUnit->setCurrentIndex(unit);
     newBlockUnitSelected(unit);
-    const bool quickShown = activeBlocks() == m_quickBlocks;
     newRequestedBlocks(quickShown ? m_savedQuickBlockCount : m_savedStepBlockCount);
     ui->MeasTimes->setText(quickShown ? m_savedQuickMeasTimes : m_savedStepMeasTimes);
+    recheck();
 }

@@ -39,6 +39,12 @@ public:
     // Highest edge of the target below the crystal set's upper energy limit; 0 (K) when none.
     int defaultEdgeIndex() const;
     double edgeEnergy() const; // eV
+    // Lattice spacing (Å) of this entry's angles: that of its chosen crystal, or
+    // of the crystal picked for its edge.
+    double latticeSpacing() const;
+    // Whether the edge text was typed or loaded (it stays) rather than filled in
+    // as the element's default (it follows the element).
+    bool edgeChosen() const { return m_edgeChosen; }
     // Seconds for block i by the MeasTimes rule.
     double measTime(int i) const;
     // The MeasTimes rule on any text: items split at commas and blanks, the last
@@ -73,6 +79,8 @@ public:
     // Non-modal, without parent, showing the last validation's problems; built on first use.
     QMessageBox *errorBox() const;
     QMessageBox *warningBox() const;
+    // Non-modal, without parent: why the last block-file save was refused; built on first use.
+    QMessageBox *noticeBox() const;
 
     Ui_ScheduleEdit *const ui;
 
@@ -97,17 +105,34 @@ public Q_SLOTS:
     void saveBlockDefFile();
     void blockFileSelected(const QString &fname);
     // False, with a debug line, when the file cannot be written; the old file then stays.
+    // Refused, with a message, while a position in degrees has no angle.
     bool saveBlockFile(const QString &fname);
     void loadBlockFile(const QString &fname);
     void readBlockFromNormal(const QString &fname);
     void readBlockFrom9809(const QString &fname);
 
 private:
+    class ChangeScope;
+
     void connectValidation();
     // Runs validate() for an input's signal, once the entry is built.
     void inputChanged();
+    // The checks again after a change that validate() ran before (it is
+    // connected first): the edge warning of that validation stays.
+    void recheck();
+    bool check();
+    // A blank edge, or one that is no edge name, becomes the default edge; the
+    // checks warn about it until the next validation.
+    void takeEdgeForValidation();
+    void edgeEditingFinished();
     void fillInEdge();
+    void setDefaultEdge();
     void autoSelectCrystal();
+    void setLatticeSpacing(double d);
+    void checkBlocks(QStringList &errors) const;
+    bool edgeInCrystalRange(double ev) const;
+    // False when the unit is deg and a node that a block file holds has no angle.
+    bool savedAnglesReachable() const;
     void markField(QWidget *w, int level);
     static void setStyleIfChanged(QWidget *w, const QString &style);
     void setProblemLists(const QStringList &errors, const QStringList &warnings);
@@ -121,8 +146,10 @@ private:
     QStringList m_warningList;
     QString m_errorText;
     QString m_warningText;
+    QString m_noticeText;
     mutable std::unique_ptr<QMessageBox> m_errorBox;
     mutable std::unique_ptr<QMessageBox> m_warningBox;
+    mutable std::unique_ptr<QMessageBox> m_noticeBox;
     int m_savedStepBlockCount = 4;
     int m_savedQuickBlockCount = 1;
     QString m_savedStepMeasTimes = QStringLiteral("1,1,1,1");
@@ -132,4 +159,9 @@ private:
     FileSelectDialog *m_blockFileDialog = nullptr;
     bool m_blockFileSaveMode = false;
     bool m_building = true; // the constructor holds validation back until its end
+    bool m_edgeChosen = false;
+    QString m_filledEdge; // the edge name the entry filled in last
+    bool m_edgeFilledIn = false; // the last validate() replaced the edge text
+    int m_changeDepth = 0; // nested ChangeScopes; the checks wait for the outermost
+    bool m_recheckWanted = false;
 };

@@ -1,5 +1,6 @@
 #include "app/config.h"
 #include "common/argvlist.h"
+#include "common/testdata.h"
 
 #include <QDir>
 #include <QTest>
@@ -47,7 +48,7 @@ private Q_SLOTS:
 void tst_Config::initTestCase()
 {
     // INCLUDE names are relative to the working directory.
-    QVERIFY(QDir::setCurrent(QString::fromLocal8Bit(qgetenv("ZENTREL_TEST_DATA"))));
+    QVERIFY(QDir::setCurrent(TestData::dir()));
 }
 
 void tst_Config::init()

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void angleRoundTrip_data();
     void angleRoundTrip();
     void spacingChangesAnglesOnly();
+    void explicitSpacing_data();
+    void explicitSpacing();
 };
 
 void tst_Units::initTestCase()
@@ -137,6 +139,43 @@ void tst_Units::spacingChangesAnglesOnly()
     QVERIFY(after > before);
     QCOMPARE(Units::toUnit(10000, UnitKeV), 10.0);
     QCOMPARE(Units::toUnit(10000, UnitAngstrom), Units::hcKev / 10);
+}
+
+void tst_Units::explicitSpacing_data()
+{
+    QTest::addColumn<double>("d"); // Å
+    QTest::addColumn<double>("ev");
+    QTest::addColumn<double>("degrees"); // -1: no angle
+
+    const double si111 = 3.13551;
+    const double si311 = 1.63747;
+    auto angle = [](double d, double ev) { return std::asin(Units::hcKev / (ev / 1000) / (2 * d)) * 180 / Units::pi; };
+    QTest::newRow("Si(111) at the copper K edge") << si111 << 8979.0 << angle(si111, 8979);
+    QTest::newRow("Si(311) at the copper K edge") << si311 << 8979.0 << angle(si311, 8979);
+    QTest::newRow("Si(311) below its reach") << si311 << 3000.0 << -1.0;
+    QTest::newRow("spacing 0 has no angle") << 0.0 << 8979.0 << -1.0;
+    QTest::newRow("negative spacing has no angle") << -3.0 << 8979.0 << -1.0;
+    QTest::newRow("spacing NaN has no angle") << std::nan("") << 8979.0 << -1.0;
+}
+
+// A conversion that names its spacing ignores the process-wide one, which stays.
+void tst_Units::explicitSpacing()
+{
+    QFETCH(double, d);
+    QFETCH(double, ev);
+    QFETCH(double, degrees);
+
+    Units::setLatticeSpacing(2.0);
+    QCOMPARE(Units::toUnit(ev, UnitDegree, d), degrees);
+    if (degrees > 0)
+        QVERIFY(std::fabs(Units::toKeV(UnitDegree, degrees, d) * 1000 - ev) < 1e-9);
+    else if (!Units::isUsableSpacing(d))
+        QVERIFY(std::isnan(Units::toKeV(UnitDegree, 12, d)));
+    // The other units do not depend on the spacing.
+    QCOMPARE(Units::toUnit(ev, UnitAngstrom, d), Units::toUnit(ev, UnitAngstrom));
+    QCOMPARE(Units::toKeV(UnitKeV, 8.5, d), 8.5);
+    QCOMPARE(Units::d(), 2.0);
+    QCOMPARE(Units::toUnit(ev, UnitDegree), Units::toUnit(ev, UnitDegree, 2.0));
 }
 
 QTEST_GUILESS_MAIN(tst_Units)

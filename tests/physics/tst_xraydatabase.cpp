@@ -1,5 +1,7 @@
 #include "physics/xraydatabase.h"
 
+#include "common/testdata.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -7,7 +9,7 @@ namespace {
 
 QString dataFile(const char *name)
 {
-    return QString::fromLocal8Bit(qgetenv("ZENTREL_TEST_DATA")) + QLatin1Char('/') + QLatin1String(name);
+    return TestData::path(QLatin1String(name));
 }
 
 void loadShipped()

@@ -48,6 +48,10 @@ private Q_SLOTS:
     void saveLoadRoundTrip_data();
     void saveLoadRoundTrip();
     void handWrittenLayout();
+    void lineLayouts_data();
+    void lineLayouts();
+    void anglesWithoutEnergy_data();
+    void anglesWithoutEnergy();
     void countAndUnitLines_data();
     void countAndUnitLines();
     void isFile9809_data();
@@ -181,6 +185,88 @@ void tst_BlockFile::handWrittenLayout()
     QCOMPARE(c.step.positions, QStringList({ "8900" }));
     QCOMPARE(c.step.points, QList<int>({ 0 }));
     QCOMPARE(c.step.timesText(4), QString());
+}
+
+void tst_BlockFile::lineLayouts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<QList<int>>("points");
+    QTest::addColumn<QString>("times");
+
+    QTest::newRow("hand-written with a token more") << QByteArray("QN 1\nQB R-200 100 2 s\nQB R200 0 0\n")
+                                                    << QStringList { "R-200", "R200" } << QList<int> { 100, 0 } << "2";
+    QTest::newRow("written: the node's own index after the tag")
+        << QByteArray("QN 1\nQB 0 8800 100 2\nQB 1 9200 0 0\n") << QStringList { "8800", "9200" }
+        << QList<int> { 100, 0 } << "2";
+    QTest::newRow("written with tokens more") << QByteArray("QN 1\nQB 0 8800 100 2 x\nQB 1 9200 0 0 y z\n")
+                                              << QStringList { "8800", "9200" } << QList<int> { 100, 0 } << "2";
+    QTest::newRow("another index than the node's is hand-written")
+        << QByteArray("QN 1\nQB 1 8800 100 2\nQB 2 9200 0 0\n") << QStringList { "1", "2" } << QList<int> { 8800, 9200 }
+        << "100";
+    QTest::newRow("an index in another form is hand-written")
+        << QByteArray("QN 1\nQB 0.0 8800 100 2\nQB R1 9200 0 0\n") << QStringList { "0.0", "R1" }
+        << QList<int> { 8800, 9200 } << "100";
+}
+
+// A line is the written layout only when the token after the tag is the node's
+// index; otherwise the tokens after the time are ignored.
+void tst_BlockFile::lineLayouts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, positions);
+    QFETCH(QList<int>, points);
+    QFETCH(QString, times);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("layout.prm");
+    QVERIFY(writeFile(path, text));
+    BlockFile::Contents c;
+    QVERIFY(BlockFile::load(path, c, 3.13553));
+    QCOMPARE(c.quick.positions, positions);
+    QCOMPARE(c.quick.points, points);
+    QCOMPARE(c.quick.timesText(1), times);
+}
+
+void tst_BlockFile::anglesWithoutEnergy_data()
+{
+    QTest::addColumn<QByteArray>("angle"); // of the first node, in deg
+    QTest::addColumn<double>("d"); // Å
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("12 degrees") << QByteArray("12") << 3.13553 << true;
+    QTest::newRow("90 degrees") << QByteArray("90") << 3.13553 << true;
+    QTest::newRow("-1, an angle shown as unreachable") << QByteArray("-1") << 3.13553 << false;
+    QTest::newRow("0 degrees") << QByteArray("0") << 3.13553 << false;
+    QTest::newRow("95 degrees") << QByteArray("95") << 3.13553 << false;
+    QTest::newRow("no number") << QByteArray("abc") << 3.13553 << false;
+    QTest::newRow("12 degrees without spacing") << QByteArray("12") << 0.0 << false;
+}
+
+// An angle with no energy is refused with a debug line: the node keeps its
+// position (an empty text); the other nodes are read.
+void tst_BlockFile::anglesWithoutEnergy()
+{
+    QFETCH(QByteArray, angle);
+    QFETCH(double, d);
+    QFETCH(bool, read);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("angles.prm");
+    QVERIFY(writeFile(path, "U 3\nQN 1\nQB 0 " + angle + " 100 2\nQB 1 11.5 0 0\n"));
+    if (!read)
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Block-file angle \"" + QString::fromLatin1(angle)));
+    if (d == 0)
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Block-file angle \"11.5\""));
+    BlockFile::Contents c;
+    QVERIFY(BlockFile::load(path, c, d));
+    QCOMPARE(c.quick.positions.size(), 2);
+    QCOMPARE(c.quick.positions[0].isEmpty(), !read);
+    if (read)
+        QVERIFY(
+            std::abs(c.quick.positions[0].toDouble() - Units::toKeV(UnitDegree, angle.toDouble(), d) * 1000) < 1e-6);
+    QCOMPARE(c.quick.positions[1].isEmpty(), d == 0);
+    QCOMPARE(c.quick.points, QList<int>({ 100, 0 }));
 }
 
 void tst_BlockFile::countAndUnitLines_data()

@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/setuptables.h"
 #include "common/scratchfiles.h"
+#include "common/testdata.h"
 #include "physics/xraydatabase.h"
 #include "schedule/scheduleedit.h"
 
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void decodeRow();
     void writeHeaderAndLine();
     void readRowsSkipsCommentsAndEmptyRows();
+    void byteOrderMark_data();
+    void byteOrderMark();
     void readIntoEntriesKeepsExistingOnes();
     void randomRowsRoundTrip();
     void writeUsesCsvSuffix();
@@ -72,11 +75,10 @@ private Q_SLOTS:
 
 void tst_Csv::initTestCase()
 {
-    const QString data = qEnvironmentVariable("ZENTREL_TEST_DATA");
     Config::clear();
-    QVERIFY(Config::readFile(data + QStringLiteral("/entry.cfg")));
+    QVERIFY(Config::readFile(TestData::path(QStringLiteral("entry.cfg"))));
     SetupTables::instance().build();
-    XrayDataBase::load(data + QStringLiteral("/elements.txt"));
+    XrayDataBase::load(TestData::path(QStringLiteral("elements.txt")));
 }
 
 void tst_Csv::csvFilePath_data()
@@ -114,6 +116,10 @@ void tst_Csv::encodeRow_data()
     QTest::newRow("leading # of the first field quoted") << QStringList { "#3", "S" } << "\"#3\",S";
     QTest::newRow("# in a later field unchanged") << QStringList { "3", "#S" } << "3,#S";
     QTest::newRow("line breaks become blanks") << QStringList { "a\nb", "c\r\nd" } << "a b,c d";
+    QTest::newRow("leading U+FEFF of the first field quoted")
+        << QStringList { QString(QChar(0xFEFF)) + "#1", "S" } << QString(QChar('"')) + QChar(0xFEFF) + "#1\",S";
+    QTest::newRow("U+FEFF in a later field unchanged")
+        << QStringList { "1", QString(QChar(0xFEFF)) + "S" } << QString("1,") + QChar(0xFEFF) + "S";
 }
 
 void tst_Csv::encodeRow()
@@ -158,7 +164,7 @@ void tst_Csv::readRowsSkipsCommentsAndEmptyRows()
 {
     // CR LF line ends, a comment line, an empty and a blank row, a "#2" row,
     // a short row, quotes, UTF-8 text and a row of commas only.
-    const QString path = QDir(qEnvironmentVariable("ZENTREL_TEST_DATA")).filePath("csv-mixed.csv");
+    const QString path = TestData::path("csv-mixed.csv");
     Csv csv;
     QList<QStringList> rows;
     QVERIFY(csv.readRows(path, rows));
@@ -168,6 +174,52 @@ void tst_Csv::readRowsSkipsCommentsAndEmptyRows()
         { "", "", "" },
     };
     QCOMPARE(rows, expected);
+}
+
+void tst_Csv::byteOrderMark_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows"); // written first; empty: none
+    QTest::addColumn<QByteArray>("bytes"); // the file's bytes
+    QTest::addColumn<QList<QStringList>>("read");
+
+    const QString feff(QChar(0xFEFF));
+    const QList<QStringList> none;
+    QTest::newRow("a holder pasted with U+FEFF before #1")
+        << QList<QStringList> { { feff + "#1", "S001" }, { "2", "S002" } }
+        << QByteArray("\"\xef\xbb\xbf#1\",S001\n2,S002\n")
+        << QList<QStringList> { { feff + "#1", "S001" }, { "2", "S002" } };
+    QTest::newRow("a holder pasted with U+FEFF before 1") << QList<QStringList> { { feff + "1", "S001" } }
+                                                          << QByteArray("\"\xef\xbb\xbf"
+                                                                        "1\",S001\n")
+                                                          << QList<QStringList> { { feff + "1", "S001" } };
+    QTest::newRow("a spreadsheet's byte-order mark is skipped")
+        << none
+        << QByteArray("\xef\xbb\xbf"
+                      "1,S001\n2,S002\n")
+        << QList<QStringList> { { "1", "S001" }, { "2", "S002" } };
+    QTest::newRow("a byte-order mark before a comment row")
+        << none << QByteArray("\xef\xbb\xbf# plan\n3,S003\n") << QList<QStringList> { { "3", "S003" } };
+}
+
+// No written file starts with bytes that read as a byte-order mark; one that a
+// spreadsheet put there is skipped.
+void tst_Csv::byteOrderMark()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, read);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.csv");
+    Csv csv;
+    if (rows.isEmpty())
+        QVERIFY(writeFile(path, bytes));
+    else
+        QVERIFY(csv.writeRows(path, rows));
+    QCOMPARE(readAll(path), bytes);
+    QList<QStringList> back;
+    QVERIFY(csv.readRows(path, back));
+    QCOMPARE(back, read);
 }
 
 void tst_Csv::readIntoEntriesKeepsExistingOnes()
@@ -390,7 +442,7 @@ void tst_Csv::entriesThroughFile()
 
 void tst_Csv::shortRowIntoEntry()
 {
-    const QString path = QDir(qEnvironmentVariable("ZENTREL_TEST_DATA")).filePath("csv-mixed.csv");
+    const QString path = TestData::path("csv-mixed.csv");
     Csv csv;
     QList<ScheduleEdit *> entries;
     QVERIFY(csv.readCsv(path, entries));

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <cmath>
+
 namespace {
 
 constexpr double Edge = 8979; // eV
@@ -56,6 +58,10 @@ private Q_SLOTS:
     void pointsAndDeltaReading_data();
     void pointsAndDeltaReading();
     void shiftEdgeKeepsDistanceFromEdge();
+    void ownLatticeSpacing_data();
+    void ownLatticeSpacing();
+    void reachable_data();
+    void reachable();
     void destroyedWhileEditing();
 };
 
@@ -308,6 +314,96 @@ void tst_OneBlock::shiftEdgeKeepsDistanceFromEdge()
 
 // Destroying a shown node takes the focus from the field being edited; the
 // finished edit must reach the node while it is still a OneBlock.
+void tst_OneBlock::ownLatticeSpacing_data()
+{
+    QTest::addColumn<double>("d"); // Å, the node's own
+    QTest::addColumn<bool>("relative");
+    QTest::addColumn<QString>("typed"); // in deg
+    QTest::addColumn<QString>("shown"); // -: the angle of the node's energy with d
+    QTest::addColumn<bool>("typedMoves");
+
+    QTest::newRow("Si(311), absolute") << 1.63747 << false << "30"
+                                       << "-" << true;
+    QTest::newRow("Si(311), relative") << 1.63747 << true << "R-1"
+                                       << "-" << true;
+    QTest::newRow("Si(111), absolute") << 3.13551 << false << "12.5"
+                                       << "-" << true;
+    QTest::newRow("spacing 0: no angle, the energy stays") << 0.0 << false << "12.5"
+                                                           << "-1" << false;
+    QTest::newRow("spacing 0, relative: -1, not R0") << 0.0 << true << "R-1"
+                                                     << "-1" << false;
+    QTest::newRow("negative spacing: no angle") << -1.0 << false << "12.5"
+                                                << "-1" << false;
+}
+
+// A node with a spacing of its own converts angles with it, whatever the
+// process-wide spacing is; without a usable spacing it has no angles.
+void tst_OneBlock::ownLatticeSpacing()
+{
+    QFETCH(double, d);
+    QFETCH(bool, relative);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, typedMoves);
+
+    OneBlock node;
+    place(node, Edge, UnitDegree, 9200);
+    node.setLatticeSpacing(d);
+    Units::setLatticeSpacing(2.0); // another entry's choice
+    node.setRelative(relative);
+    node.showNode();
+    QCOMPARE(node.latticeSpacing(), d);
+    const double angle = Units::toUnit(9200, UnitDegree, d);
+    const double edgeAngle = relative ? Units::toUnit(Edge, UnitDegree, d) : 0;
+    QCOMPARE(node.valueInUnit(), angle);
+    QCOMPARE(node.startText(),
+        shown == QLatin1String("-")
+            ? (relative ? QStringLiteral("R") : QString()) + QString::number(angle - edgeAngle, 'g', 6)
+            : shown);
+
+    typeStart(node, typed);
+    if (typedMoves) {
+        const double v = typed.mid(relative ? 1 : 0).toDouble() + edgeAngle;
+        QVERIFY(std::abs(node.energy() - Units::toKeV(UnitDegree, v, d) * 1000) < 1e-9);
+    } else {
+        QCOMPARE(node.energy(), 9200.0);
+    }
+    // eV does not depend on the spacing.
+    node.setUnit(UnitEV);
+    node.setRelative(false);
+    node.showNode();
+    QCOMPARE(node.startText(), QString::number(node.energy(), 'g', 6));
+}
+
+void tst_OneBlock::reachable_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("ev");
+    QTest::addColumn<double>("d");
+    QTest::addColumn<bool>("reachable");
+
+    QTest::newRow("deg within reach") << 3 << 8979.0 << 3.13551 << true;
+    QTest::newRow("deg below the crystal's reach") << 3 << 1900.0 << 3.13551 << false;
+    QTest::newRow("deg at 0 eV") << 3 << 0.0 << 3.13551 << false;
+    QTest::newRow("deg at a negative energy") << 3 << -5000.0 << 3.13551 << false;
+    QTest::newRow("deg without spacing") << 3 << 8979.0 << 0.0 << false;
+    QTest::newRow("eV below the crystal's reach is shown") << 0 << 1900.0 << 3.13551 << true;
+    QTest::newRow("A without spacing is shown") << 2 << 8979.0 << 0.0 << true;
+}
+
+void tst_OneBlock::reachable()
+{
+    QFETCH(int, unit);
+    QFETCH(double, ev);
+    QFETCH(double, d);
+    QFETCH(bool, reachable);
+
+    OneBlock node;
+    place(node, Edge, unit, ev);
+    node.setLatticeSpacing(d);
+    QCOMPARE(node.isReachable(), reachable);
+}
+
 void tst_OneBlock::destroyedWhileEditing()
 {
     auto *node = new OneBlock;

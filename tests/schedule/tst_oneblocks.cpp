@@ -100,6 +100,8 @@ private Q_SLOTS:
     void setBlockCount();
     void unitChangeKeepsPoints();
     void degreesBelowTheCrystalsReach();
+    void latticeSpacingOfTheEditor();
+    void nodeEditedAfterTheCascade();
     void typedKeVShownInEvThenRelative();
     void edgeChangeMovesEveryNode();
     void setBlocksKeepsNodesBeyondItsLists();
@@ -380,6 +382,51 @@ void tst_OneBlocks::degreesBelowTheCrystalsReach()
     blocks->showNodes();
     QCOMPARE(blocks->node(0)->energy(), 1000.0);
     QCOMPARE(blocks->node(0)->startText(), QStringLiteral("R") + QString::number(-1 - Units::toUnit(CuK, 3), 'g', 6));
+}
+
+// The editor's own spacing reaches every node, those made later too, and the
+// process-wide spacing no longer moves its angles.
+void tst_OneBlocks::latticeSpacingOfTheEditor()
+{
+    auto blocks = editor();
+    QVERIFY(blocks->applyStandardTable(0, true));
+    blocks->setUnit(UnitDegree);
+    const IntList points = pointsOf(*blocks);
+    const double si311 = 1.63747;
+    blocks->setLatticeSpacing(si311);
+    Units::setLatticeSpacing(3.13553);
+    blocks->showNodes();
+    QCOMPARE(blocks->latticeSpacing(), si311);
+    for (int i = 0; i <= blocks->blockCount(); ++i) {
+        const OneBlock *node = blocks->node(i);
+        QCOMPARE(node->latticeSpacing(), si311);
+        const double edgeAngle = Units::toUnit(CuK, UnitDegree, si311);
+        QCOMPARE(node->startText(),
+            QStringLiteral("R")
+                + QString::number(Units::toUnit(node->energy(), UnitDegree, si311) - edgeAngle, 'g', 6));
+    }
+    // In deg the widths change with the spacing: the points stay, the deltas follow.
+    QCOMPARE(pointsOf(*blocks), points);
+    for (int i = 0; i < blocks->blockCount(); ++i)
+        QCOMPARE(blocks->node(i)->deltaText(), QString::number(blocks->blockWidth(i) / points[i], 'g', 6));
+
+    blocks->setupNodes(10);
+    QCOMPARE(blocks->node(7)->latticeSpacing(), si311);
+}
+
+// nodeEdited comes once per finished field, after points and delta settled.
+void tst_OneBlocks::nodeEditedAfterTheCascade()
+{
+    auto blocks = oneBlock(1400);
+    QStringList deltasSeen;
+    connect(blocks.get(), &OneBlocks::nodeEdited, this, [&] { deltasSeen << blocks->node(0)->deltaText(); });
+    type(blocks->node(0), "Delta", QStringLiteral("0.3"));
+    QCOMPARE(deltasSeen, QStringList { "0.300107" });
+    type(blocks->node(1), "StartPos", QStringLiteral("1500"));
+    QCOMPARE(deltasSeen.size(), 2);
+    QCOMPARE(deltasSeen.last(), QString::number(1500.0 / 4665, 'g', 6));
+    blocks->setBlocks(1, { QStringLiteral("0"), QStringLiteral("700") }, { 7 }, {});
+    QCOMPARE(deltasSeen.size(), 2); // loading a layout is no edit
 }
 
 void tst_OneBlocks::typedKeVShownInEvThenRelative()

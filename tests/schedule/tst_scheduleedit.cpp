@@ -1,5 +1,6 @@
 #include "app/config.h"
 #include "app/setuptables.h"
+#include "common/testdata.h"
 #include "physics/units.h"
 #include "physics/xraydatabase.h"
 #include "schedule/blockfile.h"
@@ -21,6 +22,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
+
+#include <cmath>
 
 namespace {
 
@@ -134,6 +138,25 @@ QStringList nodeTexts(OneBlocks *blocks, int count)
     return texts << startText(blocks, count);
 }
 
+// In deg, whether no node that a block file holds, of either scan type, shows -1.
+bool everyFileNodeHasAnAngle(ScheduleEdit &se)
+{
+    if (se.ui->BlockUnit->currentIndex() != UnitDegree)
+        return true;
+    const bool quick = se.activeBlocks() == se.quickBlocks();
+    const int quickCount = quick ? se.ui->Blocks->value() : se.savedQuickBlockCount();
+    const int stepCount = quick ? se.savedStepBlockCount() : se.ui->Blocks->value();
+    for (int i = 0; i <= quickCount; ++i) {
+        if (startText(se.quickBlocks(), i) == QLatin1String("-1"))
+            return false;
+    }
+    for (int i = 0; i <= stepCount; ++i) {
+        if (startText(se.stepBlocks(), i) == QLatin1String("-1"))
+            return false;
+    }
+    return true;
+}
+
 QStringList readLines(const QString &path)
 {
     QFile f(path);
@@ -146,6 +169,87 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+constexpr double Si111 = 3.13551; // Å, lattice spacings of the test configuration
+constexpr double Si311 = 1.63747;
+
+// Types an element and, unless edge is null, an edge, as a user would.
+void setTarget(ScheduleEdit &se, const QString &element, const QString &edge = QString())
+{
+    typeInto(se.ui->TargetElm, element);
+    if (!edge.isNull())
+        typeInto(se.ui->TargetCore, edge);
+}
+
+// What a node shows for its energy in a unit with the spacing d.
+QString shownText(const OneBlock *node, int unit, double d)
+{
+    const double a = Units::toUnit(node->energy(), unit, d);
+    if (!node->isRelative())
+        return QString::number(a, 'g', 6);
+    return QStringLiteral("R") + QString::number(a - Units::toUnit(node->edgeEnergy(), unit, d), 'g', 6);
+}
+
+// Energies (eV) of nodes 0 to count - 1.
+QList<double> energies(const OneBlocks *blocks, int count)
+{
+    QList<double> e;
+    for (int i = 0; i < count; ++i)
+        e << blocks->node(i)->energy();
+    return e;
+}
+
+bool closeTo(const QList<double> &a, const QList<double> &b, double tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (!(std::abs(a[i] - b[i]) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
+QString listText(const QList<double> &values)
+{
+    QStringList t;
+    for (double v : values)
+        t << QString::number(v, 'g', 12);
+    return t.join(QLatin1String(", "));
+}
+
+// A user-defined block layout in a unit, on the scan type given.
+void userBlocks(ScheduleEdit &se, int unit, bool step)
+{
+    se.ui->ScanType->setCurrentIndex(step ? 1 : 0);
+    se.ui->BlockDefType->setCurrentIndex(2);
+    se.ui->BlockUnit->setCurrentIndex(unit);
+    se.ui->HolderNo->setText(QStringLiteral("1"));
+}
+
+// The crystal table of the test configuration, given back when the test ends.
+class CrystalsKept
+{
+public:
+    CrystalsKept()
+        : m_crystals(SetupTables::instance().crystals)
+        , m_max(SetupTables::instance().crystalMaxEnergy)
+    { }
+    ~CrystalsKept()
+    {
+        SetupTables::instance().crystals = m_crystals;
+        SetupTables::instance().crystalMaxEnergy = m_max;
+    }
+
+private:
+    QList<Crystal> m_crystals;
+    double m_max;
+};
+
+QString rangeWarning(double ev)
+{
+    return QStringLiteral("Target Edge energy (%1 eV) is out of the range of the crystals.").arg(ev, 0, 'f', 1);
 }
 
 } // namespace
@@ -201,17 +305,43 @@ private Q_SLOTS:
     void blockFileDialog_data();
     void blockFileDialog();
 
+    void anglesFollowTheCrystalPickedForTheTarget_data();
+    void anglesFollowTheCrystalPickedForTheTarget();
+    void eachEntryKeepsItsOwnSpacing_data();
+    void eachEntryKeepsItsOwnSpacing();
+    void edgeFollowsTheElementUntilChosen_data();
+    void edgeFollowsTheElementUntilChosen();
+    void edgeWithoutEnergyIsAnError_data();
+    void edgeWithoutEnergyIsAnError();
+    void stdTypeOnlyForStandardBlocks_data();
+    void stdTypeOnlyForStandardBlocks();
+    void blockErrors_data();
+    void blockErrors();
+    void crystalWithoutSpacing_data();
+    void crystalWithoutSpacing();
+    void blockFileWithoutTimes_data();
+    void blockFileWithoutTimes();
+    void handWrittenLineWithExtraToken();
+    void unreachableNodeIsAnError_data();
+    void unreachableNodeIsAnError();
+    void saveRefusedWithoutAngles_data();
+    void saveRefusedWithoutAngles();
+    void blockFileAngleWithoutEnergyKeepsNode();
+    void emptyLastDeltaReadsBack_data();
+    void emptyLastDeltaReadsBack();
+    void japaneseMessages_data();
+    void japaneseMessages();
+
 private:
     QTemporaryDir m_dir;
 };
 
 void tst_ScheduleEdit::initTestCase()
 {
-    const QString data = qEnvironmentVariable("ZENTREL_TEST_DATA");
     Config::clear();
-    QVERIFY(Config::readFile(data + QStringLiteral("/entry.cfg")));
+    QVERIFY(Config::readFile(TestData::path(QStringLiteral("entry.cfg"))));
     SetupTables::instance().build();
-    XrayDataBase::load(data + QStringLiteral("/elements.txt"));
+    XrayDataBase::load(TestData::path(QStringLiteral("elements.txt")));
     QCOMPARE(SetupTables::instance().crystals.size(), 2);
     QVERIFY(m_dir.isValid());
 }
@@ -315,7 +445,10 @@ void tst_ScheduleEdit::validate_data()
         << "" << f << QStringList() << QStringList { edgeMsg } << QList<int> { 0, 0, 0, 1, 0 } << "L2";
     QTest::newRow("blank edge of uranium is K when nothing is reachable")
         << "1" << s << "U"
-        << "" << f << QStringList() << QStringList { edgeMsg } << QList<int> { 0, 0, 0, 1, 0 } << k;
+        << "" << f << QStringList()
+        << QStringList { edgeMsg,
+               QStringLiteral("Target Edge energy (115606.1 eV) is out of the range of the crystals.") }
+        << QList<int> { 0, 0, 0, 1, 0 } << k;
     QTest::newRow("given L3 edge of lead is kept")
         << "1" << s << "Pb"
         << "L3" << f << QStringList() << QStringList() << QList<int> { 0, 0, 0, 0, 0 } << "L3";
@@ -929,6 +1062,13 @@ void tst_ScheduleEdit::blockFileRoundTrip()
     randomEntry(a, seed);
     a.toAbs(); // the file holds absolute positions
     const QString path = m_dir.filePath(QStringLiteral("trip-%1.prm").arg(seed));
+    // A layout in deg with a position shown as -1 (no angle) is not saved.
+    if (!everyFileNodeHasAnAngle(a)) {
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("not saved")));
+        QVERIFY(!a.saveBlockFile(path));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
     QVERIFY(a.saveBlockFile(path));
 
     ScheduleEdit b;
@@ -971,7 +1111,8 @@ void tst_ScheduleEdit::handWrittenBlockFile()
     QCOMPARE(se.ui->Blocks->value(), 10);
     QCOMPARE(se.ui->BlockUnit->currentIndex(), 1);
     QCOMPARE(se.savedQuickMeasTimes(), QStringLiteral("2"));
-    QCOMPARE(se.ui->MeasTimes->text(), QStringLiteral("1, 3, 0"));
+    // Blocks 3 to 9 have no lines: they keep the entry's own times (1 s).
+    QCOMPARE(se.ui->MeasTimes->text(), QStringLiteral("1, 3, 0, 1, 1, 1, 1, 1, 1, 1"));
     QCOMPARE(startText(se.quickBlocks(), 0), QStringLiteral("R-0.2"));
     QCOMPARE(se.quickBlocks()->node(1)->energy(), se.edgeEnergy() + 200);
     QCOMPARE(pointsText(se.quickBlocks(), 0), QStringLiteral("100"));
@@ -1069,7 +1210,696 @@ void tst_ScheduleEdit::blockFileDialog()
     dialog->hide();
 
     Config::clear();
-    QVERIFY(Config::readFile(qEnvironmentVariable("ZENTREL_TEST_DATA") + QStringLiteral("/entry.cfg")));
+    QVERIFY(Config::readFile(TestData::path(QStringLiteral("entry.cfg"))));
+}
+
+void tst_ScheduleEdit::anglesFollowTheCrystalPickedForTheTarget_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("fromElement");
+    QTest::addColumn<QString>("toElement");
+    QTest::addColumn<QString>("toEdge");
+    QTest::addColumn<double>("d"); // Å, the crystal picked for the new target
+
+    QTest::newRow("deg: Cu to Pb L2 picks Si(311)") << 3 << "Cu"
+                                                    << "Pb"
+                                                    << "L2" << Si311;
+    QTest::newRow("deg: Pb to Fe K picks Si(111)") << 3 << "Pb"
+                                                   << "Fe"
+                                                   << "K" << Si111;
+    QTest::newRow("A: Cu to Pb L2") << 2 << "Cu"
+                                    << "Pb"
+                                    << "L2" << Si311;
+    QTest::newRow("keV: Cu to Pb L2") << 1 << "Cu"
+                                      << "Pb"
+                                      << "L2" << Si311;
+    QTest::newRow("eV: Pb to Fe K") << 0 << "Pb"
+                                    << "Fe"
+                                    << "K" << Si111;
+}
+
+// With the crystal on "-", a new target picks a crystal after moving the
+// nodes: they are shown again with its spacing, and a row saved then reads
+// back to the same energies.
+void tst_ScheduleEdit::anglesFollowTheCrystalPickedForTheTarget()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, fromElement);
+    QFETCH(QString, toElement);
+    QFETCH(QString, toEdge);
+    QFETCH(double, d);
+
+    ScheduleEdit se;
+    se.ui->HolderNo->setText(QStringLiteral("1"));
+    se.ui->BlockUnit->setCurrentIndex(unit);
+    setTarget(se, fromElement);
+    setTarget(se, toElement); // the edge follows the element
+    QCOMPARE(se.ui->TargetCore->text(), toEdge);
+    QCOMPARE(se.latticeSpacing(), d);
+    for (OneBlocks *blocks : { se.quickBlocks(), se.stepBlocks() }) {
+        for (int i = 0; i <= blocks->blockCount(); ++i)
+            QCOMPARE(blocks->node(i)->startText(), shownText(blocks->node(i), unit, d));
+    }
+
+    for (int scan : { 0, 1 }) {
+        se.ui->ScanType->setCurrentIndex(scan);
+        const int n = se.ui->Blocks->value();
+        ScheduleEdit back;
+        back.fromStringList(se.toStringList());
+        QCOMPARE(back.latticeSpacing(), d);
+        // The texts hold 6 digits; a stale spacing puts a node 100 eV and more off.
+        const QList<double> was = energies(se.activeBlocks(), n);
+        const QList<double> read = energies(back.activeBlocks(), n);
+        QVERIFY2(closeTo(read, was, 0.01), qPrintable(listText(read) + " for " + listText(was)));
+    }
+}
+
+void tst_ScheduleEdit::eachEntryKeepsItsOwnSpacing_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QStringList>("aTexts"); // start and end of Cu's block, Si(111)
+    QTest::addColumn<QString>("bElement");
+    QTest::addColumn<QString>("bEdge");
+    QTest::addColumn<int>("bCrystal"); // MonoCrystal index; 0: picked for the edge
+    QTest::addColumn<QStringList>("bTexts"); // Si(311)
+
+    QTest::newRow("eV, then Pb L2") << 0 << QStringList { "8700", "9900" } << "Pb"
+                                    << "L2" << 0 << QStringList { "15000", "16000" };
+    QTest::newRow("keV, then Pb L2") << 1 << QStringList { "8.7", "9.9" } << "Pb"
+                                     << "L2" << 0 << QStringList { "15", "16" };
+    QTest::newRow("A, then Pb L2") << 2 << QStringList { "1.425", "1.252" } << "Pb"
+                                   << "L2" << 0 << QStringList { "0.826", "0.775" };
+    QTest::newRow("deg, then Pb L2") << 3 << QStringList { "13.1", "11.5" } << "Pb"
+                                     << "L2" << 0 << QStringList { "14.6", "13.7" };
+    QTest::newRow("deg, then Ag K on Si(311) chosen") << 3 << QStringList { "13.1", "11.5" } << "Ag"
+                                                      << "K" << 2 << QStringList { "8.6", "8.2" };
+    QTest::newRow("A, then Ag K on Si(311) chosen") << 2 << QStringList { "1.425", "1.252" } << "Ag"
+                                                    << "K" << 2 << QStringList { "0.49", "0.468" };
+}
+
+// Entry A is Cu on Si(111); entry B, made later, is on Si(311). A's angles,
+// what the engine reads from its nodes, its row and its block file keep
+// Si(111) whatever B did to the process-wide spacing.
+void tst_ScheduleEdit::eachEntryKeepsItsOwnSpacing()
+{
+    QFETCH(int, unit);
+    QFETCH(QStringList, aTexts);
+    QFETCH(QString, bElement);
+    QFETCH(QString, bEdge);
+    QFETCH(int, bCrystal);
+    QFETCH(QStringList, bTexts);
+
+    const auto typeNodes = [](ScheduleEdit &se, const QStringList &texts) {
+        for (int i = 0; i < texts.size(); ++i)
+            typeInto(nodeField(se.quickBlocks(), i, "StartPos"), texts[i]);
+        typeInto(nodeField(se.quickBlocks(), 0, "Points"), QStringLiteral("200"));
+    };
+    // The energies the typed texts mean with the spacing d.
+    const auto meant = [unit](const QStringList &texts, double d) {
+        QList<double> e;
+        for (const QString &t : texts)
+            e << Units::toKeV(unit, t.toDouble(), d) * 1000;
+        return e;
+    };
+
+    ScheduleEdit a;
+    userBlocks(a, unit, false);
+    typeNodes(a, aTexts);
+    ScheduleEdit b;
+    setTarget(b, bElement, bEdge);
+    b.ui->MonoCrystal->setCurrentIndex(bCrystal);
+    userBlocks(b, unit, false);
+    typeNodes(b, bTexts);
+
+    QCOMPARE(Units::d(), Si311); // the process-wide spacing is B's
+    QCOMPARE(a.latticeSpacing(), Si111);
+    QCOMPARE(b.latticeSpacing(), Si311);
+    const QList<double> aEnergies = meant(aTexts, Si111);
+    const QList<double> bEnergies = meant(bTexts, Si311);
+    QVERIFY2(
+        closeTo(energies(a.quickBlocks(), 2), aEnergies, 1e-6), qPrintable(listText(energies(a.quickBlocks(), 2))));
+    QVERIFY2(
+        closeTo(energies(b.quickBlocks(), 2), bEnergies, 1e-6), qPrintable(listText(energies(b.quickBlocks(), 2))));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(std::abs(a.quickBlocks()->node(i)->valueInUnit() - aTexts[i].toDouble()) < 1e-9);
+
+    // Saved as a schedule and read back: the same energies.
+    const QString path = m_dir.filePath(QStringLiteral("mixed.csv"));
+    Csv csv;
+    QVERIFY(csv.writeCsv(path, { &a, &b }));
+    QList<ScheduleEdit *> read;
+    QVERIFY(csv.readCsv(path, read));
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[0]->latticeSpacing(), Si111);
+    QCOMPARE(read[1]->latticeSpacing(), Si311);
+    QVERIFY2(closeTo(energies(read[0]->quickBlocks(), 2), aEnergies, 1e-6),
+        qPrintable(listText(energies(read[0]->quickBlocks(), 2))));
+    QVERIFY2(closeTo(energies(read[1]->quickBlocks(), 2), bEnergies, 1e-6),
+        qPrintable(listText(energies(read[1]->quickBlocks(), 2))));
+    qDeleteAll(read);
+
+    // A's block file holds A's own values and reads back with A's spacing,
+    // while the process-wide spacing is another entry's.
+    const QString file = m_dir.filePath(QStringLiteral("mixed-a.prm"));
+    QVERIFY(a.saveBlockFile(file));
+    const QString quickStart = readLines(file).filter(QRegularExpression(QStringLiteral("^QB 0 "))).value(0);
+    QVERIFY(std::abs(quickStart.section(QLatin1Char(' '), 2, 2).toDouble() - aTexts[0].toDouble()) < 1e-9);
+    ScheduleEdit other;
+    setTarget(other, QStringLiteral("Pb"));
+    QCOMPARE(Units::d(), Si311);
+    a.loadBlockFile(file);
+    QVERIFY2(
+        closeTo(energies(a.quickBlocks(), 2), aEnergies, 1e-6), qPrintable(listText(energies(a.quickBlocks(), 2))));
+
+    // A switched to deg after B shows Si(111) angles, and its row reads back.
+    a.ui->BlockUnit->setCurrentIndex(3);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(startText(a.quickBlocks(), i), shownText(a.quickBlocks()->node(i), 3, Si111));
+    ScheduleEdit back;
+    back.fromStringList(a.toStringList());
+    // Six digits of an absolute angle hold the energy to some 0.03 eV.
+    QVERIFY2(closeTo(energies(back.quickBlocks(), 2), aEnergies, 0.05),
+        qPrintable(listText(energies(back.quickBlocks(), 2))));
+}
+
+void tst_ScheduleEdit::edgeFollowsTheElementUntilChosen_data()
+{
+    QTest::addColumn<QString>("edgeTyped"); // null: none typed
+    QTest::addColumn<bool>("loaded"); // the entry read from a row first
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<bool>("outOfRange");
+
+    QTest::newRow("Pb follows to L2") << QString() << false << "Pb"
+                                      << "L2" << false;
+    QTest::newRow("W follows to L1") << QString() << false << "W"
+                                     << "L1" << false;
+    QTest::newRow("Pt follows to L1") << QString() << false << "Pt"
+                                      << "L1" << false;
+    QTest::newRow("82 follows to L2") << QString() << false << "82"
+                                      << "L2" << false;
+    QTest::newRow("U follows to K, beyond every crystal") << QString() << false << "U"
+                                                          << "K" << true;
+    QTest::newRow("typed K stays for Pb, beyond every crystal") << "K" << false << "Pb"
+                                                                << "K" << true;
+    QTest::newRow("typed L3 stays for Pt") << "L3" << false << "Pt"
+                                           << "L3" << false;
+    QTest::newRow("a cleared edge follows again") << "" << false << "Pb"
+                                                  << "L2" << false;
+    QTest::newRow("an edge that is no name follows again") << "k" << false << "W"
+                                                           << "L1" << false;
+    QTest::newRow("a loaded edge stays") << QString() << true << "Pb"
+                                         << "K" << true;
+}
+
+void tst_ScheduleEdit::edgeFollowsTheElementUntilChosen()
+{
+    QFETCH(QString, edgeTyped);
+    QFETCH(bool, loaded);
+    QFETCH(QString, element);
+    QFETCH(QString, edge);
+    QFETCH(bool, outOfRange);
+
+    ScheduleEdit se;
+    if (loaded) {
+        ScheduleEdit fresh;
+        se.fromStringList(fresh.toStringList());
+    }
+    se.ui->HolderNo->setText(QStringLiteral("1"));
+    if (!edgeTyped.isNull()) {
+        // Typed key by key, as the same text as the filled-in one may be typed.
+        QLineEdit *core = se.ui->TargetCore;
+        core->clear();
+        QTest::keyClicks(core, edgeTyped);
+        QTest::keyClick(core, Qt::Key_Return);
+    }
+    setTarget(se, element);
+
+    QCOMPARE(se.ui->TargetCore->text(), edge);
+    const aAtom atom = se.targetAtom();
+    const double edgeEv = atom.edges[se.edgeIndex()].energy * 1000;
+    QCOMPARE(se.edgeEnergy(), edgeEv);
+    QCOMPARE(se.quickBlocks()->node(0)->energy(), edgeEv - 300);
+    QCOMPARE(se.warningList().contains(rangeWarning(edgeEv)), outOfRange);
+    QCOMPARE(se.ui->TargetCore->styleSheet(), outOfRange ? Warning : Fine);
+    QVERIFY(!se.hasErrors());
+
+    // Read back, the edge is the one saved, whatever the element's default.
+    ScheduleEdit back;
+    back.fromStringList(se.toStringList());
+    QCOMPARE(back.ui->TargetCore->text(), edge);
+    QVERIFY(back.edgeChosen());
+}
+
+void tst_ScheduleEdit::edgeWithoutEnergyIsAnError_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<QString>("error"); // empty: none
+    QTest::addColumn<bool>("outOfRange");
+
+    QTest::newRow("the table's column-number row 0") << "0"
+                                                     << "K"
+                                                     << "Target Edge K of 0 has no energy." << false;
+    QTest::newRow("Li L3 has no energy") << "Li"
+                                         << "L3"
+                                         << "Target Edge L3 of Li has no energy." << false;
+    QTest::newRow("H has no edge energies") << "H"
+                                            << "K"
+                                            << "Target Edge K of H has no energy." << false;
+    QTest::newRow("Li K is far below the crystals") << "Li"
+                                                    << "K"
+                                                    << "" << true;
+    QTest::newRow("Cu K is fine") << "Cu"
+                                  << "K"
+                                  << "" << false;
+}
+
+void tst_ScheduleEdit::edgeWithoutEnergyIsAnError()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, edge);
+    QFETCH(QString, error);
+    QFETCH(bool, outOfRange);
+
+    ScheduleEdit se;
+    se.ui->HolderNo->setText(QStringLiteral("1"));
+    setTarget(se, element, edge);
+    QCOMPARE(se.errorList(), error.isEmpty() ? QStringList() : QStringList { error });
+    QCOMPARE(se.hasErrors(), !error.isEmpty());
+    QCOMPARE(se.ui->TargetCore->styleSheet(), !error.isEmpty() ? Error : outOfRange ? Warning : Fine);
+    QCOMPARE(se.warningList().contains(rangeWarning(se.edgeEnergy())), outOfRange);
+    QCOMPARE(se.validate(), error.isEmpty() && !outOfRange);
+}
+
+void tst_ScheduleEdit::stdTypeOnlyForStandardBlocks_data()
+{
+    QTest::addColumn<int>("blockDefType");
+    QTest::addColumn<bool>("tableApplies");
+
+    QTest::newRow("standard takes the table") << 0 << true;
+    QTest::newRow("definition file keeps the file's blocks") << 1 << false;
+    QTest::newRow("user defined keeps the typed blocks") << 2 << false;
+}
+
+void tst_ScheduleEdit::stdTypeOnlyForStandardBlocks()
+{
+    QFETCH(int, blockDefType);
+    QFETCH(bool, tableApplies);
+
+    ScheduleEdit se;
+    se.ui->ScanType->setCurrentIndex(1);
+    se.ui->BlockDefType->setCurrentIndex(blockDefType);
+    QCOMPARE(se.ui->StdBlockType->isEnabled(), tableApplies);
+    if (blockDefType == 1) {
+        const QString path = m_dir.filePath(QStringLiteral("std-type.prm"));
+        QVERIFY(writeFile(path, "SN 2\nSB R-100 10 1\nSB R0 20 2\nSB R100 0 0\n"));
+        se.loadBlockFile(path);
+    } else if (blockDefType == 2) {
+        se.ui->Blocks->setValue(6);
+        typeInto(nodeField(se.stepBlocks(), 5, "StartPos"), QStringLiteral("R1500"));
+        typeInto(nodeField(se.stepBlocks(), 5, "Points"), QStringLiteral("50"));
+    }
+    const QStringList before = se.toStringList();
+
+    se.ui->StdBlockType->setCurrentIndex(1); // XANES, as a program or a row would set it
+    QStringList after = se.toStringList();
+    QCOMPARE(after[13], QStringLiteral("XANES"));
+    if (tableApplies) {
+        QCOMPARE(se.ui->Blocks->value(), 3);
+        QCOMPARE(startText(se.stepBlocks(), 3), QStringLiteral("R500"));
+    } else {
+        after[13] = before[13];
+        QCOMPARE(after, before);
+    }
+
+    // Back to the standard set, the selector takes input again.
+    se.ui->BlockDefType->setCurrentIndex(0);
+    QVERIFY(se.ui->StdBlockType->isEnabled());
+}
+
+void tst_ScheduleEdit::blockErrors_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("block"); // 1 to 4 of the step scan
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error"); // empty: none
+
+    const QString points = QStringLiteral("Block %1: Points must be a positive whole number.");
+    const QString delta = QStringLiteral("Block %1: Delta must be a number.");
+    QTest::newRow("positive delta in A gives negative points") << 2 << 2 << "Delta"
+                                                               << "0.001" << points.arg(2);
+    QTest::newRow("positive delta in deg gives negative points") << 3 << 1 << "Delta"
+                                                                 << "0.01" << points.arg(1);
+    QTest::newRow("negative delta in eV gives negative points") << 0 << 3 << "Delta"
+                                                                << "-2" << points.arg(3);
+    QTest::newRow("negative delta in keV gives negative points") << 1 << 4 << "Delta"
+                                                                 << "-0.002" << points.arg(4);
+    QTest::newRow("negative delta in deg is the rising direction") << 3 << 1 << "Delta"
+                                                                   << "-0.01"
+                                                                   << "";
+    QTest::newRow("points that are no number") << 0 << 2 << "Points"
+                                               << "abc" << points.arg(2);
+    QTest::newRow("points 0") << 0 << 1 << "Points"
+                              << "0" << points.arg(1);
+    QTest::newRow("points 2.5") << 1 << 1 << "Points"
+                                << "2.5" << points.arg(1);
+    QTest::newRow("points 50 in deg") << 3 << 2 << "Points"
+                                      << "50"
+                                      << "";
+    QTest::newRow("delta that is no number") << 0 << 4 << "Delta"
+                                             << "x" << delta.arg(4);
+    QTest::newRow("empty delta in A") << 2 << 3 << "Delta"
+                                      << "" << delta.arg(3);
+}
+
+// A block the engine would send with points that are no positive whole number,
+// or with a delta that is no number, is an error of the entry.
+void tst_ScheduleEdit::blockErrors()
+{
+    QFETCH(int, unit);
+    QFETCH(int, block);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+
+    ScheduleEdit se;
+    userBlocks(se, unit, true);
+    QVERIFY(se.validate());
+    QLineEdit *edit = nodeField(se.stepBlocks(), block - 1, field.toLatin1().constData());
+    typeInto(edit, text);
+    // Finishing the field checks the entry again.
+    QCOMPARE(se.errorList(), error.isEmpty() ? QStringList() : QStringList { error });
+    QCOMPARE(se.hasErrors(), !error.isEmpty());
+    QCOMPARE(se.ui->Errors->styleSheet(), error.isEmpty() ? QString() : ProblemButton);
+    if (field == QLatin1String("Points") && !error.isEmpty())
+        QCOMPARE(edit->text(), text); // kept as typed: the user sees what is wrong
+}
+
+void tst_ScheduleEdit::crystalWithoutSpacing_data()
+{
+    QTest::addColumn<int>("crystal"); // MonoCrystal index; 0: picked for the edge
+    QTest::addColumn<bool>("relative");
+
+    QTest::newRow("picked for the edge, relative nodes") << 0 << true;
+    QTest::newRow("picked for the edge, absolute nodes") << 0 << false;
+    QTest::newRow("chosen by hand, relative nodes") << 1 << true;
+}
+
+// A crystal configured by name only has no angles: in deg every node shows -1
+// and is an error, typed angles move nothing, and the energies stay.
+void tst_ScheduleEdit::crystalWithoutSpacing()
+{
+    QFETCH(int, crystal);
+    QFETCH(bool, relative);
+
+    const CrystalsKept kept;
+    Crystal nameOnly;
+    nameOnly.name = QStringLiteral("Ge(111)");
+    nameOnly.minEnergy = 2000;
+    nameOnly.maxEnergy = 10000;
+    nameOnly.aliases = QStringList { nameOnly.name };
+    SetupTables::instance().crystals.prepend(nameOnly);
+
+    ScheduleEdit se;
+    se.ui->HolderNo->setText(QStringLiteral("1"));
+    se.ui->MonoCrystal->setCurrentIndex(crystal);
+    QCOMPARE(se.latticeSpacing(), 0.0);
+    if (!relative)
+        se.toAbs();
+    const QStringList evTexts = nodeTexts(se.quickBlocks(), 1);
+    const QList<double> evEnergies = energies(se.quickBlocks(), 2);
+
+    se.ui->BlockUnit->setCurrentIndex(3);
+    QCOMPARE(startText(se.quickBlocks(), 0), QStringLiteral("-1"));
+    QCOMPARE(startText(se.quickBlocks(), 1), QStringLiteral("-1"));
+    typeInto(nodeField(se.quickBlocks(), 0, "StartPos"), QStringLiteral("12.5"));
+    QCOMPARE(energies(se.quickBlocks(), 2), evEnergies);
+    QCOMPARE(se.errorList(),
+        (QStringList { "Block 1: the start cannot be reached by the crystal.",
+            "Block 1: the end cannot be reached by the crystal." }));
+
+    se.ui->BlockUnit->setCurrentIndex(0);
+    QCOMPARE(nodeTexts(se.quickBlocks(), 1), evTexts);
+    QVERIFY(se.validate());
+}
+
+void tst_ScheduleEdit::blockFileWithoutTimes_data()
+{
+    QTest::addColumn<bool>("step");
+    QTest::addColumn<int>("blocks"); // Blocks before reading, and after
+    QTest::addColumn<QString>("typed"); // MeasTimes before reading
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("times"); // MeasTimes after
+
+    QTest::newRow("quick block lines without times")
+        << false << 1 << "120" << QByteArray("QN 1\nQB R-300 4000\nQB R1100\n") << "120";
+    QTest::newRow("empty file") << false << 1 << "120" << QByteArray() << "120";
+    QTest::newRow("a file of other lines only") << true << 4 << "2, 4" << QByteArray("N 4\nU 0\n") << "2, 4";
+    QTest::newRow("step: a time for the first block only")
+        << true << 4 << "2, 4, 6, 8"
+        << QByteArray("SN 4\nSB R-300 40 5\nSB R-40 300\nSB R50 180\nSB R500 100\nSB R1100\n") << "5, 4, 6, 8";
+    QTest::newRow("quick: the file's time replaces the typed one")
+        << false << 1 << "120" << QByteArray("QN 1\nQB R-300 4000 7\nQB R1100 0 0\n") << "7";
+    QTest::newRow("quick of 3 blocks, a file without count or later times")
+        << false << 3 << "120" << QByteArray("QB R-300 10 1\nQB R0 10\nQB R100 10\nQB R200\n") << "1, 120, 120";
+}
+
+// Times that a block file does not give leave the entry's times as they were;
+// a file without a count line keeps the entry's block count.
+void tst_ScheduleEdit::blockFileWithoutTimes()
+{
+    QFETCH(bool, step);
+    QFETCH(int, blocks);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, times);
+
+    const QString path = m_dir.filePath(QStringLiteral("times.prm"));
+    QVERIFY(writeFile(path, content));
+    ScheduleEdit se;
+    userBlocks(se, UnitEV, step);
+    se.ui->Blocks->setValue(blocks);
+    typeInto(se.ui->MeasTimes, typed);
+    const QString otherTimes = step ? se.savedQuickMeasTimes() : se.savedStepMeasTimes();
+    se.loadBlockFile(path);
+    QCOMPARE(se.ui->Blocks->value(), blocks);
+    QCOMPARE(se.ui->MeasTimes->text(), times);
+    QCOMPARE(step ? se.savedQuickMeasTimes() : se.savedStepMeasTimes(), otherTimes);
+}
+
+// The issue's line: a unit after the time does not make it the written layout.
+void tst_ScheduleEdit::handWrittenLineWithExtraToken()
+{
+    const QString path = m_dir.filePath(QStringLiteral("extra-token.prm"));
+    QVERIFY(writeFile(path, "QN 1\nQB R-200 100 2 s\nQB R200 0 0\n"));
+    ScheduleEdit se;
+    se.loadBlockFile(path);
+    QCOMPARE(se.quickBlocks()->node(0)->energy(), se.edgeEnergy() - 200);
+    QCOMPARE(pointsText(se.quickBlocks(), 0), QStringLiteral("100"));
+    QCOMPARE(se.measTime(0), 2.0);
+}
+
+void tst_ScheduleEdit::unreachableNodeIsAnError_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("error");
+
+    QTest::newRow("eV shows the energy") << 0 << false;
+    QTest::newRow("keV shows the energy") << 1 << false;
+    QTest::newRow("A shows the wavelength") << 2 << false;
+    QTest::newRow("deg has no angle for it") << 3 << true;
+}
+
+// P K with the standard quick block on Si(111): R-300 is below the crystal's reach.
+void tst_ScheduleEdit::unreachableNodeIsAnError()
+{
+    QFETCH(int, unit);
+    QFETCH(bool, error);
+
+    ScheduleEdit se;
+    se.ui->HolderNo->setText(QStringLiteral("1"));
+    setTarget(se, QStringLiteral("P"), QStringLiteral("K"));
+    se.ui->BlockUnit->setCurrentIndex(unit);
+    QCOMPARE(se.latticeSpacing(), Si111);
+    QCOMPARE(se.quickBlocks()->node(0)->valueInUnit() == -1, error);
+    QCOMPARE(
+        se.errorList(), error ? QStringList { "Block 1: the start cannot be reached by the crystal." } : QStringList());
+}
+
+void tst_ScheduleEdit::saveRefusedWithoutAngles_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("step"); // the shown scan type
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("deg, quick scan shown") << 3 << false << false;
+    QTest::newRow("deg, step scan shown") << 3 << true << false;
+    QTest::newRow("eV is saved") << 0 << false << true;
+}
+
+// A layout with a node the crystal cannot reach is not written in deg, where
+// the node would be saved as the angle -1.
+void tst_ScheduleEdit::saveRefusedWithoutAngles()
+{
+    QFETCH(int, unit);
+    QFETCH(bool, step);
+    QFETCH(bool, saved);
+
+    ScheduleEdit se;
+    setTarget(se, QStringLiteral("P"), QStringLiteral("K"));
+    se.ui->ScanType->setCurrentIndex(step ? 1 : 0);
+    se.ui->BlockUnit->setCurrentIndex(unit);
+    const QString field = se.ui->BlockDefFile->text();
+    const QString path = m_dir.filePath(QStringLiteral("refused-%1.prm").arg(QTest::currentDataTag()[5]));
+
+    se.saveBlockDefFile(); // the dialog in save mode
+    se.blockFileDialog()->hide();
+    if (!saved)
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Block-file .* not saved")));
+    se.blockFileSelected(path);
+    QCOMPARE(QFile::exists(path), saved);
+    QCOMPARE(se.ui->BlockDefFile->text(), saved ? path : field);
+    if (!saved) {
+        QVERIFY(se.noticeBox()->isVisible());
+        QCOMPARE(se.noticeBox()->windowModality(), Qt::NonModal);
+        QCOMPARE(se.noticeBox()->text(),
+            QStringLiteral("Block file \"%1\" is not saved: a position cannot be reached by the crystal and has no "
+                           "angle in deg.")
+                .arg(path));
+        se.noticeBox()->hide();
+    }
+}
+
+// A file's angle outside 0 to 90 degrees names no energy: the node stays.
+void tst_ScheduleEdit::blockFileAngleWithoutEnergyKeepsNode()
+{
+    const QString path = m_dir.filePath(QStringLiteral("angles.prm"));
+    QVERIFY(writeFile(path, "U 3\nQN 1\nQB 0 -1 100 2\nQB 1 11.5 0 0\n"));
+    ScheduleEdit se;
+    se.toAbs();
+    const double start = se.quickBlocks()->node(0)->energy();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Block-file angle \"-1\"")));
+    se.loadBlockFile(path);
+    QCOMPARE(se.quickBlocks()->node(0)->energy(), start);
+    QVERIFY(std::abs(se.quickBlocks()->node(1)->energy() - Units::toKeV(3, 11.5, Si111) * 1000) < 1e-6);
+    QCOMPARE(pointsText(se.quickBlocks(), 0), QStringLiteral("100"));
+    QCOMPARE(se.ui->BlockUnit->currentIndex(), 3);
+}
+
+void tst_ScheduleEdit::emptyLastDeltaReadsBack_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<bool>("step");
+    QTest::newRow("eV, step scan") << 0 << true;
+    QTest::newRow("keV, quick scan") << 1 << false;
+    QTest::newRow("A, step scan") << 2 << true;
+    QTest::newRow("deg, step scan") << 3 << true;
+}
+
+// The file drops an empty last field; the row still reads back as saved.
+void tst_ScheduleEdit::emptyLastDeltaReadsBack()
+{
+    QFETCH(int, unit);
+    QFETCH(bool, step);
+
+    ScheduleEdit se;
+    userBlocks(se, unit, step);
+    const int n = se.ui->Blocks->value();
+    typeInto(nodeField(se.activeBlocks(), n - 1, "Delta"), QString());
+    const QStringList row = se.toStringList();
+    QCOMPARE(row.last(), QString());
+
+    const QString path = m_dir.filePath(QStringLiteral("empty-delta.csv"));
+    Csv csv;
+    QVERIFY(csv.writeCsv(path, { &se }));
+    QList<ScheduleEdit *> read;
+    QVERIFY(csv.readCsv(path, read));
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read[0]->toStringList(), row);
+    QCOMPARE(read[0]->errorList(), se.errorList());
+    const QList<double> back = energies(read[0]->activeBlocks(), n);
+    QVERIFY2(closeTo(back, energies(se.activeBlocks(), n), 0.01), qPrintable(listText(back)));
+    qDeleteAll(read);
+}
+
+void tst_ScheduleEdit::japaneseMessages_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("endEv"); // typed into the end node in eV first; null: none
+    QTest::addColumn<QString>("points"); // typed into block 1; null: none
+    QTest::addColumn<QString>("delta");
+    QTest::addColumn<QStringList>("messages"); // errors, then warnings
+    QTest::addColumn<bool>("save"); // the block file save is refused with a notice
+
+    const QString none;
+    QTest::newRow("edge without energy") << "Li"
+                                         << "L3" << 0 << none << none << none
+                                         << QStringList { "Li の吸収端 L3 にはエネルギーがありません。" } << false;
+    QTest::newRow("edge beyond the crystals")
+        << "U"
+        << "K" << 0 << none << none << none
+        << QStringList { "吸収端のエネルギー (115606.1 eV) はどの分光結晶の範囲にもありません。" } << false;
+    QTest::newRow("points and delta") << "Cu"
+                                      << "K" << 0 << none << "abc"
+                                      << "x"
+                                      << QStringList { "ブロック 1: 点数は正の整数でなければなりません。",
+                                             "ブロック 1: 刻み幅は数値でなければなりません。" }
+                                      << false;
+    QTest::newRow("positions without angles")
+        << "Fe"
+        << "K" << 3 << "1500" << none << none << QStringList { "ブロック 1: 終了位置には分光結晶で到達できません。" }
+        << true;
+    QTest::newRow("start without angle") << "P"
+                                         << "K" << 3 << none << none << none
+                                         << QStringList { "ブロック 1: 開始位置には分光結晶で到達できません。" }
+                                         << true;
+}
+
+// Every message the entry adds reads in Japanese under the catalogue.
+void tst_ScheduleEdit::japaneseMessages()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, edge);
+    QFETCH(int, unit);
+    QFETCH(QString, endEv);
+    QFETCH(QString, points);
+    QFETCH(QString, delta);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, save);
+
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
+    QCoreApplication::installTranslator(&ja);
+    ScheduleEdit se;
+    userBlocks(se, UnitEV, false);
+    setTarget(se, element, edge);
+    if (!endEv.isNull())
+        typeInto(nodeField(se.quickBlocks(), 1, "StartPos"), endEv);
+    se.ui->BlockUnit->setCurrentIndex(unit);
+    if (!points.isNull())
+        typeInto(nodeField(se.quickBlocks(), 0, "Points"), points);
+    if (!delta.isNull())
+        typeInto(nodeField(se.quickBlocks(), 0, "Delta"), delta);
+    const QStringList shown = se.errorList() + se.warningList();
+    QString notice;
+    if (save) {
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("not saved")));
+        se.saveBlockFile(m_dir.filePath(QStringLiteral("ja.prm")));
+        notice = se.noticeBox()->text();
+        se.noticeBox()->hide();
+    }
+    QCoreApplication::removeTranslator(&ja);
+
+    QCOMPARE(shown, messages);
+    if (save)
+        QCOMPARE(notice,
+            QStringLiteral("ブロック定義ファイル \"%1\" は保存されませんでした: 分光結晶で到達できない位置があり、deg "
+                           "で表せません。")
+                .arg(m_dir.filePath(QStringLiteral("ja.prm"))));
 }
 
 QTEST_MAIN(tst_ScheduleEdit)
