@@ -113,6 +113,11 @@ Exec::~Exec()
     delete m_ctrl.data();
 }
 
+ExecCtrl *Exec::ctrl() const
+{
+    return m_ctrl;
+}
+
 int Exec::hocmModeOf(const ScheduleEdit *se)
 {
     const SetupTables &t = SetupTables::instance();

@@ -74,7 +74,7 @@ public:
     // The name of a stage; a number without a name gets the name of NotInExec.
     QString stageName(int stage) const;
     // Owned by the engine; a window may place it in one of its layouts.
-    ExecCtrl *ctrl() const { return m_ctrl; }
+    ExecCtrl *ctrl() const;
 
 Q_SIGNALS:
     void execNext();

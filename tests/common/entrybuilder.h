@@ -11,7 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <memory>
+#include <vector>
 
 struct EntrySpec
 {
@@ -132,3 +135,19 @@ inline std::unique_ptr<ScheduleEdit> makeEntry(const EntrySpec &s)
     ui->MeasDark->setCurrentIndex(s.dark);
     return se;
 }
+
+// The entries of a test or benchmark, built and owned in list order.
+struct Schedule
+{
+    explicit Schedule(const QList<EntrySpec> &specs)
+    {
+        for (const EntrySpec &s : specs) {
+            owned.push_back(makeEntry(s));
+            list << owned.back().get();
+        }
+    }
+    ScheduleEdit *operator[](int i) const { return list[i]; }
+
+    std::vector<std::unique_ptr<ScheduleEdit>> owned;
+    QList<ScheduleEdit *> list;
+};

@@ -2,7 +2,8 @@
 
 // A stand-in for the target program behind the Stars link, for the engine's tests
 // and benchmarks: it records every command the engine sends and calls the
-// engine's flag slots as the target's events and answers would.
+// engine's flag slots as the target's events and answers would, through the
+// event loop as a reply from the network arrives, or on release().
 
 #include "exec/exec.h"
 
@@ -38,9 +39,6 @@ public:
     QString failFile; // a start after "SetXafsFileName" of this file fails
     bool answerPrompts = true; // answer every set-up prompt with OK, as the user would
     QSet<QString> held; // command words (or PromptWord) whose replies wait for release()
-    // Replies arrive through the event loop, as from the network; synchronous
-    // replies are sent before the send that caused them returns.
-    bool synchronous = false;
 
     // Sends the held replies, oldest first.
     void release()
@@ -92,8 +90,6 @@ private:
     {
         if (held.contains(word))
             m_held << f;
-        else if (synchronous)
-            f();
         else
             QTimer::singleShot(0, this, f);
     }

@@ -17,31 +17,12 @@
 #include <QTest>
 #include <QTranslator>
 
-#include <memory>
-#include <vector>
-
 Q_DECLARE_METATYPE(EntrySpec)
 
 namespace {
 
 const QString Target = QStringLiteral("Dravik.remote");
 using Entries = QList<EntrySpec>;
-
-// The entries of one test, built and owned in list order.
-struct Schedule
-{
-    explicit Schedule(const Entries &specs)
-    {
-        for (const EntrySpec &s : specs) {
-            owned.push_back(makeEntry(s));
-            list << owned.back().get();
-        }
-    }
-    ScheduleEdit *operator[](int i) const { return list[i]; }
-
-    std::vector<std::unique_ptr<ScheduleEdit>> owned;
-    QList<ScheduleEdit *> list;
-};
 
 // The commands whose word is one of words; all of them when words is empty.
 QStringList only(const QStringList &commands, const QStringList &words)
