@@ -63,49 +63,41 @@ QString edgeName(int k)
 // The stage table: which stage follows which, and what the target reports before
 // the following stage may run. A stage that sets wait flags ends the tick; every
 // later tick does nothing until the target (or the user, for prompts) has cleared
-// them all.
+// them all. Where "same" is true, the following stage runs in the same tick, unheld.
 const Exec::StageRow &Exec::stageRow(int stage)
 {
+#define N(text) QT_TRANSLATE_NOOP("Exec", text)
+    // clang-format off
     static const StageRow table[] = {
-        // Raises the set-up prompts; their flags hold the engine back before stage 2.
-        { QT_TRANSLATE_NOOP("Exec", "Initialize"), &Exec::initialize, SelectingEdge, SelectingEdge, true },
-        // Waits for the prompts' OK (icGasesChanging, hocmChanging, monoChanging).
-        { QT_TRANSLATE_NOOP("Exec", "Selecting Edge"), &Exec::selectEdge, MoveMonoAndSHolder, MoveMonoAndSHolder,
-            false },
-        // Waits for mainThMoving ("EvMovingCurTh") and sHolderMoving ("EvChangerMoving").
-        { QT_TRANSLATE_NOOP("Exec", "Move Mono. and S. Holder"), &Exec::moveMonoAndSHolder, SelectingMode,
-            SelectingMode, false },
-        { QT_TRANSLATE_NOOP("Exec", "Selecting Quick/Step Mode"), &Exec::selectMode, SettingFileName, SettingFileName,
-            true },
-        { QT_TRANSLATE_NOOP("Exec", "Setting File-Name / Comments"), &Exec::setFileName, SettingBlockParams,
-            SettingBlockParams, true },
-        // A standard set waits for busyAskingBlockNum (the "GetBlockNum" answer);
-        // file, user and other sets skip stage 6.
-        { QT_TRANSLATE_NOOP("Exec", "Setting Block Params"), &Exec::setBlockParams, SettingMeasTime, MeasuringDark,
-            false },
-        { QT_TRANSLATE_NOOP("Exec", "Setting Meas. Time"), &Exec::setMeasTimes, MeasuringDark, MeasuringDark, false },
-        // Waits for darkMeasuring ("EvEndDarkMeas").
-        { QT_TRANSLATE_NOOP("Exec", "Measuring Dark"), &Exec::measureDark, InMeas, InMeas, false },
-        // Waits for inXafsMeas ("EvEndMeas", "EvEndQMeas").
-        { QT_TRANSLATE_NOOP("Exec", "In Meas."), &Exec::startMeas, OneMeasEnd, OneMeasEnd, false },
-        // Starts the next entry at its stage 0, or ends the run past the last one.
-        { QT_TRANSLATE_NOOP("Exec", "One Meas. End"), &Exec::endOneMeas, Initialize, OneMeasEnd, false },
-        { QT_TRANSLATE_NOOP("Exec", "Not In Exec"), nullptr, NotInExec, NotInExec, false },
+    //    name                                work                       follows             or else             same     the following stage waits for
+        { N("Initialize"),                    &Exec::initialize,         SelectingEdge,      SelectingEdge,      true  }, // -
+        { N("Selecting Edge"),                &Exec::selectEdge,         MoveMonoAndSHolder, MoveMonoAndSHolder, false }, // OK of the prompts of stage 0: icGasesChanging, hocmChanging, monoChanging
+        { N("Move Mono. and S. Holder"),      &Exec::moveMonoAndSHolder, SelectingMode,      SelectingMode,      false }, // mainThMoving ("EvMovingCurTh"), sHolderMoving ("EvChangerMoving")
+        { N("Selecting Quick/Step Mode"),     &Exec::selectMode,         SettingFileName,    SettingFileName,    true  }, // -
+        { N("Setting File-Name / Comments"),  &Exec::setFileName,        SettingBlockParams, SettingBlockParams, true  }, // -
+        { N("Setting Block Params"),          &Exec::setBlockParams,     SettingMeasTime,    MeasuringDark,      false }, // standard set: busyAskingBlockNum ("GetBlockNum" answer); other sets skip stage 6
+        { N("Setting Meas. Time"),            &Exec::setMeasTimes,       MeasuringDark,      MeasuringDark,      false }, // -
+        { N("Measuring Dark"),                &Exec::measureDark,        InMeas,             InMeas,             false }, // darkMeasuring ("EvEndDarkMeas")
+        { N("In Meas."),                      &Exec::startMeas,          OneMeasEnd,         OneMeasEnd,         false }, // inXafsMeas ("EvEndMeas", "EvEndQMeas")
+        { N("One Meas. End"),                 &Exec::endOneMeas,         Initialize,         OneMeasEnd,         false }, // the next entry starts at stage 0; past the last one the run ends
+        { N("Not In Exec"),                   nullptr,                   NotInExec,          NotInExec,          false }, // never runs: the name of the idle engine
     };
+    // clang-format on
+#undef N
     Q_ASSERT(stage >= Initialize && stage <= NotInExec);
     return table[stage];
 }
 
 Exec::Exec(QObject *parent)
     : QObject(parent)
-    , timer(this)
+    , m_timer(this)
     , m_ctrl(new ExecCtrl)
 {
     qRegisterMetaType<Exec::ResumeMode>();
     qRegisterMetaType<PromptType>();
     qRegisterMetaType<QList<ScheduleEdit *>>();
     qRegisterMetaType<aAtom>();
-    timer.setInterval(TickInterval);
+    m_timer.setInterval(TickInterval);
 }
 
 Exec::~Exec()
@@ -166,9 +158,9 @@ void Exec::setup(Stars *s, const QString &targetCh)
     m_ctrl->setFlag(ExecCtrl::BusyAskingBlockNum, false);
 
     m_blockNum = 1;
-    timer.stop();
-    timer.setInterval(TickInterval);
-    connect(&timer, &QTimer::timeout, this, &Exec::ticExec, Qt::UniqueConnection);
+    m_timer.stop();
+    m_timer.setInterval(TickInterval);
+    connect(&m_timer, &QTimer::timeout, this, &Exec::ticExec, Qt::UniqueConnection);
     m_prompterCount = 0;
 }
 
@@ -202,7 +194,7 @@ void Exec::stop(bool ok)
     if (!m_running)
         return;
     m_running = false;
-    timer.stop();
+    m_timer.stop();
     sendToTarget(TargetProtocol::command(TargetProtocol::Stop));
     sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOff) }));
     emit currentStage(stageName(NotInExec));
@@ -230,7 +222,7 @@ void Exec::startOneSchedule()
     m_ctrl->setErrMsg(QString());
     m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, false);
     m_stage = Initialize;
-    timer.start();
+    m_timer.start();
 }
 
 void Exec::oneScheduleFinished()

@@ -160,7 +160,7 @@ private:
     int m_blockNum = 1;
     int m_prompterCount = 0;
     QMap<int, QString> m_stageNames;
-    QTimer timer; // a child of the engine
+    QTimer m_timer; // a child of the engine
     // Created with the engine; guarded, since a window that holds it in a layout may delete it first.
     QPointer<ExecCtrl> m_ctrl;
 };
