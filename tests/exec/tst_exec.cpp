@@ -10,6 +10,7 @@
 #include "physics/xraydatabase.h"
 #include "stars/stars.h"
 
+#include <QGridLayout>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void fieldChangedBeforeItsStage();
     void flagSlots();
     void queuedSignals();
+    void panelPlacedInAWindow();
     void japaneseStageNames();
 
 private:
@@ -536,23 +538,29 @@ void tst_Exec::errorEvents_data()
 {
     QTest::addColumn<QString>("failHolder");
     QTest::addColumn<QString>("failFile");
+    QTest::addColumn<bool>("remoteError"); // the target reports one as the second entry starts
     QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("stoppedAt");
     QTest::addColumn<QString>("lastCommand"); // before "Stop" and "SetZentrel 0"
     QTest::addColumn<int>("errorFlag");
     QTest::addColumn<QString>("errMsg");
 
     QTest::newRow("changer move fails: the run stops, the text is not shown")
-        << "2" << QString() << false << "MoveSHolderTo 2" << int(ExecCtrl::ErrSHolderMove) << QString();
+        << "2" << QString() << false << false << 1 << "MoveSHolderTo 2" << int(ExecCtrl::ErrSHolderMove) << QString();
     QTest::newRow("measurement fails to start: the run stops, the text is shown")
-        << QString() << "b.dat" << false << "Start" << int(ExecCtrl::ErrStartingXafsMeas)
+        << QString() << "b.dat" << false << false << 1 << "Start" << int(ExecCtrl::ErrStartingXafsMeas)
         << FakeTarget::failFileText("b.dat");
+    QTest::newRow("remote error: shown only, the run goes on")
+        << QString() << QString() << true << true << 3 << "Start" << int(ExecCtrl::ErrRemote) << QString();
 }
 
 void tst_Exec::errorEvents()
 {
     QFETCH(QString, failHolder);
     QFETCH(QString, failFile);
+    QFETCH(bool, remoteError);
     QFETCH(bool, ok);
+    QFETCH(int, stoppedAt);
     QFETCH(QString, lastCommand);
     QFETCH(int, errorFlag);
     QFETCH(QString, errMsg);
@@ -563,20 +571,28 @@ void tst_Exec::errorEvents()
     FakeTarget fake(exec);
     fake.failHolder = failHolder;
     fake.failFile = failFile;
+    const QString remoteText = QStringLiteral("remote control refused");
+    if (remoteError) {
+        connect(&exec, &Exec::executing, this, [&exec, &remoteText](int i) {
+            if (i == 1)
+                QTimer::singleShot(0, &exec, [&exec, &remoteText] { exec.setErrRemote(true, remoteText); });
+        });
+    }
     QSignalSpy finished(&exec, &Exec::finished);
     exec.start(Exec::FromInit, schedule.list);
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), ok);
 
     QCOMPARE(fake.commands.mid(fake.commands.size() - 3), (QStringList { lastCommand, "Stop", "SetZentrel 0" }));
-    QCOMPARE(exec.execP(), 1);
+    QCOMPARE(exec.execP(), stoppedAt);
     const ExecCtrl *ctrl = exec.ctrl();
     QVERIFY(ctrl->flag(ExecCtrl::Flag(errorFlag)));
     QCOMPARE(ctrl->errMsg(), errMsg);
+    QCOMPARE(ctrl->errRemoteMsg(), remoteError ? remoteText : QString());
     // The error clears the wait flag of the failed step, so a resumed run is not held by it.
     QVERIFY(!ctrl->holdsBack());
 
-    // The next entry that starts clears both error flags.
+    // The next entry that starts clears both stopping errors; the remote error stays.
     fake.failHolder.clear();
     fake.failFile.clear();
     exec.start(Exec::FromHere, schedule.list);
@@ -585,6 +601,7 @@ void tst_Exec::errorEvents()
     QVERIFY(!ctrl->flag(ExecCtrl::ErrSHolderMove));
     QVERIFY(!ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(ctrl->errMsg(), QString());
+    QCOMPARE(ctrl->flag(ExecCtrl::ErrRemote), remoteError);
 }
 
 void tst_Exec::resume_data()
@@ -783,6 +800,26 @@ void tst_Exec::queuedSignals()
     QVERIFY(fake.commands.isEmpty());
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(received, (QStringList { "0", "1", "2" }));
+}
+
+// The panel may go with the window that holds it, or stay with the engine.
+void tst_Exec::panelPlacedInAWindow()
+{
+    Exec outliving;
+    {
+        QWidget window;
+        (new QGridLayout(&window))->addWidget(outliving.ctrl());
+        QCOMPARE(outliving.ctrl()->parentWidget(), &window);
+    }
+    QCOMPARE(outliving.ctrl(), nullptr); // and its destructor deletes nothing twice
+
+    QWidget window;
+    auto *layout = new QGridLayout(&window);
+    {
+        Exec exec;
+        layout->addWidget(exec.ctrl());
+    }
+    QVERIFY(window.findChildren<ExecCtrl *>().isEmpty());
 }
 
 void tst_Exec::japaneseStageNames()
