@@ -114,9 +114,13 @@ inline std::unique_ptr<ScheduleEdit> makeEntry(const EntrySpec &s)
     Ui_ScheduleEdit *ui = se->ui;
     ui->Exec->setChecked(s.checked);
     ui->HolderNo->setText(s.holder);
+    // Element and edge as a user finishes typing them, so a given edge counts as chosen.
     ui->TargetElm->setText(s.element);
-    ui->TargetCore->setText(s.edge);
-    se->newTargetSelected();
+    Q_EMIT ui->TargetElm->editingFinished();
+    if (!s.edge.isEmpty()) {
+        ui->TargetCore->setText(s.edge);
+        Q_EMIT ui->TargetCore->editingFinished();
+    }
     ui->DataFile->setText(s.file);
     ui->Comment->setText(s.comment);
     ui->ScanType->setCurrentIndex(s.scan);

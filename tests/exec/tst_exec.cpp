@@ -2,6 +2,7 @@
 #include "app/setuptables.h"
 #include "common/entrybuilder.h"
 #include "common/faketarget.h"
+#include "common/testdata.h"
 #include "exec/exec.h"
 #include "exec/execctrl.h"
 #include "exec/prompt.h"
@@ -133,7 +134,7 @@ void tst_Exec::initTestCase()
 {
     // Every entry writes its file name to the debug output; stageLog expects it.
     QLoggingCategory::setFilterRules(QStringLiteral("zentrel.exec.debug=false"));
-    const QString data = qEnvironmentVariable("ZENTREL_TEST_DATA");
+    const QString data = TestData::dir();
     Config::clear();
     QVERIFY(Config::readFile(data + QStringLiteral("/exec.cfg")));
     SetupTables::instance().build();

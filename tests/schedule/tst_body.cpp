@@ -1,6 +1,7 @@
 #include "app/config.h"
 #include "app/setuptables.h"
 #include "common/scratchfiles.h"
+#include "common/testdata.h"
 #include "physics/xraydatabase.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
@@ -127,7 +128,7 @@ bool configure(const QString &dir, const QByteArray &extra)
 {
     Config::clear();
     const QString path = QDir(dir).filePath(QStringLiteral("extra.cfg"));
-    return Config::readFile(qEnvironmentVariable("ZENTREL_TEST_DATA") + QStringLiteral("/entry.cfg"))
+    return Config::readFile(TestData::path(QStringLiteral("entry.cfg")))
         && ScratchFiles::writeFile(path, "CONNECT_TO_STARS 0\n" + extra) && Config::readFile(path);
 }
 
@@ -181,7 +182,7 @@ private:
 void tst_Body::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    XrayDataBase::load(qEnvironmentVariable("ZENTREL_TEST_DATA") + QStringLiteral("/elements.txt"));
+    XrayDataBase::load(TestData::path(QStringLiteral("elements.txt")));
 }
 
 void tst_Body::init()
