@@ -184,6 +184,7 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
         break;
     }
     m_running = true;
+    m_movesOwed = true;
     m_entries = ss;
     sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOn) }));
     emit execNext();
@@ -237,8 +238,15 @@ void Exec::ticExec()
         return;
     Q_ASSERT(m_execP >= 0 && m_execP < m_entries.size());
     ScheduleEdit *cur = m_entries[m_execP];
-    // The entry before in the list, whether it takes part in the run or not.
-    ScheduleEdit *prev = m_entries[m_execP > 0 ? m_execP - 1 : 0];
+    // The nearest entry above that takes part in the run: the beamline is set up for
+    // it, not for an unchecked entry in between. The first such entry is its own prev.
+    ScheduleEdit *prev = cur;
+    for (int i = m_execP - 1; i >= 0; --i) {
+        if (m_entries[i]->ui->Exec->isChecked()) {
+            prev = m_entries[i];
+            break;
+        }
+    }
     emit currentStage(stageName(m_stage));
     for (;;) {
         const StageRow &row = stageRow(m_stage);
@@ -258,7 +266,7 @@ void Exec::sendToTarget(const QString &cmd)
 
 Exec::Stage Exec::initialize(ScheduleEdit *cur, ScheduleEdit *prev)
 {
-    const bool first = m_execP == 0;
+    const bool first = prev == cur;
     if (first || cur->targetAtomicNumber() != prev->targetAtomicNumber() || cur->edgeIndex() != prev->edgeIndex())
         changeSetupICGases(cur->targetAtom(), prev->targetAtom(), cur->edgeIndex(), prev->edgeIndex());
     const int newHocm = hocmModeOf(cur), oldHocm = hocmModeOf(prev);
@@ -281,7 +289,10 @@ Exec::Stage Exec::selectEdge(ScheduleEdit *cur, ScheduleEdit *)
 Exec::Stage Exec::moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev)
 {
     using namespace TargetProtocol;
-    const bool first = m_execP == 0;
+    // After a start or resume the positions are not known (a move may have been cut
+    // off or may have failed), so the first entry always moves both.
+    const bool first = prev == cur || m_movesOwed;
+    m_movesOwed = false;
     const OneBlock *newStart = startNode(cur);
     const OneBlock *oldStart = startNode(prev);
     emit log(tr("ExecP = %1, new Start = %2, old Start = %3")

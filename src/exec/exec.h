@@ -157,6 +157,7 @@ private:
     QList<ScheduleEdit *> m_entries;
     int m_execP = 0;
     int m_stage = Initialize;
+    bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever prev shows
     int m_blockNum = 1;
     int m_prompterCount = 0;
     QMap<int, QString> m_stageNames;

@@ -117,6 +117,8 @@ private Q_SLOTS:
     void errorEvents();
     void resume_data();
     void resume();
+    void resumeMovesAgain_data();
+    void resumeMovesAgain();
     void resumeWaitsForFlagsLeftSet_data();
     void resumeWaitsForFlagsLeftSet();
     void fieldChangedBeforeItsStage();
@@ -298,9 +300,13 @@ void tst_Exec::commands_data()
                EntrySpec().blocks(0, { "8.979", "9.079" }, { "100" }) }
         << 1 << QStringList { "SetCurrentEnergy" }
         << QStringList { "SetCurrentEnergy 8.979", "SetCurrentEnergy 0.008979" };
-    QTest::newRow("an unchecked entry is still the previous one")
+    // Holder 2 was never reached: the unchecked entry did not run.
+    QTest::newRow("an unchecked entry in between is passed over")
         << Entries { cu, EntrySpec().target("Fe").at("2").unchecked(), EntrySpec().target("Fe").at("2") } << 1 << moves
-        << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 26" };
+        << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 26",
+               "MoveSHolderTo 2" };
+    QTest::newRow("the first checked entry after unchecked ones moves both") << Entries { EntrySpec().unchecked(),
+        cu } << 1 << moves << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1" };
 }
 
 void tst_Exec::commands()
@@ -412,8 +418,11 @@ void tst_Exec::prompts_data()
                gasesPrompt("Pb-K", "U-K") };
     QTest::newRow("the same element and edge: none")
         << Entries { cu, EntrySpec().at("2"), EntrySpec().at("3").scanning(EntrySpec::Quick) } << firstCu;
-    QTest::newRow("an unchecked entry is still the previous one")
-        << Entries { cu, EntrySpec().target("Fe").unchecked(), EntrySpec().target("Fe") } << firstCu;
+    // The beamline is set up for the last entry measured, not for an unchecked one in between.
+    QTest::newRow("an unchecked entry in between is passed over") << Entries { cu, EntrySpec().target("Fe").unchecked(),
+        EntrySpec().target("Fe") } << firstCu + QStringList { gasesPrompt("Cu-K", "Fe-K"), monoPrompt(Mono1, Mono0) };
+    QTest::newRow("the first checked entry after unchecked ones raises all three")
+        << Entries { EntrySpec().target("Fe").unchecked(), cu } << firstCu;
 }
 
 void tst_Exec::prompts()
@@ -663,6 +672,42 @@ void tst_Exec::resume()
     QCOMPARE(promptSpy.count(), prompts);
     if (executed.isEmpty())
         QCOMPARE(after, (QStringList { "SetZentrel 1", "Stop", "SetZentrel 0" }));
+}
+
+void tst_Exec::resumeMovesAgain_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("moves"); // after the resume
+
+    QTest::newRow("the next entry, at the holder that failed")
+        << int(Exec::FromNext) << QStringList { "SetCurrentEnergy 8.679", "MoveSHolderTo 2" };
+    QTest::newRow("the failed entry again, then the next at the same holder")
+        << int(Exec::FromHere) << QStringList { "SetCurrentEnergy 8.679", "MoveSHolderTo 2" };
+}
+
+// The move to holder 2 fails; where the changer stands is then unknown, so the first
+// entry after the resume moves both, though its holder and start equal prev's.
+void tst_Exec::resumeMovesAgain()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, moves);
+
+    Schedule schedule({ EntrySpec(), EntrySpec().at("2").named("b.dat"), EntrySpec().at("2").named("c.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.failHolder = QStringLiteral("2");
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(exec.execP(), 1);
+
+    fake.failHolder.clear();
+    const int before = int(fake.commands.size());
+    exec.start(Exec::ResumeMode(mode), schedule.list);
+    QTRY_COMPARE(finished.count(), 2);
+    QVERIFY(finished.at(1).at(0).toBool());
+    QCOMPARE(only(fake.commands.mid(before), { "SetCurrentEnergy", "MoveSHolderTo" }), moves);
 }
 
 void tst_Exec::resumeWaitsForFlagsLeftSet_data()
