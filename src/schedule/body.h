@@ -1,6 +1,8 @@
 #pragma once
 
+#include "exec/exec.h"
 #include "schedule/csv.h"
+#include "stars/amsg.h"
 
 #include <QFrame>
 #include <QList>
@@ -16,6 +18,7 @@ class QFileDialog;
 class QGridLayout;
 class LayoutFrame;
 class LogArea;
+class Prompter;
 class ScheduleEdit;
 class ScheduleLoader;
 class Stars;
@@ -43,6 +46,13 @@ public:
     LayoutFrame *cutWindow() const { return m_cutWindow.get(); }
     LogArea *logWindow() const { return m_logWindow.get(); }
     Stars *stars() const;
+    // The engine, its prompt window and the node its commands go to (target link).
+    Exec &engine() { return exec; }
+    Prompter *prompter() const { return m_prompter.get(); }
+    const QString &targetNode() const { return targetName; }
+    const QString &remoteNode() const { return remoteName; }
+    // Commands dropped since the Stars connection was last up.
+    int droppedCommands() const { return m_droppedCommands; }
     // The schedule file dialog, built on first use.
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.
@@ -86,13 +96,52 @@ public Q_SLOTS:
     // Validates every entry, shows the first with an error and tells how many have problems.
     void check();
 
+    // Target link (bodytargetlink.cpp).
+    void starsIsReady();
+    void targetIsReady();
+    void anyAsk(const AMsg &msg);
+    void anyAns(const AMsg &msg);
+    void anyEvent(const AMsg &msg);
+    void evConnected(const AMsg &msg);
+    void evDisconnected(const AMsg &msg);
+    void evChangerMoving(const AMsg &msg);
+    void evMovingCurTh(const AMsg &msg);
+    void evStartMeas(const AMsg &msg);
+    void evEndDarkMeas(const AMsg &msg);
+    void evEndMeas(const AMsg &msg);
+    void evErrStartXAFSMeas(const AMsg &msg);
+    void evErrRemote(const AMsg &msg);
+    void evErrChangerMove(const AMsg &msg);
+    void ansListNodes(const AMsg &msg);
+    void ansGetBlockNum(const AMsg &msg);
+    // Buttons: Start, Resume (mode from the radio buttons), Stop. Start and Resume
+    // wait for a load under way.
+    void startMeas();
+    void resumeMeas();
+    void stopMeas();
+    void noticedExecuting(int idx);
+    void noticedExecFinished(bool ok);
+    void noticedCurrentExecStage(const QString &stage);
+
 Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
     void scheduleLoaded();
-    // Engine flags written by the window.
-    void setErrStartingXAFSMeas(bool f, const QString &msg);
+
+    // Target link: each is connected to the engine's slot of the same name.
+    void setupExec(Stars *s, const QString &targetCh);
+    void startExec(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss);
+    void stopExec(bool ok);
+    void setTargetIsReady(bool f);
+    void setSHolderIsMoving(bool f);
+    void setMainThIsMoving(bool f);
+    void setInDarkMeas(bool f);
     void setInXafsMeas(bool f);
+    void setBusyAskingBlockNum(bool f);
+    void setReceivedBlockNum(int blockNum);
+    void setErrStartingXAFSMeas(bool f, const QString &msg);
+    void setErrRemote(bool f, const QString &msg);
+    void setErrSHolderMove(bool f, const QString &msg);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -108,9 +157,18 @@ private:
     void saveTo(const QString &fname);
     void reportCheck();
     void notify(QMessageBox::Icon icon, const QString &text);
+    static void setStyleIfChanged(QWidget *w, const QString &style);
+    static inline const QString IdleGoStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
+    static constexpr int EnsureVisibleMargin = 50; // px
 
     // Target link (bodytargetlink.cpp).
     void setupTargetLink();
+    void setupEngine();
+    bool checkBeforeStart();
+    bool failStart(const QString &msg);
+    void startRun(bool resume);
+    void sendLines(const QStringList &lines);
+    void noticedSendingAsk(const QString &result);
 
     QList<ScheduleEdit *> entriesList;
     QList<ScheduleEdit *> cutBuffer;
@@ -123,7 +181,10 @@ private:
     ScheduleLoader *m_loader = nullptr;
     QList<std::function<void()>> m_afterLoad;
 
-    // Target link settings.
+    // Target link. The engine's status panel sits in the window's InfoLayout.
+    Exec exec;
+    std::unique_ptr<Prompter> m_prompter;
+    int m_droppedCommands = 0;
     QString targetName;
     QString remoteName;
     QStringList initCmdsOnStars;
