@@ -7,10 +7,10 @@
 // One command-line option or configuration-file line.
 struct ConfigEntry
 {
-    QString name; // as written ("-config", "Crystal")
-    QString key; // name in upper case
+    QString name;  // as written ("-config", "Crystal")
+    QString key;   // name in upper case
     QString value; // first item after the name, quotes removed; for an option the next argument
-    QString rest; // everything after the name, verbatim
+    QString rest;  // everything after the name, verbatim
 };
 
 // The process-wide store of command-line options and configuration lines.

@@ -9,16 +9,16 @@ class QComboBox;
 struct Crystal
 {
     QString name;
-    double d = 0; // Å
+    double d = 0;         // Å
     double minEnergy = 0; // eV, exclusive
     double maxEnergy = 0; // eV, inclusive
-    QStringList aliases; // further names, then name
+    QStringList aliases;  // further names, then name
 };
 
 // The options of one selector of a schedule entry.
 struct OptionList
 {
-    QStringList names; // first item of each option, "" for an empty option
+    QStringList names;          // first item of each option, "" for an empty option
     QList<QStringList> aliases; // all items of each option in upper case
 
     void add(const QString &rest);
@@ -36,7 +36,7 @@ struct MeasModeCode
 struct EnergyMode
 {
     int number = 0;
-    double lowEnergy = 0; // eV
+    double lowEnergy = 0;  // eV
     double highEnergy = 0; // eV, >= lowEnergy
 };
 
@@ -61,7 +61,7 @@ public:
 
     QList<Crystal> crystals;
     double crystalMinEnergy = 100000; // eV
-    double crystalMaxEnergy = 0; // eV
+    double crystalMaxEnergy = 0;      // eV
     OptionList darkOptions;
     OptionList tuneOptions;
     OptionList scanTypeOptions;
