@@ -169,8 +169,7 @@ void Body::noticedSendingAsk(const QString &result)
         const QString line = result.mid(int(qstrlen(StarsProtocol::NotReadyPrefix)))
                                  .chopped(int(qstrlen(StarsProtocol::NotReadySuffix)));
         m_logWindow->log(
-            tr("Not connected to Stars: [%1] was not sent, nor will be any command until the connection returns.")
-                .arg(line),
+            tr("Not connected to Stars: [%1] was not sent; no command is sent until the connection returns.").arg(line),
             DroppedColor);
     }
 }
