@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -375,8 +376,14 @@ void Body::noticedExecuting(int idx)
     ui->CurrentNo->setText(idx < 0 ? NoEntry : QString::number(idx + 1));
     for (int i = 0; i < entriesList.size(); ++i)
         setStyleIfChanged(entriesList[i], i == idx ? RunningEntryStyle : QString());
-    if (idx >= 0 && idx < entriesList.size())
+    if (idx >= 0 && idx < entriesList.size()) {
+        // An entry is wider than the list: it is brought into view downwards only, and
+        // the list stays where the user scrolled it sideways (its number stays in view).
+        QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
+        const int x = sideways->value();
         ui->MainScroll->ensureWidgetVisible(entriesList[idx], EnsureVisibleMargin, EnsureVisibleMargin);
+        sideways->setValue(x);
+    }
 }
 
 void Body::noticedExecFinished(bool ok)

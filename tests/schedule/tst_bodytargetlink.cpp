@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void droppedCommandsAreShown();
     void progressDisplay_data();
     void progressDisplay();
+    void runningEntryComesIntoViewDownwardsOnly();
     void stopWhileIdle();
     void statusPanel();
 
@@ -632,6 +635,31 @@ void tst_BodyTargetLink::progressDisplay()
     body->noticedExecFinished(ok);
     QCOMPARE(styles(), atTheEnd);
     QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("-"));
+}
+
+void tst_BodyTargetLink::runningEntryComesIntoViewDownwardsOnly()
+{
+    rig = std::make_unique<LinkRig>();
+    QVERIFY(rig->start("CONNECT_TO_STARS 0\n"));
+    body = std::make_unique<Body>();
+    body->show();
+    QVERIFY(QTest::qWaitForWindowExposed(body.get()));
+    for (int i = 0; i < 12; ++i)
+        addEntry(QString::number(i + 1));
+    QScrollBar *down = body->ui->MainScroll->verticalScrollBar();
+    QScrollBar *sideways = body->ui->MainScroll->horizontalScrollBar();
+    QTRY_VERIFY(down->maximum() > 0 && sideways->maximum() > 0);
+    for (const int x : { 0, sideways->maximum() / 2 }) {
+        down->setValue(0);
+        sideways->setValue(x);
+        body->noticedExecuting(10);
+        ScheduleEdit *e = body->entries()[10];
+        QWidget *viewport = body->ui->MainScroll->viewport();
+        const QRect shown(e->mapTo(viewport, QPoint(0, 0)), e->size());
+        QVERIFY(down->value() > 0);
+        QVERIFY(shown.top() >= 0 && shown.bottom() < viewport->height());
+        QCOMPARE(sideways->value(), x);
+    }
 }
 
 void tst_BodyTargetLink::stopWhileIdle()
