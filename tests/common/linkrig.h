@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -84,6 +85,24 @@ public:
     ScratchWorkDir dir;
     RelayProcess relay;
 };
+
+// The style sheets that show the run's state.
+namespace RunStyle {
+inline const QString IdleGo = QStringLiteral("background-color: rgb(211, 255, 241);");
+inline const QString RunningGo = QStringLiteral("background-color: rgb(255, 255, 128);");
+inline const QString Running = QStringLiteral("background-color: rgb(211, 255, 241);");
+inline const QString Done = QStringLiteral("background-color: rgb(176, 192, 192);");
+inline const QString Failed = QStringLiteral("background-color: rgb(255, 192, 192);");
+} // namespace RunStyle
+
+// Leaves none of the three resume buttons checked.
+inline void uncheckResumeModes(Body &b)
+{
+    for (QRadioButton *r : b.findChildren<QRadioButton *>()) {
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+    }
+}
 
 // Clicks OK on every open set-up prompt of the window, oldest first.
 inline void answerPrompts(Body &b)

@@ -27,13 +27,9 @@
 
 #include <memory>
 
-namespace {
+using namespace RunStyle;
 
-const QString RunningGo = QStringLiteral("background-color: rgb(255, 255, 128);");
-const QString IdleGo = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString Running = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString Done = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString Failed = QStringLiteral("background-color: rgb(255, 192, 192);");
+namespace {
 
 // Short enough for a run of 50 entries to take seconds; long enough to stop a measurement.
 const QStringList QuickTarget { "--move-time", "10", "--energy-time", "10", "--dark-time", "10", "--meas-time", "20" };
@@ -244,10 +240,7 @@ void tst_BodyRun::stopAndResume()
     QTRY_VERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [B] stopped")));
 
     if (radio.isEmpty()) {
-        for (QRadioButton *b : { body->ui->ResumeFromNext, body->ui->ResumeFromHere, body->ui->ResumeFromInit }) {
-            b->setAutoExclusive(false);
-            b->setChecked(false);
-        }
+        uncheckResumeModes(*body);
     } else {
         QTest::mouseClick(body->findChild<QRadioButton *>(radio), Qt::LeftButton);
     }

@@ -22,13 +22,9 @@
 
 #include <memory>
 
-namespace {
+using namespace RunStyle;
 
-const QString IdleGo = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString RunningGo = QStringLiteral("background-color: rgb(255, 255, 128);");
-const QString Running = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString Done = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString Failed = QStringLiteral("background-color: rgb(255, 192, 192);");
+namespace {
 
 QString cmd(const QString &c)
 {
@@ -534,10 +530,7 @@ void tst_BodyTargetLink::resumeModes()
     addEntry(QStringLiteral("1"));
     QTRY_VERIFY_WITH_TIMEOUT(body->engine().ctrl()->flag(ExecCtrl::TargetReady), 10000);
     if (radio.isEmpty()) {
-        for (QRadioButton *b : { body->ui->ResumeFromNext, body->ui->ResumeFromHere, body->ui->ResumeFromInit }) {
-            b->setAutoExclusive(false);
-            b->setChecked(false);
-        }
+        uncheckResumeModes(*body);
     } else {
         QTest::mouseClick(body->findChild<QRadioButton *>(radio), Qt::LeftButton);
     }
