@@ -10,6 +10,7 @@
 #include "stars/amsg.h"
 #include "stars/msgtable.h"
 #include "stars/stars.h"
+#include "stars/starsprotocol.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +31,10 @@ public:
 
     const QString &targetName() const { return m_targetName; }
     // The target's channel that takes the commands.
-    QString remoteName() const { return m_targetName + QStringLiteral(".remote"); }
+    QString remoteName() const
+    {
+        return m_targetName + QLatin1Char(StarsProtocol::ChannelSep) + QStringLiteral("remote");
+    }
 
     QStringList refused; // events that failed the sender check, as "FROM EVENT"
     int readyCount = 0; // how often the target-ready steps ran
@@ -38,14 +42,15 @@ public:
 private:
     void starsIsReady()
     {
-        m_stars.sendCmd(QString(), QStringLiteral("System"), QStringLiteral("listnodes"));
-        m_stars.sendCmd(QString(), QStringLiteral("System"), QStringLiteral("flgon ") + m_targetName);
+        using namespace StarsProtocol;
+        m_stars.sendCmd(QString(), QLatin1String(SystemNode), QLatin1String(ListNodes));
+        m_stars.sendCmd(QString(), QLatin1String(SystemNode), QLatin1String(FlgOn) + QLatin1Char(' ') + m_targetName);
     }
 
     void targetIsReady()
     {
         ++readyCount;
-        m_stars.sendCmd(QString(), remoteName(), QStringLiteral("RemoteOn"));
+        m_stars.sendCmd(QString(), remoteName(), QLatin1String(StarsProtocol::RemoteOn));
         m_exec.setTargetIsReady(true);
     }
 
