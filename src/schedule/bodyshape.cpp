@@ -123,6 +123,7 @@ void Body::beginListChange(const QString &text)
     if (m_changeDepth++ == 0) {
         m_changeBefore = listState();
         m_changeText = text;
+        updateUndoButtons();
     }
 }
 
