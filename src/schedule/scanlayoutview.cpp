@@ -319,10 +319,10 @@ QString ScanLayoutView::title() const
     const QString no = e.ui->No->text().isEmpty() ? tr("(cut buffer)") : tr("No. %1").arg(e.ui->No->text());
     const int edge = e.edgeIndex();
     const QString edgeName = XrayDataBase::edgeNames().value(edge);
-    return tr("%1  %2  %3 %4 edge %5 %6  |  %7, %8 blocks in %9  |  about %10")
-        .arg(no, e.ui->SampleId->text(), e.ui->TargetElm->text(), edgeName, QString::number(m_layout.edgeValue, 'g', 6),
-            Units::unitName(m_layout.unit), e.ui->ScanType->currentText(), QString::number(m_layout.blocks.size()),
-            Units::unitName(m_layout.unit), ScanLayout::formatDuration(m_layout.totalDuration));
+    return tr("%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  about %9")
+        .arg(no, e.ui->SampleId->text(), e.ui->TargetElm->text(), edgeName,
+            QString::number(m_layout.edgeValue, 'g', 6), Units::unitName(m_layout.unit), e.ui->ScanType->currentText(),
+            QString::number(m_layout.blocks.size()), ScanLayout::formatDuration(m_layout.totalDuration));
 }
 
 void ScanLayoutView::paintEvent(QPaintEvent *)
@@ -392,8 +392,7 @@ void ScanLayoutView::paintEvent(QPaintEvent *)
     QString footer = hoverText();
     QColor footerColour = palette().text().color();
     if (footer.isEmpty() && unreachable > 0) {
-        footer = tr("%n position(s) cannot be shown in %1: the crystal cannot reach them.", nullptr, unreachable)
-                     .arg(Units::unitName(m_layout.unit));
+        footer = tr("Positions the crystal cannot reach, not drawn: %1").arg(unreachable);
         footerColour = ProblemColour;
     } else if (footer.isEmpty()) {
         footer = tr("Band height: point density; shade: time per point. Drag a handle to move a node.");
