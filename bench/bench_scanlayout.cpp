@@ -42,6 +42,20 @@ void stepXafs(ScheduleEdit &e)
     e.ui->MeasTimes->setText(QStringLiteral("2, 2, 5, 10"));
 }
 
+// The picture at the main window's width, shown.
+struct ShownPicture
+{
+    ShownPicture()
+    {
+        stepXafs(entry);
+        view.resize(1294, 190);
+        view.setEntry(&entry);
+        view.show();
+    }
+    ScheduleEdit entry;
+    ScanLayoutView view;
+};
+
 double percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -71,12 +85,9 @@ void bench_ScanLayout::layoutOfAnEntry()
 // One paint of the picture at the main window's width.
 void bench_ScanLayout::repaint()
 {
-    ScheduleEdit e;
-    stepXafs(e);
-    ScanLayoutView v;
-    v.resize(1294, 190);
-    v.setEntry(&e);
-    v.show();
+    ShownPicture shown;
+    ScheduleEdit &e = shown.entry;
+    ScanLayoutView &v = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     QBENCHMARK
     {
@@ -87,12 +98,9 @@ void bench_ScanLayout::repaint()
 // Mouse move to repainted picture, for every move of a drag.
 void bench_ScanLayout::dragANode()
 {
-    ScheduleEdit e;
-    stepXafs(e);
-    ScanLayoutView v;
-    v.resize(1294, 190);
-    v.setEntry(&e);
-    v.show();
+    ShownPicture shown;
+    ScheduleEdit &e = shown.entry;
+    ScanLayoutView &v = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&v));
 
     const QPoint from = (v.handlePos(2) + QPointF(0, 4)).toPoint();
@@ -110,8 +118,8 @@ void bench_ScanLayout::dragANode()
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     QTest::mouseRelease(&v, Qt::LeftButton, Qt::NoModifier, from);
-    qInfo("drag of a node, %d moves: median %.3f ms, p99 %.3f ms, max %.3f ms per move to repainted picture",
-        DragSteps, percentile(ms, 0.5), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
+    qInfo("drag of a node, %d moves: median %.3f ms, p99 %.3f ms, max %.3f ms per move to repainted picture", DragSteps,
+        percentile(ms, 0.5), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
     QCOMPARE(e.stepBlocks()->node(2)->points(), 180); // the node moved, its blocks kept their points
 }
 

@@ -108,9 +108,12 @@ bool EntryDragDrop::eventFilter(QObject *watched, QEvent *event)
         if (a.widget == watched)
             return areaEvent(a, event);
     }
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+        return false;
     if (auto *entry = qobject_cast<ScheduleEdit *>(watched->property(EntryProperty).value<QObject *>()))
         return handleEvent(entry, event);
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 bool EntryDragDrop::handleEvent(ScheduleEdit *entry, QEvent *event)

@@ -67,6 +67,16 @@ bool dropOn(QWidget *area, const QMimeData *mime, const QPoint &at)
     return enter.isAccepted() && drop.isAccepted();
 }
 
+// Shows the window with its cut buffer window and entries of these sample IDs.
+bool showWith(Body &b, const QStringList &entries)
+{
+    b.show();
+    b.ui->ShowCutBuffer->setChecked(true);
+    for (const QString &id : entries)
+        addEntry(b, id);
+    return QTest::qWaitForWindowExposed(&b);
+}
+
 Body::Place placeOf(const QString &word)
 {
     return word == QLatin1String("C") ? Body::InCutBuffer : Body::InList;
@@ -199,11 +209,7 @@ void tst_BodyShape::undoRedo()
     QFETCH(QString, after);
     QFETCH(int, changes);
     Body b;
-    b.show();
-    b.ui->ShowCutBuffer->setChecked(true);
-    QVERIFY(QTest::qWaitForWindowExposed(&b));
-    for (const char *id : { "A", "B", "C" })
-        addEntry(b, QString::fromLatin1(id));
+    QVERIFY(showWith(b, { "A", "B", "C" }));
     b.undoStack()->clear();
 
     QStringList states { state(b) };
@@ -277,11 +283,7 @@ void tst_BodyShape::undoWaitsForTheLoad()
 void tst_BodyShape::dragFromTheHandle()
 {
     Body b;
-    b.show();
-    b.ui->ShowCutBuffer->setChecked(true);
-    QVERIFY(QTest::qWaitForWindowExposed(&b));
-    for (const char *id : { "A", "B", "C" })
-        addEntry(b, QString::fromLatin1(id));
+    QVERIFY(showWith(b, { "A", "B", "C" }));
     press(b.entries().at(2), QStringLiteral("Cut"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ScheduleEdit *a = b.entries().first();
@@ -357,11 +359,7 @@ void tst_BodyShape::foreignDropsAreRefused()
 void tst_BodyShape::keyboard()
 {
     Body b;
-    b.show();
-    b.ui->ShowCutBuffer->setChecked(true);
-    QVERIFY(QTest::qWaitForWindowExposed(&b));
-    for (const char *id : { "A", "B", "C", "D" })
-        addEntry(b, QString::fromLatin1(id));
+    QVERIFY(showWith(b, { "A", "B", "C", "D" }));
     press(b.entries().at(3), QStringLiteral("Cut"));
     press(b.entries().at(2), QStringLiteral("Cut"));
     const Qt::KeyboardModifiers move = Qt::ControlModifier | Qt::ShiftModifier;

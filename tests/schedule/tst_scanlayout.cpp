@@ -49,6 +49,20 @@ bool near(double a, double b, double tolerance = 1e-6)
     return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
 }
 
+// A step XAFS entry in a picture of 1000 x 200 px, shown.
+struct ShownStepEntry
+{
+    ShownStepEntry()
+    {
+        entry.ui->ScanType->setCurrentIndex(1);
+        view.resize(1000, 200);
+        view.setEntry(&entry);
+        view.show();
+    }
+    ScheduleEdit entry;
+    ScanLayoutView view;
+};
+
 } // namespace
 
 class tst_ScanLayout : public QObject
@@ -283,12 +297,9 @@ void tst_ScanLayout::viewFollowsTheEntry()
 
 void tst_ScanLayout::viewGeometryAndHover()
 {
-    ScheduleEdit e;
-    e.ui->ScanType->setCurrentIndex(1);
-    ScanLayoutView v;
-    v.resize(1000, 200);
-    v.setEntry(&e);
-    v.show();
+    ShownStepEntry shown;
+    ScheduleEdit &e = shown.entry;
+    ScanLayoutView &v = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&v));
 
     const QRectF area = v.bandArea();
@@ -330,12 +341,9 @@ void tst_ScanLayout::dragMovesANode()
     QFETCH(double, toFraction);
     QFETCH(QString, text);
     QFETCH(QList<int>, points);
-    ScheduleEdit e;
-    e.ui->ScanType->setCurrentIndex(1);
-    ScanLayoutView v;
-    v.resize(1000, 200);
-    v.setEntry(&e);
-    v.show();
+    ShownStepEntry shown;
+    ScheduleEdit &e = shown.entry;
+    ScanLayoutView &v = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&v));
     QSignalSpy moved(&v, &ScanLayoutView::nodeMoved);
 
