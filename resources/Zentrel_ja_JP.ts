@@ -698,6 +698,10 @@
         <translation>ExecP = %1, %2: ブロック定義タイプ「%3」にはブロックのコマンドがないため、ブロックは送られませんでした。</translation>
     </message>
     <message>
+        <source>Block file [%1] cannot be read.</source>
+        <translation>ブロック定義ファイル [%1] を読めません。</translation>
+    </message>
+    <message>
         <source>ICGases Changing.
 The Target Edge is changing (from %1-%2 to %3-%4).
 Do any action for that.
