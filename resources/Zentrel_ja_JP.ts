@@ -639,4 +639,182 @@
         <translation>警告はありません</translation>
     </message>
 </context>
+<context>
+    <name>Exec</name>
+    <message>
+        <source>Initialize</source>
+        <translation>前準備中</translation>
+    </message>
+    <message>
+        <source>Selecting Edge</source>
+        <translation>吸収端選択中</translation>
+    </message>
+    <message>
+        <source>Move Mono. and S. Holder</source>
+        <translation>分光器/試料移動中</translation>
+    </message>
+    <message>
+        <source>Selecting Quick/Step Mode</source>
+        <translation>クイック/ステップ選択中</translation>
+    </message>
+    <message>
+        <source>Setting File-Name / Comments</source>
+        <translation>ファイル名/コメント設定中</translation>
+    </message>
+    <message>
+        <source>Setting Block Params</source>
+        <translation>ブロック設定中</translation>
+    </message>
+    <message>
+        <source>Setting Meas. Time</source>
+        <translation>測定時間設定中</translation>
+    </message>
+    <message>
+        <source>Measuring Dark</source>
+        <translation>ダーク測定中</translation>
+    </message>
+    <message>
+        <source>In Meas.</source>
+        <translation>XAFS測定中</translation>
+    </message>
+    <message>
+        <source>One Meas. End</source>
+        <translation>一測定終了</translation>
+    </message>
+    <message>
+        <source>Not In Exec</source>
+        <translation>待機中(非実行中)</translation>
+    </message>
+    <message>
+        <source>ExecP = %1, new Start = %2, old Start = %3</source>
+        <translation>ExecP = %1, 新開始位置 = %2, 旧開始位置 = %3</translation>
+    </message>
+    <message>
+        <source>ExecP = %1, new Holder = %2, old Holder = %3</source>
+        <translation>ExecP = %1, 新ホルダー = %2, 旧ホルダー = %3</translation>
+    </message>
+    <message>
+        <source>ExecP = %1, %2: Block Def. Type &quot;%3&quot; has no block commands; its blocks were not sent.</source>
+        <translation>ExecP = %1, %2: ブロック定義タイプ「%3」にはブロックのコマンドがないため、ブロックは送られませんでした。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] cannot be read.</source>
+        <translation>ブロック定義ファイル [%1] を読めません。</translation>
+    </message>
+    <message>
+        <source>ICGases Changing.
+The Target Edge is changing (from %1-%2 to %3-%4).
+Do any action for that.
+Then Click Ok.</source>
+        <translation>イオンチェンバーのガス交換。
+測定する吸収端が変わります(%1-%2 から %3-%4 へ)。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
+    <message>
+        <source>Higher Order Cut Mirror Mode Should Change
+from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).
+Do any action for that.
+Then Click Ok.</source>
+        <translation>高次光カットミラーのモードを変えてください
+モード %1(%2[eV]-%3[eV]) から モード %4(%5[eV]-%6[eV]) へ。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
+    <message>
+        <source>Monochromator Mode Should Change
+from Mode %1(%2[eV]-%3[eV]) to Mode %4(%5[eV]-%6[eV]).
+Do any action for that.
+Then Click Ok.</source>
+        <translation>分光器のモードを変えてください
+モード %1(%2[eV]-%3[eV]) から モード %4(%5[eV]-%6[eV]) へ。
+必要な作業をしてください。
+その後 OK を押してください。</translation>
+    </message>
+</context>
+<context>
+    <name>ExecCtrl</name>
+    <message>
+        <source>Frame</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Target is Ready</source>
+        <translation>ターゲット準備完了</translation>
+    </message>
+    <message>
+        <source>In XAFS Meas</source>
+        <translation>XAFS測定中</translation>
+    </message>
+    <message>
+        <source>Monochromator is Changing</source>
+        <translation>分光器モード変更中</translation>
+    </message>
+    <message>
+        <source>IC Gases Changing</source>
+        <translation>ICガス交換中</translation>
+    </message>
+    <message>
+        <source>Sample Holder is Moving</source>
+        <translation>試料ホルダー移動中</translation>
+    </message>
+    <message>
+        <source>Dark is in Meas</source>
+        <translation>ダーク測定中</translation>
+    </message>
+    <message>
+        <source>Busy Asking Block Num</source>
+        <translation>ブロック数問合せ中</translation>
+    </message>
+    <message>
+        <source>Err Remote</source>
+        <translation>リモートエラー</translation>
+    </message>
+    <message>
+        <source>Main Th is Moving</source>
+        <translation>分光器角度移動中</translation>
+    </message>
+    <message>
+        <source>Err In Starting XAFS Meas</source>
+        <translation>XAFS測定開始エラー</translation>
+    </message>
+    <message>
+        <source>Higer Order Cut is Changing</source>
+        <translation>高次光カット変更中</translation>
+    </message>
+    <message>
+        <source>Err Sample Holder Move</source>
+        <translation>試料ホルダー移動エラー</translation>
+    </message>
+    <message>
+        <source>Err Starting XAFS Meas Msg will be here</source>
+        <translation>XAFS測定開始エラーの内容がここに表示されます</translation>
+    </message>
+    <message>
+        <source>Err Remote Msg will be here.</source>
+        <translation>リモートエラーの内容がここに表示されます。</translation>
+    </message>
+</context>
+<context>
+    <name>Prompter</name>
+    <message>
+        <source>Prompter</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Prompt</name>
+    <message>
+        <source>Prompt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prompt Msg.</source>
+        <translation>メッセージ</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "common/scratchfiles.h"
+#include "common/testdata.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
 #include "schedule/layoutframe.h"
@@ -107,7 +108,7 @@ inline bool configure(const QString &dir, const QByteArray &extra)
 {
     Config::clear();
     const QString path = QDir(dir).filePath(QStringLiteral("extra.cfg"));
-    return Config::readFile(qEnvironmentVariable("ZENTREL_TEST_DATA") + QStringLiteral("/entry.cfg"))
+    return Config::readFile(TestData::path(QStringLiteral("entry.cfg")))
         && ScratchFiles::writeFile(path, "CONNECT_TO_STARS 0\n" + extra) && Config::readFile(path);
 }
 

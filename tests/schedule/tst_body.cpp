@@ -2,6 +2,7 @@
 #include "app/setuptables.h"
 #include "common/bodyhelpers.h"
 #include "common/scratchfiles.h"
+#include "common/testdata.h"
 #include "physics/xraydatabase.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
@@ -94,7 +95,7 @@ private:
 void tst_Body::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    XrayDataBase::load(qEnvironmentVariable("ZENTREL_TEST_DATA") + QStringLiteral("/elements.txt"));
+    XrayDataBase::load(TestData::path(QStringLiteral("elements.txt")));
 }
 
 void tst_Body::init()

@@ -115,7 +115,7 @@ private:
 void tst_BodyShape::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    XrayDataBase::load(qEnvironmentVariable("ZENTREL_TEST_DATA") + QStringLiteral("/elements.txt"));
+    XrayDataBase::load(TestData::path(QStringLiteral("elements.txt")));
 }
 
 void tst_BodyShape::init()

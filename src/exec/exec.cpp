@@ -1,0 +1,584 @@
+#include "exec.h"
+
+#include "app/setuptables.h"
+#include "exec/execctrl.h"
+#include "exec/targetprotocol.h"
+#include "physics/xraydatabase.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
+#include "schedule/scheduleedit.h"
+#include "stars/stars.h"
+
+#include "ui_scheduleedit.h"
+
+#include <QLoggingCategory>
+
+#include <iterator>
+
+Q_LOGGING_CATEGORY(lcExec, "zentrel.exec")
+
+namespace {
+
+const QColor StageLogColor(255, 0, 0);
+
+// Combo-box indices of an entry, as the configured option lists order them.
+constexpr int QuickScan = 0; // ScanType
+constexpr int StandardSet = 0, FileSet = 1, UserSet = 2; // BlockDefType
+constexpr int DarkAlways = 1, DarkModeOnly = 2; // MeasDark
+constexpr int MeasTypeCodes[] = { 0, 3, 2 }; // SelectXafsMeasType by StdBlockType
+
+QString num(int v)
+{
+    return QString::number(v);
+}
+
+QString num(double v)
+{
+    return TargetProtocol::number(v);
+}
+
+const OneBlock *startNode(const ScheduleEdit *se)
+{
+    const OneBlock *n = se->activeBlocks()->node(0);
+    Q_ASSERT(n); // every block editor has at least its end node
+    return n;
+}
+
+// Edge energy of an entry in eV: edge edgeIndex() of its element; 0 when the
+// element has no such edge.
+double edgeEnergyOf(const ScheduleEdit *se)
+{
+    const aAtom atom = se->targetAtom();
+    const int k = se->edgeIndex();
+    return k >= 0 && k < atom.edges.size() ? atom.edges[k].energy * 1000 : 0;
+}
+
+QString edgeName(int k)
+{
+    return XrayDataBase::edgeNames().value(k);
+}
+
+} // namespace
+
+// The stage table: which stage follows which, and what the target reports before
+// the following stage may run. A stage that sets wait flags ends the tick; every
+// later tick does nothing until the target (or the user, for prompts) has cleared
+// them all. Where "same" is true, the following stage runs in the same tick, unheld.
+const Exec::StageRow &Exec::stageRow(int stage)
+{
+#define N(text) QT_TRANSLATE_NOOP("Exec", text)
+    // clang-format off
+    static const StageRow table[] = {
+    //    name                                work                       follows             or else             same     the following stage waits for
+        { N("Initialize"),                    &Exec::initialize,         SelectingEdge,      SelectingEdge,      true  }, // -
+        { N("Selecting Edge"),                &Exec::selectEdge,         MoveMonoAndSHolder, MoveMonoAndSHolder, false }, // OK of the prompts of stage 0: icGasesChanging, hocmChanging, monoChanging
+        { N("Move Mono. and S. Holder"),      &Exec::moveMonoAndSHolder, SelectingMode,      SelectingMode,      false }, // mainThMoving ("EvMovingCurTh"), sHolderMoving ("EvChangerMoving")
+        { N("Selecting Quick/Step Mode"),     &Exec::selectMode,         SettingFileName,    SettingFileName,    true  }, // -
+        { N("Setting File-Name / Comments"),  &Exec::setFileName,        SettingBlockParams, SettingBlockParams, true  }, // -
+        { N("Setting Block Params"),          &Exec::setBlockParams,     SettingMeasTime,    MeasuringDark,      false }, // standard set: busyAskingBlockNum ("GetBlockNum" answer); other sets skip stage 6
+        { N("Setting Meas. Time"),            &Exec::setMeasTimes,       MeasuringDark,      MeasuringDark,      false }, // -
+        { N("Measuring Dark"),                &Exec::measureDark,        InMeas,             InMeas,             false }, // darkMeasuring ("EvEndDarkMeas")
+        { N("In Meas."),                      &Exec::startMeas,          OneMeasEnd,         OneMeasEnd,         false }, // inXafsMeas ("EvEndMeas", "EvEndQMeas")
+        { N("One Meas. End"),                 &Exec::endOneMeas,         Initialize,         OneMeasEnd,         false }, // the next entry starts at stage 0; past the last one the run ends
+        { N("Not In Exec"),                   nullptr,                   NotInExec,          NotInExec,          false }, // never runs: the name of the idle engine
+    };
+    // clang-format on
+#undef N
+    Q_ASSERT(stage >= Initialize && stage <= NotInExec);
+    return table[stage];
+}
+
+Exec::Exec(QObject *parent)
+    : QObject(parent)
+    , m_timer(this)
+    , m_ctrl(new ExecCtrl)
+{
+    qRegisterMetaType<Exec::ResumeMode>();
+    qRegisterMetaType<PromptType>();
+    qRegisterMetaType<QList<ScheduleEdit *>>();
+    qRegisterMetaType<aAtom>();
+    m_timer.setInterval(TickInterval);
+}
+
+Exec::~Exec()
+{
+    delete m_ctrl.data();
+}
+
+ExecCtrl *Exec::ctrl() const
+{
+    return m_ctrl;
+}
+
+int Exec::hocmModeOf(const ScheduleEdit *se)
+{
+    const SetupTables &t = SetupTables::instance();
+    return SetupTables::modeIndexFor(t.hocModes, t.defaultHocMode, edgeEnergyOf(se));
+}
+
+int Exec::monoModeOf(const ScheduleEdit *se)
+{
+    const SetupTables &t = SetupTables::instance();
+    return SetupTables::modeIndexFor(t.monoModes, t.defaultMonoMode, edgeEnergyOf(se));
+}
+
+QString Exec::stageName(int stage) const
+{
+    return m_stageNames.value(stage, m_stageNames.value(NotInExec));
+}
+
+void Exec::setup(Stars *s, const QString &targetCh)
+{
+    m_targetCh = targetCh;
+    m_stageNames.clear();
+    for (int i = Initialize; i <= NotInExec; ++i)
+        m_stageNames.insert(i, tr(stageRow(i).name));
+
+    if (s) {
+        connect(this, &Exec::sendOk, s, &Stars::sendOk, Qt::UniqueConnection);
+        connect(this, &Exec::sendAns, s, &Stars::sendAns, Qt::UniqueConnection);
+        connect(this, &Exec::sendEvent, s, &Stars::sendEvent, Qt::UniqueConnection);
+        connect(this, &Exec::sendCmdV, s, &Stars::sendCmdV, Qt::UniqueConnection);
+        connect(this, &Exec::sendCmd, s, &Stars::sendCmd, Qt::UniqueConnection);
+    }
+
+    m_running = false;
+    m_execP = 0;
+    m_stage = Initialize;
+    // Skipped entries and stage 9 start the next entry synchronously.
+    connect(this, &Exec::execNext, this, &Exec::startOneSchedule,
+        Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+
+    m_ctrl->setFlag(ExecCtrl::TargetReady, false);
+    m_ctrl->setFlag(ExecCtrl::SHolderMoving, false);
+    m_ctrl->setFlag(ExecCtrl::MainThMoving, false);
+    m_ctrl->setFlag(ExecCtrl::InXafsMeas, false);
+    m_ctrl->setFlag(ExecCtrl::ErrStartingXafsMeas, false);
+    m_ctrl->setErrMsg(QString());
+    m_ctrl->setFlag(ExecCtrl::BusyAskingBlockNum, false);
+
+    m_blockNum = 1;
+    m_timer.stop();
+    m_timer.setInterval(TickInterval);
+    connect(&m_timer, &QTimer::timeout, this, &Exec::ticExec, Qt::UniqueConnection);
+    m_prompterCount = 0;
+}
+
+void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
+{
+    if (m_running)
+        return;
+    switch (mode) {
+    case FromHere:
+        m_stage = Initialize;
+        break;
+    case FromInit:
+        m_stage = Initialize;
+        m_execP = 0;
+        break;
+    case FromNext:
+        m_stage = Initialize;
+        ++m_execP;
+        break;
+    default: // other values keep both
+        break;
+    }
+    m_running = true;
+    m_movesOwed = true;
+    m_entries = ss;
+    sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOn) }));
+    emit execNext();
+}
+
+void Exec::stop(bool ok)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_timer.stop();
+    sendToTarget(TargetProtocol::command(TargetProtocol::Stop));
+    sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOff) }));
+    emit currentStage(stageName(NotInExec));
+    emit finished(ok);
+}
+
+void Exec::showExecStat(bool f)
+{
+    m_ctrl->setVisible(f);
+}
+
+void Exec::startOneSchedule()
+{
+    if (m_execP >= m_entries.size()) {
+        stop(true);
+        return;
+    }
+    if (!m_entries[m_execP]->ui->Exec->isChecked()) {
+        ++m_execP;
+        emit execNext();
+        return;
+    }
+    emit executing(m_execP);
+    m_ctrl->setFlag(ExecCtrl::ErrStartingXafsMeas, false);
+    m_ctrl->setErrMsg(QString());
+    m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, false);
+    m_stage = Initialize;
+    m_timer.start();
+}
+
+void Exec::oneScheduleFinished()
+{
+    ++m_execP;
+    emit execNext();
+}
+
+void Exec::ticExec()
+{
+    if (m_ctrl->holdsBack())
+        return;
+    Q_ASSERT(m_execP >= 0 && m_execP < m_entries.size());
+    ScheduleEdit *cur = m_entries[m_execP];
+    // The nearest entry above that takes part in the run: the beamline is set up for
+    // it, not for an unchecked entry in between. The first such entry is its own prev.
+    ScheduleEdit *prev = cur;
+    for (int i = m_execP - 1; i >= 0; --i) {
+        if (m_entries[i]->ui->Exec->isChecked()) {
+            prev = m_entries[i];
+            break;
+        }
+    }
+    emit currentStage(stageName(m_stage));
+    for (;;) {
+        const StageRow &row = stageRow(m_stage);
+        Q_ASSERT(row.work);
+        const Stage next = (this->*row.work)(cur, prev);
+        Q_ASSERT(next == row.follows || next == row.orElse);
+        m_stage = next;
+        if (!row.sameTick || !m_running)
+            return;
+    }
+}
+
+void Exec::sendToTarget(const QString &cmd)
+{
+    emit sendCmd(QString(), m_targetCh, cmd);
+}
+
+Exec::Stage Exec::initialize(ScheduleEdit *cur, ScheduleEdit *prev)
+{
+    const bool first = prev == cur;
+    if (first || cur->targetAtomicNumber() != prev->targetAtomicNumber() || cur->edgeIndex() != prev->edgeIndex())
+        changeSetupICGases(cur->targetAtom(), prev->targetAtom(), cur->edgeIndex(), prev->edgeIndex());
+    const int newHocm = hocmModeOf(cur), oldHocm = hocmModeOf(prev);
+    if (first || newHocm != oldHocm)
+        changeSetupHOCMMode(newHocm, oldHocm);
+    const int newMono = monoModeOf(cur), oldMono = monoModeOf(prev);
+    if (first || newMono != oldMono)
+        changeSetupMonoMode(newMono, oldMono);
+    return SelectingEdge;
+}
+
+Exec::Stage Exec::selectEdge(ScheduleEdit *cur, ScheduleEdit *)
+{
+    using namespace TargetProtocol;
+    sendToTarget(command(SelectAtom, { num(cur->targetAtomicNumber()) }));
+    sendToTarget(command(SelectEdge, { num(cur->edgeIndex()) }));
+    return MoveMonoAndSHolder;
+}
+
+Exec::Stage Exec::moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev)
+{
+    using namespace TargetProtocol;
+    // After a start or resume the positions are not known (a move may have been cut
+    // off or may have failed), so the first entry always moves both.
+    const bool first = prev == cur || m_movesOwed;
+    m_movesOwed = false;
+    const OneBlock *newStart = startNode(cur);
+    const OneBlock *oldStart = startNode(prev);
+    emit log(tr("ExecP = %1, new Start = %2, old Start = %3")
+                 .arg(m_execP)
+                 .arg(num(newStart->valueInUnit()), num(oldStart->valueInUnit())),
+        StageLogColor);
+    // Compared and sent as energies, whatever unit each entry shows its blocks in.
+    if (first || newStart->energy() != oldStart->energy()) {
+        m_ctrl->setFlag(ExecCtrl::MainThMoving, true);
+        sendToTarget(command(SetCurrentEnergy, { num(newStart->energy() / 1000) }));
+    }
+
+    const QString newHolder = cur->ui->HolderNo->text();
+    const QString oldHolder = prev->ui->HolderNo->text();
+    emit log(tr("ExecP = %1, new Holder = %2, old Holder = %3").arg(m_execP).arg(newHolder, oldHolder), StageLogColor);
+    if (first || newHolder != oldHolder) {
+        m_ctrl->setFlag(ExecCtrl::SHolderMoving, true);
+        sendToTarget(command(MoveSHolderTo, { newHolder }));
+    }
+    return SelectingMode;
+}
+
+Exec::Stage Exec::selectMode(ScheduleEdit *cur, ScheduleEdit *)
+{
+    using namespace TargetProtocol;
+    const int scan = cur->ui->ScanType->currentIndex();
+    sendToTarget(command(SetXafsMode, { num(scan == QuickScan ? QuickXafsMode : StepXafsMode) }));
+    const int code = SetupTables::instance().measModeCodeFor(scan, cur->ui->MeasMode->currentIndex());
+    sendToTarget(command(SelectXafsMeasMode, { num(code) }));
+    return SettingFileName;
+}
+
+Exec::Stage Exec::setFileName(ScheduleEdit *cur, ScheduleEdit *)
+{
+    using namespace TargetProtocol;
+    const QString file = cur->ui->DataFile->text();
+    qCDebug(lcExec) << "sending file name" << file;
+    sendToTarget(command(SetXafsFileName, { file }));
+    sendToTarget(command(SetXafsMeasComment, { cur->ui->Comment->text() }));
+    return SettingBlockParams;
+}
+
+Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
+{
+    using namespace TargetProtocol;
+    switch (cur->ui->BlockDefType->currentIndex()) {
+    case StandardSet: {
+        const int std = cur->ui->StdBlockType->currentIndex();
+        const int code = std >= 0 && std < int(std::size(MeasTypeCodes)) ? MeasTypeCodes[std] : 0;
+        sendToTarget(command(SelectXafsMeasType, { num(code) }));
+        m_ctrl->setFlag(ExecCtrl::BusyAskingBlockNum, true);
+        sendToTarget(command(GetBlockNum));
+        return SettingMeasTime;
+    }
+    case FileSet: {
+        const QString file = cur->ui->BlockDefFile->text();
+        if (ScheduleEdit::isFile9809(file) == 2) { // cannot be opened
+            // The shown blocks may be another layout's: measuring with them would be a wrong scan.
+            setErrStartingXAFSMeas(true, tr("Block file [%1] cannot be read.").arg(file));
+            return MeasuringDark;
+        }
+        cur->loadBlockFile(file);
+        sendUserBlocks(cur);
+        return MeasuringDark;
+    }
+    case UserSet:
+        sendUserBlocks(cur);
+        return MeasuringDark;
+    default:
+        // No commands exist for further configured types: say so and measure
+        // with whatever blocks the target holds.
+        emit log(tr("ExecP = %1, %2: Block Def. Type \"%3\" has no block commands; its blocks were not sent.")
+                     .arg(m_execP)
+                     .arg(cur->ui->DataFile->text(), cur->ui->BlockDefType->currentText()),
+            StageLogColor);
+        return MeasuringDark;
+    }
+}
+
+void Exec::sendUserBlocks(ScheduleEdit *cur)
+{
+    using namespace TargetProtocol;
+    const OneBlocks *blocks = cur->activeBlocks();
+    const int n = cur->ui->Blocks->value();
+    Q_ASSERT(n < blocks->nodeCount()); // the count is bounded by the editor's nodes
+    sendToTarget(command(SetBlockUnit, { num(cur->ui->BlockUnit->currentIndex()) }));
+    sendToTarget(command(SetBlockNum, { num(n) }));
+    for (int i = 0; i < n; ++i) {
+        const OneBlock *from = blocks->node(i);
+        const OneBlock *to = blocks->node(i + 1);
+        sendToTarget(command(SetBlock,
+            { num(i), num(from->valueInUnit()), num(to->valueInUnit()), num(BlockReserved), num(cur->measTime(i)),
+                num(double(from->points())) }));
+    }
+    sendToTarget(command(SetXafsFileName, { cur->ui->DataFile->text() }));
+}
+
+Exec::Stage Exec::setMeasTimes(ScheduleEdit *cur, ScheduleEdit *)
+{
+    using namespace TargetProtocol;
+    for (int i = 0; i < m_blockNum; ++i)
+        sendToTarget(command(SetMeasTime, { num(i), num(cur->measTime(i)) }));
+    return MeasuringDark;
+}
+
+Exec::Stage Exec::measureDark(ScheduleEdit *cur, ScheduleEdit *)
+{
+    using namespace TargetProtocol;
+    switch (cur->ui->MeasDark->currentIndex()) {
+    case DarkAlways:
+        m_ctrl->setFlag(ExecCtrl::DarkMeasuring, true);
+        sendToTarget(command(SetMeasDarkTime, { num(DarkTime) }));
+        sendToTarget(command(MeasDark));
+        sendToTarget(command(SetMeasDarkMode, { num(DarkModeOn) }));
+        break;
+    case DarkModeOnly:
+        sendToTarget(command(SetMeasDarkMode, { num(DarkModeOn) }));
+        break;
+    default:
+        break;
+    }
+    return InMeas;
+}
+
+Exec::Stage Exec::startMeas(ScheduleEdit *, ScheduleEdit *)
+{
+    sendToTarget(TargetProtocol::command(TargetProtocol::Start));
+    m_ctrl->setFlag(ExecCtrl::InXafsMeas, true);
+    return OneMeasEnd;
+}
+
+Exec::Stage Exec::endOneMeas(ScheduleEdit *, ScheduleEdit *)
+{
+    oneScheduleFinished();
+    // The next entry has begun at Initialize, unless the run ended past the last one.
+    return Stage(m_stage);
+}
+
+void Exec::setTargetIsReady(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::TargetReady, f);
+}
+
+void Exec::setMainThIsMoving(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::MainThMoving, f);
+}
+
+void Exec::setSHolderIsMoving(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::SHolderMoving, f);
+}
+
+void Exec::setICGasesChanging(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::ICGasesChanging, f);
+}
+
+void Exec::setHOCMModeChanging(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::HOCMChanging, f);
+}
+
+void Exec::setMonoModeChanging(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::MonoChanging, f);
+}
+
+void Exec::setInDarkMeas(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::DarkMeasuring, f);
+}
+
+void Exec::setInXafsMeas(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::InXafsMeas, f);
+}
+
+void Exec::setBusyAskingBlockNum(bool f)
+{
+    m_ctrl->setFlag(ExecCtrl::BusyAskingBlockNum, f);
+}
+
+void Exec::setErrStartingXAFSMeas(bool f, const QString &msg)
+{
+    m_ctrl->setFlag(ExecCtrl::ErrStartingXafsMeas, f);
+    m_ctrl->setErrMsg(msg);
+    if (f) {
+        m_ctrl->setFlag(ExecCtrl::InXafsMeas, false);
+        stop(false);
+    }
+}
+
+void Exec::setErrRemote(bool f, const QString &msg)
+{
+    m_ctrl->setFlag(ExecCtrl::ErrRemote, f);
+    m_ctrl->setErrRemoteMsg(msg);
+}
+
+void Exec::setErrSHolderMove(bool f, const QString &)
+{
+    m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, f);
+    if (f) {
+        m_ctrl->setFlag(ExecCtrl::SHolderMoving, false);
+        stop(false);
+    }
+}
+
+void Exec::setReceivedBlockNum(int blockNum)
+{
+    m_blockNum = blockNum;
+    m_ctrl->setFlag(ExecCtrl::BusyAskingBlockNum, false);
+}
+
+void Exec::noticedPrompterStat(int count)
+{
+    m_prompterCount = count;
+}
+
+void Exec::noticedPromptOk(PromptType pType)
+{
+    switch (pType) {
+    case PromptICGases:
+        ICGasesChanged();
+        break;
+    case PromptHOCMMode:
+        HOCMModeChanged();
+        break;
+    case PromptMonoMode:
+        MonoModeChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void Exec::changeSetupICGases(const aAtom &na, const aAtom &oa, int nCore, int oCore)
+{
+    m_ctrl->setFlag(ExecCtrl::ICGasesChanging, true);
+    emit newPrompt(tr("ICGases Changing.\nThe Target Edge is changing (from %1-%2 to %3-%4).\nDo any action for "
+                      "that.\nThen Click Ok.")
+                       .arg(oa.symbol, edgeName(oCore), na.symbol, edgeName(nCore)),
+        PromptICGases);
+}
+
+void Exec::ICGasesChanged()
+{
+    m_ctrl->setFlag(ExecCtrl::ICGasesChanging, false);
+}
+
+void Exec::changeSetupHOCMMode(int nMode, int oMode)
+{
+    m_ctrl->setFlag(ExecCtrl::HOCMChanging, true);
+    emit newPrompt(modeMessage(tr("Higher Order Cut Mirror Mode Should Change\nfrom Mode %1(%2[eV]-%3[eV]) to Mode "
+                                  "%4(%5[eV]-%6[eV]).\nDo any action for that.\nThen Click Ok."),
+                       SetupTables::instance().hocModes, nMode, oMode),
+        PromptHOCMMode);
+}
+
+void Exec::HOCMModeChanged()
+{
+    m_ctrl->setFlag(ExecCtrl::HOCMChanging, false);
+}
+
+void Exec::changeSetupMonoMode(int nMode, int oMode)
+{
+    m_ctrl->setFlag(ExecCtrl::MonoChanging, true);
+    emit newPrompt(modeMessage(tr("Monochromator Mode Should Change\nfrom Mode %1(%2[eV]-%3[eV]) to Mode "
+                                  "%4(%5[eV]-%6[eV]).\nDo any action for that.\nThen Click Ok."),
+                       SetupTables::instance().monoModes, nMode, oMode),
+        PromptMonoMode);
+}
+
+void Exec::MonoModeChanged()
+{
+    m_ctrl->setFlag(ExecCtrl::MonoChanging, false);
+}
+
+// A mode number without a row in its table shows "-" for both limits.
+QString Exec::modeMessage(const QString &text, const QList<EnergyMode> &table, int nMode, int oMode)
+{
+    const auto limits = [&table](int mode) -> QStringList {
+        if (mode < 0 || mode >= table.size())
+            return { QStringLiteral("-"), QStringLiteral("-") };
+        return { num(table[mode].lowEnergy), num(table[mode].highEnergy) };
+    };
+    const QStringList o = limits(oMode), n = limits(nMode);
+    return text.arg(QString::number(oMode), o[0], o[1], QString::number(nMode), n[0], n[1]);
+}

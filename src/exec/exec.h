@@ -1,0 +1,167 @@
+#pragma once
+
+#include "exec/prompttype.h"
+#include "physics/aatom.h"
+#include "stars/amsg.h"
+
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+class ExecCtrl;
+struct EnergyMode;
+class ScheduleEdit;
+class Stars;
+
+// The execution engine: runs a schedule entry by entry, sending the target the
+// commands of each stage and waiting, between stages, while one of the wait flags
+// of its status panel is set. Commands leave only through sendCmd; the target's
+// events come in as calls of the flag slots. Driven by a 10 ms timer; every call
+// happens on the GUI thread.
+class Exec : public QObject
+{
+    Q_OBJECT
+    // The meta types of the pointer arguments need the full classes.
+    Q_MOC_INCLUDE("schedule/scheduleedit.h")
+    Q_MOC_INCLUDE("stars/stars.h")
+
+public:
+    enum ResumeMode : int {
+        FromHere = 0, // the current entry again, from its first stage
+        FromInit = 1, // the first entry
+        FromNext = 2, // the entry after the current one
+    };
+    Q_ENUM(ResumeMode)
+
+    // The stages of one entry. NotInExec never runs; it names the idle engine.
+    enum Stage : int {
+        Initialize = 0,
+        SelectingEdge = 1,
+        MoveMonoAndSHolder = 2,
+        SelectingMode = 3,
+        SettingFileName = 4,
+        SettingBlockParams = 5,
+        SettingMeasTime = 6,
+        MeasuringDark = 7,
+        InMeas = 8,
+        OneMeasEnd = 9,
+        NotInExec = 10,
+    };
+    Q_ENUM(Stage)
+
+    static constexpr int TickInterval = 10; // ms
+
+    explicit Exec(QObject *parent = nullptr);
+    ~Exec() override;
+
+    // Row index of the mirror or monochromator mode table for the entry's edge
+    // energy: the first row holding it, else the configured default; -1 when
+    // that default is no row of the table.
+    static int hocmModeOf(const ScheduleEdit *se);
+    static int monoModeOf(const ScheduleEdit *se);
+
+    const QString &targetCh() const { return m_targetCh; }
+    bool running() const { return m_running; }
+    const QList<ScheduleEdit *> &entries() const { return m_entries; }
+    int execP() const { return m_execP; }
+    int stage() const { return m_stage; }
+    int blockNum() const { return m_blockNum; }
+    int prompterCount() const { return m_prompterCount; }
+    // The name of a stage; a number without a name gets the name of NotInExec.
+    QString stageName(int stage) const;
+    // Owned by the engine; a window may place it in one of its layouts.
+    ExecCtrl *ctrl() const;
+
+Q_SIGNALS:
+    void execNext();
+    void newPrompt(const QString &msg, PromptType pType);
+    void finished(bool ok);
+    void executing(int step);
+    void log(const QString &msg, const QColor &color);
+    void currentStage(const QString &stage);
+    void sendCmd(const QString &fromCh, const QString &to, const QString &cmd);
+    void sendOk(const AMsg &aMsg);
+    void sendAns(const AMsg &aMsg, const QString &ans);
+    void sendEvent(const QString &fromCh, const QString &event);
+    void sendCmdV(const QString &fromCh, const QString &to, const QString &cmd, const QString &val);
+
+public Q_SLOTS:
+    // s may be null: the engine then only emits its signals.
+    void setup(Stars *s, const QString &targetCh);
+    void start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss);
+    void stop(bool ok);
+    void showExecStat(bool f);
+
+    void setTargetIsReady(bool f);
+    void setMainThIsMoving(bool f);
+    void setSHolderIsMoving(bool f);
+    void setICGasesChanging(bool f);
+    void setHOCMModeChanging(bool f);
+    void setMonoModeChanging(bool f);
+    void setInDarkMeas(bool f);
+    void setInXafsMeas(bool f);
+    void setBusyAskingBlockNum(bool f);
+    void setErrStartingXAFSMeas(bool f, const QString &msg);
+    void setErrRemote(bool f, const QString &msg);
+    void setErrSHolderMove(bool f, const QString &msg);
+    void setReceivedBlockNum(int blockNum);
+    void noticedPrompterStat(int count);
+    void noticedPromptOk(PromptType pType);
+
+private Q_SLOTS:
+    void startOneSchedule();
+    void oneScheduleFinished();
+    void ticExec();
+
+    void changeSetupICGases(const aAtom &na, const aAtom &oa, int nCore, int oCore);
+    void ICGasesChanged();
+    void changeSetupHOCMMode(int nMode, int oMode);
+    void HOCMModeChanged();
+    void changeSetupMonoMode(int nMode, int oMode);
+    void MonoModeChanged();
+
+private:
+    using StageWork = Stage (Exec::*)(ScheduleEdit *cur, ScheduleEdit *prev);
+    struct StageRow
+    {
+        const char *name; // translated in the context "Exec"
+        StageWork work; // null for NotInExec
+        Stage follows; // the stage that follows
+        Stage orElse; // the other stage that may follow (the same when there is none)
+        bool sameTick; // the stage that follows runs in the same tick, not held back
+    };
+    static const StageRow &stageRow(int stage);
+
+    // One function per stage; each sends its commands and returns the stage that follows.
+    Stage initialize(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage selectEdge(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage selectMode(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage setFileName(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage setBlockParams(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage setMeasTimes(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage measureDark(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage startMeas(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage endOneMeas(ScheduleEdit *cur, ScheduleEdit *prev);
+
+    void sendUserBlocks(ScheduleEdit *cur);
+    void sendToTarget(const QString &cmd);
+    static QString modeMessage(const QString &text, const QList<EnergyMode> &table, int nMode, int oMode);
+
+    QString m_targetCh;
+    bool m_running = false;
+    QList<ScheduleEdit *> m_entries;
+    int m_execP = 0;
+    int m_stage = Initialize;
+    bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever prev shows
+    int m_blockNum = 1;
+    int m_prompterCount = 0;
+    QMap<int, QString> m_stageNames;
+    QTimer m_timer; // a child of the engine
+    // Created with the engine; guarded, since a window that holds it in a layout may delete it first.
+    QPointer<ExecCtrl> m_ctrl;
+};

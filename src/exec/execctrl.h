@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+
+namespace Ui {
+class ExecCtrl;
+}
+
+// Status panel of the execution engine: holds the engine's twelve status flags,
+// one coloured label each, and the two error-message labels. Every write of a
+// flag goes through setFlag, which repaints its label.
+class ExecCtrl : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum Flag {
+        TargetReady,
+        SHolderMoving,
+        MainThMoving,
+        ICGasesChanging,
+        HOCMChanging,
+        MonoChanging,
+        DarkMeasuring,
+        InXafsMeas,
+        ErrStartingXafsMeas,
+        ErrRemote,
+        ErrSHolderMove,
+        BusyAskingBlockNum,
+        FlagCount
+    };
+    Q_ENUM(Flag)
+
+    explicit ExecCtrl(QWidget *parent = nullptr);
+    ~ExecCtrl() override;
+
+    bool flag(Flag f) const { return m_flags & bit(f); }
+    void setFlag(Flag f, bool on);
+    // True while one of the eight flags that hold the engine back is set.
+    bool holdsBack() const { return m_flags & WaitFlags; }
+
+    void setErrMsg(const QString &msg);
+    void setErrRemoteMsg(const QString &msg);
+    QString errMsg() const;
+    QString errRemoteMsg() const;
+
+    QLabel *label(Flag f) const { return m_labels[f]; }
+
+private Q_SLOTS:
+    void setStat(QWidget *p, bool f);
+
+private:
+    static constexpr unsigned bit(Flag f) { return 1u << f; }
+    static const unsigned WaitFlags;
+
+    Ui::ExecCtrl *ui = nullptr;
+    unsigned m_flags = 0; // bit(f) set while flag f is set
+    QLabel *m_labels[FlagCount] = {};
+};

@@ -1,0 +1,912 @@
+#include "app/config.h"
+#include "app/setuptables.h"
+#include "common/entrybuilder.h"
+#include "common/faketarget.h"
+#include "common/testdata.h"
+#include "exec/exec.h"
+#include "exec/execctrl.h"
+#include "exec/prompt.h"
+#include "exec/prompter.h"
+#include "exec/targetprotocol.h"
+#include "physics/xraydatabase.h"
+#include "stars/stars.h"
+
+#include <QGridLayout>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+Q_DECLARE_METATYPE(EntrySpec)
+
+namespace {
+
+const QString Target = QStringLiteral("Dravik.remote");
+using Entries = QList<EntrySpec>;
+
+// The commands whose word is one of words; all of them when words is empty.
+QStringList only(const QStringList &commands, const QStringList &words)
+{
+    if (words.isEmpty())
+        return commands;
+    QStringList picked;
+    for (const QString &c : commands) {
+        if (words.contains(c.section(QLatin1Char(' '), 0, 0)))
+            picked << c;
+    }
+    return picked;
+}
+
+QTimer *engineTimer(Exec &exec)
+{
+    return exec.findChild<QTimer *>();
+}
+
+// Lets the engine's timer fire n more times.
+bool waitTicks(Exec &exec, int n)
+{
+    QSignalSpy ticks(engineTimer(exec), &QTimer::timeout);
+    while (ticks.count() < n) {
+        if (!ticks.wait(1000))
+            return false;
+    }
+    return true;
+}
+
+QStringList promptTexts(const QSignalSpy &spy)
+{
+    QStringList texts;
+    for (const QList<QVariant> &args : spy)
+        texts << QString::number(args.at(1).value<PromptType>()) + QLatin1Char(' ') + args.at(0).toString();
+    return texts;
+}
+
+QString gasesPrompt(const QString &from, const QString &to)
+{
+    return QStringLiteral("0 ICGases Changing.\nThe Target Edge is changing (from %1 to %2).\nDo any action for that.\n"
+                          "Then Click Ok.")
+        .arg(from, to);
+}
+
+QString mirrorPrompt(const QString &from, const QString &to)
+{
+    return QStringLiteral("1 Higher Order Cut Mirror Mode Should Change\nfrom Mode %1 to Mode %2.\n"
+                          "Do any action for that.\nThen Click Ok.")
+        .arg(from, to);
+}
+
+QString monoPrompt(const QString &from, const QString &to)
+{
+    return QStringLiteral("2 Monochromator Mode Should Change\nfrom Mode %1 to Mode %2.\nDo any action for that.\n"
+                          "Then Click Ok.")
+        .arg(from, to);
+}
+
+// Mode rows of the test configuration, as the prompts write them.
+const QString Mirror0 = QStringLiteral("0(4000[eV]-10000[eV])");
+const QString Mirror1 = QStringLiteral("1(10000[eV]-20000.5[eV])");
+const QString Mono0 = QStringLiteral("0(4000[eV]-8000[eV])");
+const QString Mono1 = QStringLiteral("1(8000[eV]-30000[eV])");
+
+} // namespace
+
+class tst_Exec : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void numberFormat_data();
+    void numberFormat();
+    void modeOf_data();
+    void modeOf();
+    void setupWithAndWithoutStars();
+    void commands_data();
+    void commands();
+    void stagesPerTick();
+    void stageLog();
+    void prompts_data();
+    void prompts();
+    void promptsHoldBeforeStage2();
+    void promptWindowAnswersTheEngine();
+    void modeWithoutRow();
+    void startWhileRunningStopWhileIdle();
+    void errorEvents_data();
+    void errorEvents();
+    void resume_data();
+    void resume();
+    void unreadableBlockFileStopsTheRun();
+    void resumeMovesAgain_data();
+    void resumeMovesAgain();
+    void resumeWaitsForFlagsLeftSet_data();
+    void resumeWaitsForFlagsLeftSet();
+    void fieldChangedBeforeItsStage();
+    void flagSlots();
+    void queuedSignals();
+    void panelPlacedInAWindow();
+    void japaneseStageNames();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_blockFile; // two eV blocks from 7000 to 7400 eV, times 3 and 4 s
+};
+
+void tst_Exec::initTestCase()
+{
+    // Every entry writes its file name to the debug output; stageLog expects it.
+    QLoggingCategory::setFilterRules(QStringLiteral("zentrel.exec.debug=false"));
+    const QString data = TestData::dir();
+    Config::clear();
+    QVERIFY(Config::readFile(data + QStringLiteral("/exec.cfg")));
+    SetupTables::instance().build();
+    XrayDataBase::load(data + QStringLiteral("/elements.txt"));
+    QCOMPARE(SetupTables::instance().blockSetupOptions.names.size(), 4);
+
+    QVERIFY(m_dir.isValid());
+    m_blockFile = m_dir.filePath(QStringLiteral("two.prm"));
+    const auto source = makeEntry(EntrySpec().blocks(0, { "7000", "7100", "7400" }, { "50", "150" }).timed("3,4"));
+    QVERIFY(source->saveBlockFile(m_blockFile));
+}
+
+void tst_Exec::numberFormat_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("whole energy") << 8979.0 << "8979";
+    QTest::newRow("keV") << 8.979 << "8.979";
+    QTest::newRow("all digits kept") << 8679.123456 << "8679.123456";
+    QTest::newRow("large whole number, no exponent") << 300000.0 << "300000";
+    QTest::newRow("largest integers stay plain") << 999999999999999.0 << "999999999999999";
+    QTest::newRow("1e15 and above in 'g' form") << 1e15 << "1e+15";
+    QTest::newRow("negative whole") << -1.0 << "-1";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("small") << 0.00001 << "1e-05";
+    QTest::newRow("shortest that reads back") << 0.1 + 0.2 << "0.30000000000000004";
+}
+
+void tst_Exec::numberFormat()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(TargetProtocol::number(value), text);
+    QCOMPARE(TargetProtocol::number(value).toDouble(), value);
+}
+
+void tst_Exec::modeOf_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("hocm");
+    QTest::addColumn<int>("mono");
+
+    QTest::newRow("Cu K") << "Cu"
+                          << "K" << 0 << 1;
+    QTest::newRow("Fe K") << "Fe"
+                          << "K" << 0 << 0;
+    QTest::newRow("Pb L3: the second mirror row") << "Pb"
+                                                  << "L3" << 1 << 1;
+    QTest::newRow("Pb K: no row, the defaults") << "Pb"
+                                                << "K" << 0 << 1;
+    QTest::newRow("unknown element: the defaults") << "Xx"
+                                                   << "K" << 0 << 1;
+}
+
+void tst_Exec::modeOf()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, edge);
+    QFETCH(int, hocm);
+    QFETCH(int, mono);
+    const auto se = makeEntry(EntrySpec().target(element, edge));
+    QCOMPARE(Exec::hocmModeOf(se.get()), hocm);
+    QCOMPARE(Exec::monoModeOf(se.get()), mono);
+}
+
+void tst_Exec::setupWithAndWithoutStars()
+{
+    Exec exec;
+    exec.setup(nullptr, Target);
+    QCOMPARE(exec.targetCh(), Target);
+    QVERIFY(!exec.running());
+    QCOMPARE(exec.blockNum(), 1);
+    QCOMPARE(exec.stageName(Exec::Initialize), QStringLiteral("Initialize"));
+    QCOMPARE(exec.stageName(Exec::NotInExec), QStringLiteral("Not In Exec"));
+    QCOMPARE(exec.stageName(42), QStringLiteral("Not In Exec"));
+    QCOMPARE(engineTimer(exec)->interval(), Exec::TickInterval);
+    QVERIFY(!engineTimer(exec)->isActive());
+
+    // Through a Stars client every command leaves from the own node to the target.
+    Stars stars;
+    Exec linked;
+    linked.setup(&stars, Target);
+    QSignalSpy sent(&stars, &Stars::sendingAskToStars);
+    linked.start(Exec::FromInit, {});
+    QCOMPARE(sent.count(), 3);
+    QVERIFY2(sent.at(0).at(0).toString().contains(stars.nameOnStars() + QStringLiteral(">Dravik.remote SetZentrel 1")),
+        qPrintable(sent.at(0).at(0).toString()));
+    QVERIFY(sent.at(2).at(0).toString().contains(QStringLiteral(">Dravik.remote SetZentrel 0")));
+}
+
+void tst_Exec::commands_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<int>("blockNum"); // the target's answer to "GetBlockNum"
+    QTest::addColumn<QStringList>("words"); // the command words compared; all when empty
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList all;
+    const QStringList bare { "SetZentrel 1", "Stop", "SetZentrel 0" };
+    const QStringList blockWords { "SetXafsFileName", "SelectXafsMeasType", "GetBlockNum", "SetBlockUnit",
+        "SetBlockNum", "SetBlock", "SetMeasTime", "Start" };
+    const QStringList darkWords { "SetMeasDarkTime", "MeasDark", "SetMeasDarkMode", "Start" };
+    const QStringList moves { "SelectAtom", "SetCurrentEnergy", "MoveSHolderTo" };
+    const EntrySpec cu;
+
+    QTest::newRow("empty list") << Entries {} << 1 << all << bare;
+    QTest::newRow("all unchecked") << Entries { EntrySpec().unchecked(), EntrySpec().at("2").unchecked() } << 1 << all
+                                   << bare;
+    QTest::newRow("user blocks in eV, step scan")
+        << Entries { EntrySpec().blocks(0, { "8679.123456", "8979", "9279" }, { "100", "200" }).timed("0.5, 300000") }
+        << 1 << all
+        << QStringList { "SetZentrel 1", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679123456",
+               "MoveSHolderTo 1", "SetXafsMode 0", "SelectXafsMeasMode 20", "SetXafsFileName cu.dat",
+               "SetXafsMeasComment Cu foil", "SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8679.123456 8979 0 0.5 100",
+               "SetBlock 1 8979 9279 0 300000 200", "SetXafsFileName cu.dat", "Start", "Stop", "SetZentrel 0" };
+    QTest::newRow("standard XAFS, quick scan: times for the target's block count")
+        << Entries { EntrySpec().scanning(EntrySpec::Quick).standard(0).timed("300") } << 2 << all
+        << QStringList { "SetZentrel 1", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679", "MoveSHolderTo 1",
+               "SetXafsMode 1", "SelectXafsMeasMode 10", "SetXafsFileName cu.dat", "SetXafsMeasComment Cu foil",
+               "SelectXafsMeasType 0", "GetBlockNum", "SetMeasTime 0 300", "SetMeasTime 1 300", "Start", "Stop",
+               "SetZentrel 0" };
+    QTest::newRow("standard XANES selects type 3")
+        << Entries { EntrySpec().standard(1).timed("2,5") } << 3 << blockWords
+        << QStringList { "SetXafsFileName cu.dat", "SelectXafsMeasType 3", "GetBlockNum", "SetMeasTime 0 2",
+               "SetMeasTime 1 5", "SetMeasTime 2 5", "Start" };
+    QTest::newRow("standard EXAFS selects type 2")
+        << Entries { EntrySpec().standard(2) } << 1 << QStringList { "SelectXafsMeasType" }
+        << QStringList { "SelectXafsMeasType 2" };
+    QTest::newRow("block count that is no integer: no times")
+        << Entries { EntrySpec().standard(0) } << 0 << blockWords
+        << QStringList { "SetXafsFileName cu.dat", "SelectXafsMeasType 0", "GetBlockNum", "Start" };
+    QTest::newRow("file set: the blocks are read from the file when the entry runs")
+        << Entries { EntrySpec().fromFile(m_blockFile).named("f.dat") } << 1 << blockWords
+        << QStringList { "SetXafsFileName f.dat", "SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 7000 7100 0 3 50",
+               "SetBlock 1 7100 7400 0 4 150", "SetXafsFileName f.dat", "Start" };
+    QTest::newRow("other block definition type: no block commands")
+        << Entries { EntrySpec().defType(EntrySpec::OtherSet) } << 1 << blockWords
+        << QStringList { "SetXafsFileName cu.dat", "Start" };
+    QTest::newRow("step scan, fluorescence") << Entries { EntrySpec().scanning(EntrySpec::Step, 1) } << 1
+                                             << QStringList { "SetXafsMode", "SelectXafsMeasMode" }
+                                             << QStringList { "SetXafsMode 0", "SelectXafsMeasMode 21" };
+    QTest::newRow("dark always") << Entries { EntrySpec().withDark(1) } << 1 << darkWords
+                                 << QStringList { "SetMeasDarkTime 10", "MeasDark", "SetMeasDarkMode 1", "Start" };
+    QTest::newRow("dark mode only") << Entries { EntrySpec().withDark(2) } << 1 << darkWords
+                                    << QStringList { "SetMeasDarkMode 1", "Start" };
+    QTest::newRow("no dark") << Entries { EntrySpec().withDark(0) } << 1 << darkWords << QStringList { "Start" };
+    QTest::newRow("same holder: one move")
+        << Entries { cu, EntrySpec().target("Fe") } << 1 << moves
+        << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 26" };
+    QTest::newRow("holders 1 and 01 differ") << Entries { cu, EntrySpec().at("01") } << 1 << moves
+                                             << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679",
+                                                    "MoveSHolderTo 1", "SelectAtom 29", "MoveSHolderTo 01" };
+    QTest::newRow("same start in eV and keV: one energy move")
+        << Entries { cu, EntrySpec().at("2").blocks(1, { "8.679", "8.979", "9.279" }, { "100", "200" }) } << 1 << moves
+        << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 29",
+               "MoveSHolderTo 2" };
+    QTest::newRow("keV start sent in keV; the same number in eV is another energy")
+        << Entries { EntrySpec().blocks(1, { "8.979", "9.079" }, { "100" }),
+               EntrySpec().blocks(0, { "8.979", "9.079" }, { "100" }) }
+        << 1 << QStringList { "SetCurrentEnergy" }
+        << QStringList { "SetCurrentEnergy 8.979", "SetCurrentEnergy 0.008979" };
+    // Holder 2 was never reached: the unchecked entry did not run.
+    QTest::newRow("an unchecked entry in between is passed over")
+        << Entries { cu, EntrySpec().target("Fe").at("2").unchecked(), EntrySpec().target("Fe").at("2") } << 1 << moves
+        << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 26",
+               "MoveSHolderTo 2" };
+    QTest::newRow("the first checked entry after unchecked ones moves both") << Entries { EntrySpec().unchecked(),
+        cu } << 1 << moves << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1" };
+}
+
+void tst_Exec::commands()
+{
+    QFETCH(Entries, entries);
+    QFETCH(int, blockNum);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, expected);
+
+    Schedule schedule(entries);
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.blockNum = blockNum;
+    QSignalSpy finished(&exec, &Exec::finished);
+    QSignalSpy executing(&exec, &Exec::executing);
+
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(only(fake.commands, words), expected);
+    QCOMPARE(fake.senders, QStringList(fake.commands.size(), QStringLiteral(">Dravik.remote")));
+
+    int checked = 0;
+    for (const EntrySpec &e : entries)
+        checked += e.checked;
+    QCOMPARE(executing.count(), checked);
+    QCOMPARE(exec.execP(), int(entries.size()));
+    QVERIFY(!exec.running());
+    QVERIFY(!engineTimer(exec)->isActive());
+}
+
+// With replies that arrive before the next tick, the ticks follow the stage
+// table: stages 0 and 1, and 3 to 5, share a tick; held ticks publish nothing.
+void tst_Exec::stagesPerTick()
+{
+    Schedule schedule({ EntrySpec(), EntrySpec().standard(0) });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    QSignalSpy stages(&exec, &Exec::currentStage);
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+
+    QStringList names;
+    for (const QList<QVariant> &args : stages)
+        names << args.at(0).toString();
+    const QStringList user { "Initialize", "Move Mono. and S. Holder", "Selecting Quick/Step Mode", "Measuring Dark",
+        "In Meas.", "One Meas. End" };
+    const QStringList standard { "Initialize", "Move Mono. and S. Holder", "Selecting Quick/Step Mode",
+        "Setting Meas. Time", "Measuring Dark", "In Meas.", "One Meas. End" };
+    QCOMPARE(names, user + standard + QStringList { "Not In Exec" });
+}
+
+void tst_Exec::stageLog()
+{
+    Schedule schedule({ EntrySpec().at("3"), EntrySpec().at("04").blocks(1, { "8.979", "9.079" }, { "10" }),
+        EntrySpec().defType(EntrySpec::OtherSet).named("x.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    QSignalSpy log(&exec, &Exec::log);
+    QSignalSpy finished(&exec, &Exec::finished);
+    QLoggingCategory::setFilterRules(QStringLiteral("zentrel.exec.debug=true"));
+    const auto quiet
+        = qScopeGuard([] { QLoggingCategory::setFilterRules(QStringLiteral("zentrel.exec.debug=false")); });
+    for (const char *file : { "cu.dat", "cu.dat", "x.dat" })
+        QTest::ignoreMessage(QtDebugMsg, QStringLiteral("sending file name \"%1\"").arg(file).toUtf8());
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+
+    QStringList lines;
+    for (const QList<QVariant> &args : log) {
+        lines << args.at(0).toString();
+        QCOMPARE(args.at(1).value<QColor>(), QColor(255, 0, 0));
+    }
+    // The first entry is its own predecessor; starts are shown in each entry's unit.
+    QCOMPARE(lines,
+        (QStringList { "ExecP = 0, new Start = 8679, old Start = 8679", "ExecP = 0, new Holder = 3, old Holder = 3",
+            "ExecP = 1, new Start = 8.979, old Start = 8679", "ExecP = 1, new Holder = 04, old Holder = 3",
+            "ExecP = 2, new Start = 8679, old Start = 8.979", "ExecP = 2, new Holder = 1, old Holder = 04",
+            "ExecP = 2, x.dat: Block Def. Type \"Other\" has no block commands; its blocks were not sent." }));
+}
+
+void tst_Exec::prompts_data()
+{
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList firstCu { gasesPrompt("Cu-K", "Cu-K"), mirrorPrompt(Mirror0, Mirror0), monoPrompt(Mono1, Mono1) };
+    const EntrySpec cu;
+
+    QTest::newRow("the first entry raises all three, old and new the same") << Entries { cu } << firstCu;
+    QTest::newRow("another element, the same modes: gases only")
+        << Entries { cu, EntrySpec().target("Ni") } << firstCu + QStringList { gasesPrompt("Cu-K", "Ni-K") };
+    QTest::newRow("another edge: gases only")
+        << Entries { EntrySpec().target("Pb", "L3"), EntrySpec().target("Pb", "L1") }
+        << QStringList { gasesPrompt("Pb-L3", "Pb-L3"), mirrorPrompt(Mirror1, Mirror1), monoPrompt(Mono1, Mono1),
+               gasesPrompt("Pb-L3", "Pb-L1") };
+    QTest::newRow("monochromator mode changes") << Entries { cu,
+        EntrySpec().target("Fe") } << firstCu + QStringList { gasesPrompt("Cu-K", "Fe-K"), monoPrompt(Mono1, Mono0) };
+    QTest::newRow("mirror mode changes, limits as numbers")
+        << Entries { cu, EntrySpec().target("Pb", "L3") }
+        << firstCu + QStringList { gasesPrompt("Cu-K", "Pb-L3"), mirrorPrompt(Mirror0, Mirror1) };
+    QTest::newRow("no row for either edge: the default, no mirror prompt")
+        << Entries { EntrySpec().target("Pb"), EntrySpec().target("U") }
+        << QStringList { gasesPrompt("Pb-K", "Pb-K"), mirrorPrompt(Mirror0, Mirror0), monoPrompt(Mono1, Mono1),
+               gasesPrompt("Pb-K", "U-K") };
+    QTest::newRow("the same element and edge: none")
+        << Entries { cu, EntrySpec().at("2"), EntrySpec().at("3").scanning(EntrySpec::Quick) } << firstCu;
+    // The beamline is set up for the last entry measured, not for an unchecked one in between.
+    QTest::newRow("an unchecked entry in between is passed over") << Entries { cu, EntrySpec().target("Fe").unchecked(),
+        EntrySpec().target("Fe") } << firstCu + QStringList { gasesPrompt("Cu-K", "Fe-K"), monoPrompt(Mono1, Mono0) };
+    QTest::newRow("the first checked entry after unchecked ones raises all three")
+        << Entries { EntrySpec().target("Fe").unchecked(), cu } << firstCu;
+}
+
+void tst_Exec::prompts()
+{
+    QFETCH(Entries, entries);
+    QFETCH(QStringList, expected);
+
+    Schedule schedule(entries);
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    QSignalSpy prompts(&exec, &Exec::newPrompt);
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(promptTexts(prompts), expected);
+}
+
+// Element and edge go out with the prompts; nothing more until every prompt is answered.
+void tst_Exec::promptsHoldBeforeStage2()
+{
+    Schedule schedule({ EntrySpec() });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.answerPrompts = false;
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(exec.ctrl()->flag(ExecCtrl::MonoChanging), true);
+    QVERIFY(exec.ctrl()->flag(ExecCtrl::ICGasesChanging));
+    QVERIFY(exec.ctrl()->flag(ExecCtrl::HOCMChanging));
+    const QStringList early { "SetZentrel 1", "SelectAtom 29", "SelectEdge 0" };
+    QCOMPARE(fake.commands, early);
+
+    exec.noticedPromptOk(PromptICGases);
+    exec.noticedPromptOk(PromptMonoMode);
+    exec.noticedPromptOk(PromptType(7)); // no such kind: nothing changes
+    QVERIFY(waitTicks(exec, 3));
+    QCOMPARE(fake.commands, early);
+    QVERIFY(exec.ctrl()->flag(ExecCtrl::HOCMChanging));
+
+    exec.noticedPromptOk(PromptHOCMMode);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(fake.commands.at(3), QStringLiteral("SetCurrentEnergy 8.679"));
+}
+
+// Wired as the main window wires them, the prompt window's OK buttons release the engine.
+void tst_Exec::promptWindowAnswersTheEngine()
+{
+    Schedule schedule({ EntrySpec() });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.answerPrompts = false;
+    Prompter prompter;
+    connect(&exec, &Exec::newPrompt, &prompter, &Prompter::addPrompt);
+    connect(&prompter, &Prompter::ok, &exec, &Exec::noticedPromptOk);
+    connect(&prompter, &Prompter::stat, &exec, &Exec::noticedPrompterStat);
+    QSignalSpy finished(&exec, &Exec::finished);
+
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(prompter.prompts().size(), 3);
+    QCOMPARE(exec.prompterCount(), 3);
+    while (!prompter.prompts().isEmpty())
+        QTest::mouseClick(prompter.prompts().constLast()->findChild<QPushButton *>("PromptOk"), Qt::LeftButton);
+    QCOMPARE(exec.prompterCount(), 0);
+    QVERIFY(prompter.isHidden());
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+}
+
+// A default mode beyond its table has no limits to show.
+void tst_Exec::modeWithoutRow()
+{
+    SetupTables &tables = SetupTables::instance();
+    const int keep = tables.defaultMonoMode;
+    tables.defaultMonoMode = 5;
+    const auto restore = qScopeGuard([&tables, keep] { tables.defaultMonoMode = keep; });
+
+    Schedule schedule({ EntrySpec().target("Pb") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    QSignalSpy prompts(&exec, &Exec::newPrompt);
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(promptTexts(prompts).value(2), monoPrompt("-1(-[eV]--[eV])", "-1(-[eV]--[eV])"));
+}
+
+void tst_Exec::startWhileRunningStopWhileIdle()
+{
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    QSignalSpy finished(&exec, &Exec::finished);
+    QSignalSpy stages(&exec, &Exec::currentStage);
+
+    exec.stop(true);
+    QVERIFY(fake.commands.isEmpty());
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(stages.count(), 0);
+
+    Schedule first({ EntrySpec() });
+    Schedule second({ EntrySpec().target("Fe"), EntrySpec().target("Ni") });
+    fake.held << QStringLiteral("MoveSHolderTo");
+    exec.start(Exec::FromInit, first.list);
+    QTRY_COMPARE(fake.heldCount(), 1);
+    const int sent = int(fake.commands.size());
+    exec.start(Exec::FromNext, second.list);
+    QCOMPARE(exec.entries(), first.list);
+    QCOMPARE(exec.execP(), 0);
+    QCOMPARE(fake.commands.size(), sent);
+
+    fake.release();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(only(fake.commands, { "SetZentrel" }), (QStringList { "SetZentrel 1", "SetZentrel 0" }));
+    exec.stop(false);
+    QCOMPARE(finished.count(), 1);
+}
+
+void tst_Exec::errorEvents_data()
+{
+    QTest::addColumn<QString>("failHolder");
+    QTest::addColumn<QString>("failFile");
+    QTest::addColumn<bool>("remoteError"); // the target reports one as the second entry starts
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("stoppedAt");
+    QTest::addColumn<QString>("lastCommand"); // before "Stop" and "SetZentrel 0"
+    QTest::addColumn<int>("errorFlag");
+    QTest::addColumn<QString>("errMsg");
+
+    QTest::newRow("changer move fails: the run stops, the text is not shown")
+        << "2" << QString() << false << false << 1 << "MoveSHolderTo 2" << int(ExecCtrl::ErrSHolderMove) << QString();
+    QTest::newRow("measurement fails to start: the run stops, the text is shown")
+        << QString() << "b.dat" << false << false << 1 << "Start" << int(ExecCtrl::ErrStartingXafsMeas)
+        << FakeTarget::failFileText("b.dat");
+    QTest::newRow("remote error: shown only, the run goes on")
+        << QString() << QString() << true << true << 3 << "Start" << int(ExecCtrl::ErrRemote) << QString();
+}
+
+void tst_Exec::errorEvents()
+{
+    QFETCH(QString, failHolder);
+    QFETCH(QString, failFile);
+    QFETCH(bool, remoteError);
+    QFETCH(bool, ok);
+    QFETCH(int, stoppedAt);
+    QFETCH(QString, lastCommand);
+    QFETCH(int, errorFlag);
+    QFETCH(QString, errMsg);
+
+    Schedule schedule({ EntrySpec(), EntrySpec().at("2").named("b.dat"), EntrySpec().at("3").named("c.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.failHolder = failHolder;
+    fake.failFile = failFile;
+    const QString remoteText = QStringLiteral("remote control refused");
+    if (remoteError) {
+        connect(&exec, &Exec::executing, this, [&exec, &remoteText](int i) {
+            if (i == 1)
+                QTimer::singleShot(0, &exec, [&exec, &remoteText] { exec.setErrRemote(true, remoteText); });
+        });
+    }
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), ok);
+
+    QCOMPARE(fake.commands.mid(fake.commands.size() - 3), (QStringList { lastCommand, "Stop", "SetZentrel 0" }));
+    QCOMPARE(exec.execP(), stoppedAt);
+    const ExecCtrl *ctrl = exec.ctrl();
+    QVERIFY(ctrl->flag(ExecCtrl::Flag(errorFlag)));
+    QCOMPARE(ctrl->errMsg(), errMsg);
+    QCOMPARE(ctrl->errRemoteMsg(), remoteError ? remoteText : QString());
+    // The error clears the wait flag of the failed step, so a resumed run is not held by it.
+    QVERIFY(!ctrl->holdsBack());
+
+    // The next entry that starts clears both stopping errors; the remote error stays.
+    fake.failHolder.clear();
+    fake.failFile.clear();
+    exec.start(Exec::FromHere, schedule.list);
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    QVERIFY(!ctrl->flag(ExecCtrl::ErrSHolderMove));
+    QVERIFY(!ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
+    QCOMPARE(ctrl->errMsg(), QString());
+    QCOMPARE(ctrl->flag(ExecCtrl::ErrRemote), remoteError);
+}
+
+void tst_Exec::resume_data()
+{
+    QTest::addColumn<QString>("failFile"); // the entry whose start fails
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("executed"); // entries started after the resume
+    QTest::addColumn<QStringList>("atoms"); // "SelectAtom" after the resume
+    QTest::addColumn<int>("prompts"); // prompts raised after the resume
+
+    // Entries Cu, Fe, Ni: Fe after Cu and Ni after Fe change the gases and the monochromator.
+    QTest::newRow("from here: the failed entry again") << "fe.dat" << int(Exec::FromHere) << QList<int> { 1, 2 }
+                                                       << QStringList { "SelectAtom 26", "SelectAtom 28" } << 4;
+    QTest::newRow("from the next entry") << "fe.dat" << int(Exec::FromNext) << QList<int> { 2 }
+                                         << QStringList { "SelectAtom 28" } << 2;
+    QTest::newRow("from the beginning") << "fe.dat" << int(Exec::FromInit) << QList<int> { 0, 1, 2 }
+                                        << QStringList { "SelectAtom 29", "SelectAtom 26", "SelectAtom 28" } << 7;
+    QTest::newRow("another mode value keeps the entry")
+        << "fe.dat" << 7 << QList<int> { 1, 2 } << QStringList { "SelectAtom 26", "SelectAtom 28" } << 4;
+    QTest::newRow("from the next entry after the last: ends at once")
+        << "ni.dat" << int(Exec::FromNext) << QList<int> {} << QStringList {} << 0;
+}
+
+void tst_Exec::resume()
+{
+    QFETCH(QString, failFile);
+    QFETCH(int, mode);
+    QFETCH(QList<int>, executed);
+    QFETCH(QStringList, atoms);
+    QFETCH(int, prompts);
+
+    Schedule schedule({ EntrySpec().named("cu.dat"), EntrySpec().target("Fe").at("2").named("fe.dat"),
+        EntrySpec().target("Ni").at("3").named("ni.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.failFile = failFile;
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+
+    fake.failFile.clear();
+    const int before = int(fake.commands.size());
+    QSignalSpy executing(&exec, &Exec::executing);
+    QSignalSpy promptSpy(&exec, &Exec::newPrompt);
+    exec.start(Exec::ResumeMode(mode), schedule.list);
+    QTRY_COMPARE(finished.count(), 2);
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+
+    QList<int> started;
+    for (const QList<QVariant> &args : executing)
+        started << args.at(0).toInt();
+    QCOMPARE(started, executed);
+    const QStringList after = fake.commands.mid(before);
+    QCOMPARE(after.first(), QStringLiteral("SetZentrel 1"));
+    QCOMPARE(only(after, { "SelectAtom" }), atoms);
+    QCOMPARE(promptSpy.count(), prompts);
+    if (executed.isEmpty())
+        QCOMPARE(after, (QStringList { "SetZentrel 1", "Stop", "SetZentrel 0" }));
+}
+
+void tst_Exec::unreadableBlockFileStopsTheRun()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("gone.prm"));
+    Schedule schedule({ EntrySpec().fromFile(m_blockFile), EntrySpec().at("2").named("b.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    schedule.list.at(0)->ui->BlockDefFile->setText(missing);
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(exec.execP(), 0);
+    QVERIFY(exec.ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
+    QCOMPARE(exec.ctrl()->errMsg(), QStringLiteral("Block file [%1] cannot be read.").arg(missing));
+    QCOMPARE(only(fake.commands, { "SetBlockUnit", "SetBlock", "Start" }), QStringList {});
+    QCOMPARE(fake.commands.mid(fake.commands.size() - 2), (QStringList { "Stop", "SetZentrel 0" }));
+}
+
+void tst_Exec::resumeMovesAgain_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("moves"); // after the resume
+
+    QTest::newRow("the next entry, at the holder that failed")
+        << int(Exec::FromNext) << QStringList { "SetCurrentEnergy 8.679", "MoveSHolderTo 2" };
+    QTest::newRow("the failed entry again, then the next at the same holder")
+        << int(Exec::FromHere) << QStringList { "SetCurrentEnergy 8.679", "MoveSHolderTo 2" };
+}
+
+// The move to holder 2 fails; where the changer stands is then unknown, so the first
+// entry after the resume moves both, though its holder and start equal prev's.
+void tst_Exec::resumeMovesAgain()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, moves);
+
+    Schedule schedule({ EntrySpec(), EntrySpec().at("2").named("b.dat"), EntrySpec().at("2").named("c.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.failHolder = QStringLiteral("2");
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(exec.execP(), 1);
+
+    fake.failHolder.clear();
+    const int before = int(fake.commands.size());
+    exec.start(Exec::ResumeMode(mode), schedule.list);
+    QTRY_COMPARE(finished.count(), 2);
+    QVERIFY(finished.at(1).at(0).toBool());
+    QCOMPARE(only(fake.commands.mid(before), { "SetCurrentEnergy", "MoveSHolderTo" }), moves);
+}
+
+void tst_Exec::resumeWaitsForFlagsLeftSet_data()
+{
+    QTest::addColumn<QString>("heldWord"); // the target does not answer this command until later
+    QTest::addColumn<int>("flag");
+
+    QTest::newRow("holder still moving") << "MoveSHolderTo" << int(ExecCtrl::SHolderMoving);
+    QTest::newRow("monochromator still moving") << "SetCurrentEnergy" << int(ExecCtrl::MainThMoving);
+    QTest::newRow("block count not answered") << "GetBlockNum" << int(ExecCtrl::BusyAskingBlockNum);
+    QTest::newRow("dark still measured") << "MeasDark" << int(ExecCtrl::DarkMeasuring);
+    QTest::newRow("measurement still running") << "Start" << int(ExecCtrl::InXafsMeas);
+    QTest::newRow("prompts still open") << FakeTarget::PromptWord << int(ExecCtrl::ICGasesChanging);
+}
+
+// A stop keeps the wait flags; the resumed run waits for the reply that clears them.
+void tst_Exec::resumeWaitsForFlagsLeftSet()
+{
+    QFETCH(QString, heldWord);
+    QFETCH(int, flag);
+
+    Schedule schedule({ EntrySpec().standard(0).withDark(1) });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.held << heldWord;
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_VERIFY(fake.heldCount() > 0);
+    QVERIFY(waitTicks(exec, 2));
+    exec.stop(true);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(exec.ctrl()->flag(ExecCtrl::Flag(flag)));
+
+    const int before = int(fake.commands.size());
+    exec.start(Exec::FromHere, schedule.list);
+    QVERIFY(waitTicks(exec, 3));
+    QCOMPARE(fake.commands.mid(before), QStringList { "SetZentrel 1" });
+
+    fake.held.clear();
+    fake.release();
+    QTRY_COMPARE(finished.count(), 2);
+    const QStringList after = fake.commands.mid(before);
+    QCOMPARE(after.value(1), QStringLiteral("SelectAtom 29"));
+    QCOMPARE(after.constLast(), QStringLiteral("SetZentrel 0"));
+    QCOMPARE(only(after, { "Start" }).size(), 1);
+}
+
+// The engine reads each field when its stage runs.
+void tst_Exec::fieldChangedBeforeItsStage()
+{
+    Schedule schedule({ EntrySpec(), EntrySpec().at("2") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.held << QStringLiteral("MoveSHolderTo");
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(fake.heldCount(), 1);
+
+    schedule[0]->ui->DataFile->setText(QStringLiteral("late.dat"));
+    schedule[0]->ui->Comment->setText(QStringLiteral("changed at the holder"));
+    schedule[1]->ui->HolderNo->setText(QStringLiteral("7"));
+    fake.held.clear();
+    fake.release();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(only(fake.commands, { "SetXafsFileName", "SetXafsMeasComment", "MoveSHolderTo" }),
+        (QStringList { "MoveSHolderTo 1", "SetXafsFileName late.dat", "SetXafsMeasComment changed at the holder",
+            "SetXafsFileName late.dat", "MoveSHolderTo 7", "SetXafsFileName cu.dat", "SetXafsMeasComment Cu foil",
+            "SetXafsFileName cu.dat" }));
+}
+
+// Each flag slot writes its own flag; the error slots carry their texts.
+void tst_Exec::flagSlots()
+{
+    Exec exec;
+    exec.setup(nullptr, Target);
+    const ExecCtrl *ctrl = exec.ctrl();
+    const QList<QPair<void (Exec::*)(bool), ExecCtrl::Flag>> setters {
+        { &Exec::setTargetIsReady, ExecCtrl::TargetReady },
+        { &Exec::setMainThIsMoving, ExecCtrl::MainThMoving },
+        { &Exec::setSHolderIsMoving, ExecCtrl::SHolderMoving },
+        { &Exec::setICGasesChanging, ExecCtrl::ICGasesChanging },
+        { &Exec::setHOCMModeChanging, ExecCtrl::HOCMChanging },
+        { &Exec::setMonoModeChanging, ExecCtrl::MonoChanging },
+        { &Exec::setInDarkMeas, ExecCtrl::DarkMeasuring },
+        { &Exec::setInXafsMeas, ExecCtrl::InXafsMeas },
+        { &Exec::setBusyAskingBlockNum, ExecCtrl::BusyAskingBlockNum },
+    };
+    for (const auto &[setter, flag] : setters) {
+        (exec.*setter)(true);
+        for (int f = 0; f < ExecCtrl::FlagCount; ++f)
+            QCOMPARE(ctrl->flag(ExecCtrl::Flag(f)), f == flag);
+        (exec.*setter)(false);
+        QVERIFY(!ctrl->flag(flag));
+    }
+
+    exec.setErrRemote(true, QStringLiteral("remote says no"));
+    QVERIFY(ctrl->flag(ExecCtrl::ErrRemote));
+    QCOMPARE(ctrl->errRemoteMsg(), QStringLiteral("remote says no"));
+    exec.setErrStartingXAFSMeas(true, QStringLiteral("no beam"));
+    QCOMPARE(ctrl->errMsg(), QStringLiteral("no beam"));
+    QVERIFY(ctrl->flag(ExecCtrl::ErrRemote)); // only setErrRemote clears it
+
+    exec.setBusyAskingBlockNum(true);
+    exec.setReceivedBlockNum(4);
+    QCOMPARE(exec.blockNum(), 4);
+    QVERIFY(!ctrl->flag(ExecCtrl::BusyAskingBlockNum));
+
+    exec.setICGasesChanging(true);
+    exec.setHOCMModeChanging(true);
+    exec.setMonoModeChanging(true);
+    exec.noticedPromptOk(PromptHOCMMode);
+    QVERIFY(ctrl->flag(ExecCtrl::ICGasesChanging));
+    QVERIFY(!ctrl->flag(ExecCtrl::HOCMChanging));
+    QVERIFY(ctrl->flag(ExecCtrl::MonoChanging));
+    exec.noticedPrompterStat(2);
+    QCOMPARE(exec.prompterCount(), 2);
+}
+
+// The engine's argument types travel through queued connections, as a window on
+// another event loop pass would deliver them.
+void tst_Exec::queuedSignals()
+{
+    Schedule schedule({ EntrySpec() });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    QSignalSpy finished(&exec, &Exec::finished);
+    QStringList received;
+    connect(
+        &exec, &Exec::newPrompt, this, [&received](const QString &, PromptType t) { received << QString::number(t); },
+        Qt::QueuedConnection);
+    QVERIFY(QMetaObject::invokeMethod(&exec, "start", Qt::QueuedConnection, Q_ARG(Exec::ResumeMode, Exec::FromInit),
+        Q_ARG(QList<ScheduleEdit *>, schedule.list)));
+    QVERIFY(fake.commands.isEmpty());
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(received, (QStringList { "0", "1", "2" }));
+}
+
+// The panel may go with the window that holds it, or stay with the engine.
+void tst_Exec::panelPlacedInAWindow()
+{
+    Exec outliving;
+    {
+        QWidget window;
+        (new QGridLayout(&window))->addWidget(outliving.ctrl());
+        QCOMPARE(outliving.ctrl()->parentWidget(), &window);
+    }
+    QCOMPARE(outliving.ctrl(), nullptr); // and its destructor deletes nothing twice
+
+    QWidget window;
+    auto *layout = new QGridLayout(&window);
+    {
+        Exec exec;
+        layout->addWidget(exec.ctrl());
+    }
+    QVERIFY(window.findChildren<ExecCtrl *>().isEmpty());
+}
+
+void tst_Exec::japaneseStageNames()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&ja));
+    Exec exec;
+    exec.setup(nullptr, Target);
+    QCoreApplication::removeTranslator(&ja);
+
+    QCOMPARE(exec.stageName(Exec::Initialize), QStringLiteral("前準備中"));
+    QCOMPARE(exec.stageName(Exec::SelectingEdge), QStringLiteral("吸収端選択中"));
+    QCOMPARE(exec.stageName(Exec::MoveMonoAndSHolder), QStringLiteral("分光器/試料移動中"));
+    QCOMPARE(exec.stageName(Exec::InMeas), QStringLiteral("XAFS測定中"));
+    QCOMPARE(exec.stageName(Exec::OneMeasEnd), QStringLiteral("一測定終了"));
+    QSignalSpy stages(&exec, &Exec::currentStage);
+    exec.start(Exec::FromInit, {});
+    QCOMPARE(stages.count(), 1);
+    QCOMPARE(stages.at(0).at(0).toString(), QStringLiteral("待機中(非実行中)"));
+}
+
+QTEST_MAIN(tst_Exec)
+#include "tst_exec.moc"
