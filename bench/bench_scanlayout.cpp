@@ -40,6 +40,7 @@ void stepXafs(ScheduleEdit &e)
 {
     e.ui->ScanType->setCurrentIndex(1);
     e.ui->MeasTimes->setText(QStringLiteral("2, 2, 5, 10"));
+    e.ui->BlockDefType->setCurrentIndex(2); // user blocks: the nodes take input
 }
 
 // The picture at the main window's width, shown.

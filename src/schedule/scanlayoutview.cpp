@@ -202,6 +202,12 @@ int ScanLayoutView::nodeAt(const QPointF &p) const
     return best;
 }
 
+bool ScanLayoutView::canDrag() const
+{
+    // Standard sets and block files fill the editor, which then takes no input.
+    return m_entry && m_entry->activeBlocks()->isEnabled();
+}
+
 QString ScanLayoutView::hoverText() const
 {
     return m_layout.describe(m_hoverBlock);
@@ -217,7 +223,7 @@ void ScanLayoutView::setHoverBlock(int block)
 
 void ScanLayoutView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_entry) {
+    if (event->button() == Qt::LeftButton && canDrag()) {
         m_dragNode = nodeAt(event->position());
         if (m_dragNode >= 0) {
             update();
@@ -236,7 +242,7 @@ void ScanLayoutView::mouseMoveEvent(QMouseEvent *event)
     const QRectF a = bandArea();
     const int block = m_layout.blockAt((event->position().x() - a.left()) / a.width());
     setHoverBlock(event->position().y() >= a.top() && event->position().y() <= a.bottom() ? block : -1);
-    setCursor(nodeAt(event->position()) >= 0 ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    setCursor(canDrag() && nodeAt(event->position()) >= 0 ? Qt::SizeHorCursor : Qt::ArrowCursor);
 }
 
 void ScanLayoutView::mouseReleaseEvent(QMouseEvent *event)
@@ -368,6 +374,7 @@ void ScanLayoutView::paintEvent(QPaintEvent *)
     paintAxis(p, area);
 
     // Handles: absolute nodes dark, relative nodes green; the dragged one is outlined.
+    const bool draggable = canDrag();
     for (int i = 0; i < m_layout.nodes.size(); ++i) {
         const ScanLayout::Node &n = m_layout.nodes[i];
         if (!n.reachable)
@@ -378,7 +385,14 @@ void ScanLayoutView::paintEvent(QPaintEvent *)
         tri.lineTo(c + QPointF(-HandleSize, 2 * HandleSize));
         tri.lineTo(c + QPointF(HandleSize, 2 * HandleSize));
         tri.closeSubpath();
-        p.fillPath(tri, n.relative ? RelativeHandle : AbsoluteHandle);
+        // Hollow while the editor takes no input.
+        const QColor colour = n.relative ? RelativeHandle : AbsoluteHandle;
+        if (draggable) {
+            p.fillPath(tri, colour);
+        } else {
+            p.setPen(QPen(colour, 1));
+            p.drawPath(tri);
+        }
         if (i == m_dragNode) {
             p.setPen(QPen(HoverColour, 2));
             p.drawPath(tri);
@@ -395,7 +409,9 @@ void ScanLayoutView::paintEvent(QPaintEvent *)
         footer = tr("Positions the crystal cannot reach, not drawn: %1").arg(unreachable);
         footerColour = ProblemColour;
     } else if (footer.isEmpty()) {
-        footer = tr("Band height: point density; shade: time per point. Drag a handle to move a node.");
+        footer = draggable
+            ? tr("Band height: point density; shade: time per point. Drag a handle to move a node.")
+            : tr("Band height: point density; shade: time per point. Nodes move with \"Def. User\" blocks.");
         footerColour = palette().placeholderText().color();
     }
     p.setPen(footerColour);

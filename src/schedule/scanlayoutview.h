@@ -40,6 +40,8 @@ public:
     QString hoverText() const;
     int hoveredBlock() const { return m_hoverBlock; }
     int draggedNode() const { return m_dragNode; }
+    // Whether the nodes can be dragged: the entry's active editor takes input.
+    bool canDrag() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -328,11 +328,16 @@ void tst_ScanLayout::dragMovesANode_data()
     QTest::addColumn<double>("toFraction"); // where the mouse is let go
     QTest::addColumn<QString>("text"); // the node's position text afterwards
     QTest::addColumn<QList<int>>("points"); // of the blocks, kept
+    QTest::addColumn<bool>("userBlocks"); // "Def. User", else the standard set
 
     // 1540 eV over the band area's width: one pixel is about 1.7 eV, nodes land on whole eV.
-    QTest::newRow("node 2 to 0 eV") << 1 << 370 / 1540. << "R0" << QList<int> { 40, 300, 180, 100 };
-    QTest::newRow("the end node out to 1150 eV") << 4 << 1520 / 1540. << "R1150" << QList<int> { 40, 300, 180, 100 };
-    QTest::newRow("node 2 stops short of node 1") << 1 << 10 / 1540. << "R-299" << QList<int> { 40, 300, 180, 100 };
+    QTest::newRow("node 2 to 0 eV") << 1 << 370 / 1540. << "R0" << QList<int> { 40, 300, 180, 100 } << true;
+    QTest::newRow("the end node out to 1150 eV")
+        << 4 << 1520 / 1540. << "R1150" << QList<int> { 40, 300, 180, 100 } << true;
+    QTest::newRow("node 2 stops short of node 1")
+        << 1 << 10 / 1540. << "R-299" << QList<int> { 40, 300, 180, 100 } << true;
+    // The editor of a standard set takes no input, nor does the picture.
+    QTest::newRow("standard blocks stay") << 1 << 370 / 1540. << "R-40" << QList<int> { 40, 300, 180, 100 } << false;
 }
 
 void tst_ScanLayout::dragMovesANode()
@@ -341,10 +346,14 @@ void tst_ScanLayout::dragMovesANode()
     QFETCH(double, toFraction);
     QFETCH(QString, text);
     QFETCH(QList<int>, points);
+    QFETCH(bool, userBlocks);
     ShownStepEntry shown;
     ScheduleEdit &e = shown.entry;
     ScanLayoutView &v = shown.view;
     QVERIFY(QTest::qWaitForWindowExposed(&v));
+    if (userBlocks)
+        e.ui->BlockDefType->setCurrentIndex(2);
+    QCOMPARE(v.canDrag(), userBlocks);
     QSignalSpy moved(&v, &ScanLayoutView::nodeMoved);
 
     const QRectF area = v.bandArea();
@@ -352,7 +361,7 @@ void tst_ScanLayout::dragMovesANode()
     QCOMPARE(v.nodeAt(from), node);
     const QPoint to(int(std::lround(area.left() + toFraction * area.width())), from.y());
     QTest::mousePress(&v, Qt::LeftButton, Qt::NoModifier, from);
-    QCOMPARE(v.draggedNode(), node);
+    QCOMPARE(v.draggedNode(), userBlocks ? node : -1);
     // In a few steps, as the mouse goes.
     for (int i = 1; i <= 4; ++i)
         QTest::mouseMove(&v, from + (to - from) * i / 4);
@@ -367,7 +376,7 @@ void tst_ScanLayout::dragMovesANode()
     for (int i = 0; i < points.size(); ++i)
         QVERIFY2(near(b->node(i)->delta(), b->blockWidth(i) / points[i], 1e-5), qPrintable(QString::number(i)));
     QVERIFY(near(v.layout().nodes[node].energy, b->node(node)->energy()));
-    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.isEmpty(), !userBlocks);
 }
 
 QTEST_MAIN(tst_ScanLayout)
