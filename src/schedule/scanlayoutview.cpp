@@ -427,14 +427,20 @@ void ScanLayoutView::paintAxis(QPainter &p, const QRectF &area) const
     const double hi = std::max(m_layout.left, m_layout.right);
     const double step = niceStep(hi - lo, TargetTicks);
     const double labelY = area.bottom() + 2 * HandleSize + 2;
+    const double labelHeight = AxisHeight - 2 * HandleSize - 2;
+    const QString unitName = Units::unitName(m_layout.unit);
+    // A tick label stays clear of the unit's name at the right end.
+    const double labelLimit = width() - fontMetrics().horizontalAdvance(unitName) - 6;
     for (double v = std::ceil(lo / step) * step; v <= hi; v += step) {
         const double x = xOf(v);
         p.drawLine(QPointF(x, area.bottom()), QPointF(x, area.bottom() + TickLength));
         const QString label = QString::number(std::abs(v) < step / 1e6 ? 0 : v, 'g', 6);
-        p.drawText(QRectF(x - 40, labelY, 80, AxisHeight - 2 * HandleSize - 2), Qt::AlignHCenter | Qt::AlignTop, label);
+        const double half = fontMetrics().horizontalAdvance(label) / 2.0;
+        if (x + half < labelLimit)
+            p.drawText(QRectF(x - half, labelY, 2 * half, labelHeight), Qt::AlignHCenter | Qt::AlignTop, label);
     }
-    p.drawText(QRectF(area.right() + 2, labelY, SideMargin - 2, AxisHeight - 2 * HandleSize - 2),
-        Qt::AlignLeft | Qt::AlignTop, Units::unitName(m_layout.unit));
+    p.drawText(
+        QRectF(labelLimit + 4, labelY, width() - labelLimit - 4, labelHeight), Qt::AlignLeft | Qt::AlignTop, unitName);
 }
 
 void ScanLayoutView::paintKAxis(QPainter &p, const QRectF &area) const
