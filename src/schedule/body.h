@@ -31,7 +31,7 @@ class Ui_Body;
 // other, and a cut buffer of entries taken out of it, shown in a window of its
 // own; it loads and saves the schedule as a CSV file and hosts the Stars panel
 // and the log window. Entries are never destroyed while the window lives: each
-// is either in the list or in the cut buffer.
+// is in the list or in the cut buffer, or, taken out by an undo, hidden until a redo.
 //
 // The list half is body.cpp. The half that links the Stars client, the target
 // and the engine is bodytargetlink.cpp.
