@@ -611,4 +611,31 @@
         <translation>警告はありません</translation>
     </message>
 </context>
+<context>
+    <name>RunHistory</name>
+    <message>
+        <source>Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite).</source>
+        <translation>Qt の SQLite ドライバーがインストールされていません (Debian パッケージ libqt6sql6-sqlite)。</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder %1.</source>
+        <translation>フォルダー %1 を作成できません。</translation>
+    </message>
+    <message>
+        <source>Cannot use the run history %1: %2</source>
+        <translation>測定履歴 %1 を使用できません: %2</translation>
+    </message>
+    <message>
+        <source>the file holds no run history</source>
+        <translation>このファイルは測定履歴ではありません</translation>
+    </message>
+    <message>
+        <source>it was written by a newer version of the program (layout %1)</source>
+        <translation>新しい版のプログラムで書かれています (形式 %1)</translation>
+    </message>
+    <message>
+        <source>its layout number %1 is unknown</source>
+        <translation>形式番号 %1 は不明です</translation>
+    </message>
+</context>
 </TS>
