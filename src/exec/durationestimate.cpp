@@ -3,21 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-DurationEstimate::DurationEstimate(const QList<EntryRecord> &schedule, const DurationModel &model)
+DurationEstimate::DurationEstimate(const QList<EntryRecord> &schedule, const DurationModel &model, int runFrom)
     : m_model(model)
 {
     m_entries.reserve(schedule.size());
+    int lastTicked = -1; // the entry the beamline was last set up for
+    bool movesOwed = true; // after a start the positions are not known
     for (qsizetype i = 0; i < schedule.size(); ++i) {
         const EntryRecord &cur = schedule[i];
-        // The engine compares with the entry above, whether or not that one runs.
-        const EntryRecord &prev = schedule[i > 0 ? i - 1 : 0];
-        const bool first = i == 0;
         Entry e;
         e.index = int(i);
-        e.runs = cur.exec;
+        e.runs = cur.exec && i >= runFrom;
         if (e.runs) {
-            e.holderMove = first || cur.holder != prev.holder;
-            e.monoMove = first || cur.startValue != prev.startValue;
+            const bool first = lastTicked < 0;
+            const EntryRecord &prev = first ? cur : schedule[lastTicked];
+            e.holderMove = first || movesOwed || cur.holder != prev.holder;
+            e.monoMove = first || movesOwed || cur.startValue != prev.startValue;
+            movesOwed = false;
             if (first || cur.atomicNumber != prev.atomicNumber || cur.edgeIndex != prev.edgeIndex)
                 e.prompts |= IcGasesPrompt;
             if (first || cur.hocmMode != prev.hocmMode)
@@ -29,6 +31,8 @@ DurationEstimate::DurationEstimate(const QList<EntryRecord> &schedule, const Dur
             e.measSeconds = model.measurement(cur);
             e.overheadSeconds = model.entryOverhead;
         }
+        if (cur.exec)
+            lastTicked = int(i);
         m_entries.append(e);
     }
 }

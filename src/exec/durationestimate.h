@@ -10,11 +10,12 @@
 
 // The expected length of each entry of a schedule and of the whole run, from the
 // entries' blocks and a DurationModel. It follows what the engine sends: an entry
-// moves the sample holder when its holder text differs from the entry above it,
-// the monochromator when its first node does, and the first entry of the list
-// does both; set-up prompts open where the element, edge or a mode changes and
-// for the first entry. Prompts are waits for a person and count no time.
-// Entries without the Exec box take no time.
+// is compared with the nearest entry above it whose Exec box is ticked; it moves the
+// sample holder when its holder text differs from that one's, the monochromator when
+// its first node does, and the first entry of a run (after a start or a resume)
+// moves both; set-up prompts open where the element, edge or a mode changes and for
+// the first ticked entry of the list. Prompts are waits for a person and count no
+// time. Entries without the Exec box, and those above where the run begins, take no time.
 class DurationEstimate
 {
     Q_DECLARE_TR_FUNCTIONS(DurationEstimate)
@@ -40,7 +41,8 @@ public:
     };
 
     DurationEstimate() = default;
-    DurationEstimate(const QList<EntryRecord> &schedule, const DurationModel &model);
+    // runFrom: the entry the run begins with (a resume begins further down).
+    DurationEstimate(const QList<EntryRecord> &schedule, const DurationModel &model, int runFrom = 0);
 
     const QList<Entry> &entries() const { return m_entries; }
     const DurationModel &model() const { return m_model; }

@@ -67,7 +67,8 @@ private Q_SLOTS:
     void secondEntry_data();
     void secondEntry();
     void firstEntryMovesAndPromptsAlways();
-    void comparesWithTheEntryAboveEvenWhenItDoesNotRun();
+    void comparesWithTheLastTickedEntryAbove();
+    void aResumedRunMovesFirstAndAsksNothingNew();
     void remainingAndEndTime();
     void formatDuration_data();
     void formatDuration();
@@ -253,19 +254,42 @@ void tst_DurationEstimate::firstEntryMovesAndPromptsAlways()
     QCOMPARE(e.overheadSeconds, DurationModel::DefaultEntryOverhead);
 }
 
-void tst_DurationEstimate::comparesWithTheEntryAboveEvenWhenItDoesNotRun()
+void tst_DurationEstimate::comparesWithTheLastTickedEntryAbove()
 {
+    // The beamline is set up for the first entry, not for the one that does not run.
     EntryRecord off = base();
     off.exec = false;
     off.holder = QStringLiteral("2");
     off.atomicNumber = 26;
-    EntryRecord third = off;
-    third.exec = true;
-    const Est est(numbered({ base(), off, third }), DurationModel());
-    const Est::Entry &e = est.entries().at(2);
-    QVERIFY(!e.holderMove);
-    QCOMPARE(e.prompts, int(Est::NoPrompt));
+    EntryRecord third = base();
+    third.holder = QStringLiteral("2");
+    const Est est(numbered({ base(), off, third, third }), DurationModel());
+    QVERIFY(est.entries().at(2).holderMove);
+    QVERIFY(!est.entries().at(2).monoMove);
+    QCOMPARE(est.entries().at(2).prompts, int(Est::NoPrompt));
+    QVERIFY(!est.entries().at(3).holderMove);
     QCOMPARE(est.entries().at(1).seconds(), 0.0);
+
+    // A first entry that does not run: the first ticked one opens every prompt.
+    const Est later(numbered({ off, base(), base() }), DurationModel());
+    QCOMPARE(later.entries().at(1).prompts, Est::IcGasesPrompt | Est::HocmPrompt | Est::MonoPrompt);
+    QVERIFY(later.entries().at(1).holderMove);
+    QCOMPARE(later.entries().at(2).prompts, int(Est::NoPrompt));
+}
+
+void tst_DurationEstimate::aResumedRunMovesFirstAndAsksNothingNew()
+{
+    const Est est(numbered({ base(), base(), base() }), DurationModel(), 1);
+    QVERIFY(!est.entries().at(0).runs);
+    QCOMPARE(est.entries().at(0).seconds(), 0.0);
+    // Where the run left the holder and monochromator is not known: both move.
+    const Est::Entry &resumed = est.entries().at(1);
+    QVERIFY(resumed.holderMove);
+    QVERIFY(resumed.monoMove);
+    // The set-up stays that of the entry above.
+    QCOMPARE(resumed.prompts, int(Est::NoPrompt));
+    QVERIFY(!est.entries().at(2).holderMove);
+    QCOMPARE(est.totalSeconds(), 2 * BaseSeconds + DurationModel::DefaultHolderMove);
 }
 
 void tst_DurationEstimate::remainingAndEndTime()
