@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString FineStyle = QStringLiteral("background-color: rgb(240, 240, 240);");
@@ -658,28 +661,46 @@ void ScheduleEdit::readBlockFrom9809(const QString &) { }
 bool ScheduleEdit::saveBlockFile(const QString &fname)
 {
     const bool quickShown = activeBlocks() == m_quickBlocks;
+    const int shownCount = ui->Blocks->value();
+    const QString shownTimes = ui->MeasTimes->text();
+    const int quickCount = quickShown ? shownCount : m_savedQuickBlockCount;
+    const int stepCount = quickShown ? m_savedStepBlockCount : shownCount;
+
+    // A node the display unit cannot hold (an energy below the angle range of the
+    // crystal shows as -1 deg) would be saved as another energy: such a layout is
+    // written in eV.
+    int unit = ui->BlockUnit->currentIndex();
+    const auto unitHolds = [&unit](const OneBlocks *blocks, int count) {
+        for (int i = 0; i <= count && i < blocks->nodeCount(); ++i) {
+            const double ev = blocks->node(i)->energy();
+            const double back = Units::toKeV(unit, Units::toUnit(ev, unit)) * 1000;
+            if (!std::isfinite(back) || std::abs(back - ev) > 1e-6 * std::max(1.0, std::abs(ev)))
+                return false;
+        }
+        return true;
+    };
+    if (!unitHolds(m_quickBlocks, quickCount) || !unitHolds(m_stepBlocks, stepCount))
+        unit = UnitEV;
+
     // Each scan type is written with its own count and times: the shown one's are
     // in the selectors, the other's in the saved values.
-    const auto scan = [](const OneBlocks *blocks, int count, const QString &times) {
+    const auto scan = [unit](const OneBlocks *blocks, int count, const QString &times) {
         BlockFile::Scan s;
         s.count = count;
         for (int i = 0; i <= count && i < blocks->nodeCount(); ++i) {
             const OneBlock *node = blocks->node(i);
-            s.nodes.append(BlockFile::Node { node->valueInUnit(), node->points(), measTimeOf(times, i) });
+            s.nodes.append(
+                BlockFile::Node { Units::toUnit(node->energy(), unit), node->points(), measTimeOf(times, i) });
         }
         return s;
     };
-    const int shownCount = ui->Blocks->value();
-    const QString shownTimes = ui->MeasTimes->text();
 
     BlockFile::Layout layout;
     layout.blocks = shownCount;
-    layout.unit = ui->BlockUnit->currentIndex();
+    layout.unit = unit;
     layout.shown = scan(activeBlocks(), activeBlocks()->blockCount(), shownTimes);
-    layout.quick = quickShown ? scan(m_quickBlocks, shownCount, shownTimes)
-                              : scan(m_quickBlocks, m_savedQuickBlockCount, m_savedQuickMeasTimes);
-    layout.step = quickShown ? scan(m_stepBlocks, m_savedStepBlockCount, m_savedStepMeasTimes)
-                             : scan(m_stepBlocks, shownCount, shownTimes);
+    layout.quick = scan(m_quickBlocks, quickCount, quickShown ? shownTimes : m_savedQuickMeasTimes);
+    layout.step = scan(m_stepBlocks, stepCount, quickShown ? m_savedStepMeasTimes : shownTimes);
     return BlockFile::save(fname, layout);
 }
 

@@ -195,6 +195,7 @@ private Q_SLOTS:
     void failedBlockFileSave();
     void blockFileRoundTrip_data();
     void blockFileRoundTrip();
+    void blockFileOutsideTheAngleRange();
     void handWrittenBlockFile();
     void blockFileSelected_data();
     void blockFileSelected();
@@ -930,6 +931,13 @@ void tst_ScheduleEdit::blockFileRoundTrip()
     a.toAbs(); // the file holds absolute positions
     const QString path = m_dir.filePath(QStringLiteral("trip-%1.prm").arg(seed));
     QVERIFY(a.saveBlockFile(path));
+    // A layout with a node the display unit cannot hold is saved in eV: compare in the file's unit.
+    const QStringList saved = readLines(path);
+    const int fileUnit = saved.value(1).section(QLatin1Char(' '), 1).toInt();
+    if (fileUnit != a.ui->BlockUnit->currentIndex()) {
+        QCOMPARE(fileUnit, 0);
+        a.ui->BlockUnit->setCurrentIndex(fileUnit);
+    }
 
     ScheduleEdit b;
     b.ui->ScanType->setCurrentIndex(a.ui->ScanType->currentIndex());
@@ -954,6 +962,31 @@ void tst_ScheduleEdit::blockFileRoundTrip()
     const QString bTimes = quick ? b.savedStepMeasTimes() : b.savedQuickMeasTimes();
     for (int i = 0; i < otherCount; ++i)
         QCOMPARE(ScheduleEdit::measTimeOf(bTimes, i), ScheduleEdit::measTimeOf(aTimes, i));
+}
+
+void tst_ScheduleEdit::blockFileOutsideTheAngleRange()
+{
+    // 2 eV is beyond the angles of any crystal: in degrees the node shows as -1, which
+    // read back would be another energy. The layout is saved in eV instead.
+    const QString hand = m_dir.filePath(QStringLiteral("low.prm"));
+    QVERIFY(writeFile(hand, "U 3\nSN 2\nSB 9000 10 1\nSB 9100 10 1\nSB 2 0 0\n"));
+    ScheduleEdit a;
+    a.ui->ScanType->setCurrentIndex(1);
+    a.loadBlockFile(hand);
+    QCOMPARE(a.ui->BlockUnit->currentIndex(), 3);
+    QCOMPARE(a.stepBlocks()->node(2)->energy(), 2.0);
+
+    const QString saved = m_dir.filePath(QStringLiteral("low-saved.prm"));
+    QVERIFY(a.saveBlockFile(saved));
+    const QStringList lines = readLines(saved);
+    QVERIFY(lines.contains(QStringLiteral("U 0")));
+    QVERIFY(lines.contains(QStringLiteral("SB 2 2 0 0")));
+
+    ScheduleEdit b;
+    b.ui->ScanType->setCurrentIndex(1);
+    b.loadBlockFile(saved);
+    for (int i = 0; i <= 2; ++i)
+        QCOMPARE(b.stepBlocks()->node(i)->energy(), a.stepBlocks()->node(i)->energy());
 }
 
 void tst_ScheduleEdit::handWrittenBlockFile()
