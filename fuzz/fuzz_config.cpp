@@ -3,17 +3,25 @@
 #include "app/config.h"
 #include "fuzzconfigfiles.h"
 
+#include <QHash>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString main = FuzzConfigFiles::write(data, size);
     Config::clear();
     FUZZ_CHECK(Config::readFile(main));
 
+    // Every key reads back its entries in order, and its last value whatever the default.
+    QHash<QString, QStringList> rests;
+    QHash<QString, QString> lastValues;
     for (const ConfigEntry &e : Config::entries()) {
-        // The last entry of a key wins; values() lists them all in order.
-        FUZZ_CHECK(Config::values(e.key).contains(e.rest));
-        // Found, whatever the default.
-        FUZZ_CHECK(Config::value(e.key, QStringLiteral("a")) == Config::value(e.key, QStringLiteral("b")));
+        rests[e.key] << e.rest;
+        lastValues[e.key] = e.value;
+    }
+    for (auto it = rests.cbegin(); it != rests.cend(); ++it) {
+        FUZZ_CHECK(Config::values(it.key()) == it.value());
+        FUZZ_CHECK(Config::value(it.key(), QStringLiteral("a")) == lastValues.value(it.key()));
+        FUZZ_CHECK(Config::value(it.key(), QStringLiteral("b")) == lastValues.value(it.key()));
     }
     Config::clear();
     return 0;
