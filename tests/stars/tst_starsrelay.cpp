@@ -273,6 +273,10 @@ void tst_StarsRelay::subscription()
 void tst_StarsRelay::relayDropThenReconnect()
 {
     auto pelnor = client("Pelnor");
+    Stars::LinkTimes quick;
+    quick.firstRetryMs = 20;
+    quick.maxRetryMs = 100;
+    pelnor->setLinkTimes(quick);
     pelnor->connectToStars();
     QTRY_VERIFY(pelnor->isConnected());
     QSignalSpy notReady(pelnor.get(), &Stars::starsIsNotReady);
@@ -284,10 +288,12 @@ void tst_StarsRelay::relayDropThenReconnect()
     QCOMPARE(pelnor->stat(), ConnectStat::Disconnected);
     relay->proc.waitForFinished(5000);
 
+    // The client tries again by itself until the relay is back.
+    QVERIFY(pelnor->isReconnecting());
     QVERIFY(relay->start(keyDir, port));
-    pelnor->connectToStars();
     QTRY_COMPARE(ready.count(), 1);
     QVERIFY(pelnor->isConnected());
+    QVERIFY(!pelnor->isReconnecting());
 }
 
 void tst_StarsRelay::spoofedSenderAndEndlessLine()
