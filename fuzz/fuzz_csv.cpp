@@ -10,7 +10,7 @@
 namespace {
 
 // Entries are heavy: inputs of more rows teach nothing new.
-constexpr int MaxRows = 40;
+constexpr int MaxRows = 8;
 
 // A row as it reads back from its line: line breaks turned into blanks, an empty last field gone.
 QStringList asWritten(QStringList row)
