@@ -307,7 +307,13 @@ void Stars::receive()
             const QString accepted = QLatin1String(StarsProtocol::SystemNode) + QLatin1Char(StarsProtocol::HeaderSep)
                 + nameOnStars() + QLatin1Char(' ') + QLatin1String(StarsProtocol::OkWord);
             if (!line.startsWith(accepted)) {
-                m_failReason = tr("the server refused the key: %1").arg(line.simplified());
+                // The server's words, with any key it might echo masked.
+                QString verdict = line.simplified();
+                for (const QString &key : qAsConst(keys)) {
+                    if (!key.isEmpty())
+                        verdict.replace(key, QStringLiteral("***"));
+                }
+                m_failReason = tr("the server refused the key: %1").arg(verdict);
                 ss->disconnectFromHost();
                 return;
             }

@@ -828,6 +828,9 @@ void tst_Stars::failedAttempt_data()
     QTest::newRow("challenge, no verdict") << QByteArray("0\n") << QByteArray() << "no answer to the key within 0.2 s";
     QTest::newRow("key refused") << QByteArray("0\n") << QByteArray("System>Pelnor Er: Bad key\n")
                                  << "the server refused the key: System>Pelnor Er: Bad key";
+    QTest::newRow("key echoed in the refusal is masked")
+        << QByteArray("0\n") << QByteArray("System>Pelnor Er: Bad key k0\n")
+        << "the server refused the key: System>Pelnor Er: Bad key ***";
 }
 
 void tst_Stars::failedAttempt()
