@@ -256,6 +256,14 @@
         <source>Disconnect</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reconnecting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Stars</name>
@@ -326,6 +334,42 @@
     <message>
         <source>---- Snd %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reconnection to Stars stopped</source>
+        <translation>Starsへの再接続を中止しました</translation>
+    </message>
+    <message>
+        <source>no connection within %1 s</source>
+        <translation>%1 秒以内に接続できませんでした</translation>
+    </message>
+    <message>
+        <source>no challenge from the server within %1 s</source>
+        <translation>%1 秒以内にサーバーからチャレンジが届きませんでした</translation>
+    </message>
+    <message>
+        <source>no answer to the key within %1 s</source>
+        <translation>%1 秒以内にキーへの応答がありませんでした</translation>
+    </message>
+    <message>
+        <source>Reconnection to Stars failed (try %1): %2. Next try in %3 s.</source>
+        <translation>Starsへの再接続に失敗しました（%1 回目）: %2。%3 秒後に再試行します。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to Stars at [%1]: %2</source>
+        <translation>Stars [%1] に接続できません: %2</translation>
+    </message>
+    <message>
+        <source>Connection to Stars lost: %1. Reconnecting in %2 s.</source>
+        <translation>Starsとの接続が切れました: %1。%2 秒後に再接続します。</translation>
+    </message>
+    <message>
+        <source>no key in [%1]</source>
+        <translation>[%1] にキーがありません</translation>
+    </message>
+    <message>
+        <source>the server refused the key: %1</source>
+        <translation>サーバーがキーを拒否しました: %1</translation>
     </message>
 </context>
 <context>
