@@ -350,10 +350,17 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
         sendToTarget(command(GetBlockNum));
         return SettingMeasTime;
     }
-    case FileSet:
-        cur->loadBlockFile(cur->ui->BlockDefFile->text());
+    case FileSet: {
+        const QString file = cur->ui->BlockDefFile->text();
+        if (ScheduleEdit::isFile9809(file) == 2) { // cannot be opened
+            // The shown blocks may be another layout's: measuring with them would be a wrong scan.
+            setErrStartingXAFSMeas(true, tr("Block file [%1] cannot be read.").arg(file));
+            return MeasuringDark;
+        }
+        cur->loadBlockFile(file);
         sendUserBlocks(cur);
         return MeasuringDark;
+    }
     case UserSet:
         sendUserBlocks(cur);
         return MeasuringDark;

@@ -117,6 +117,7 @@ private Q_SLOTS:
     void errorEvents();
     void resume_data();
     void resume();
+    void unreadableBlockFileStopsTheRun();
     void resumeMovesAgain_data();
     void resumeMovesAgain();
     void resumeWaitsForFlagsLeftSet_data();
@@ -683,6 +684,25 @@ void tst_Exec::resume()
     QCOMPARE(promptSpy.count(), prompts);
     if (executed.isEmpty())
         QCOMPARE(after, (QStringList { "SetZentrel 1", "Stop", "SetZentrel 0" }));
+}
+
+void tst_Exec::unreadableBlockFileStopsTheRun()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("gone.prm"));
+    Schedule schedule({ EntrySpec().fromFile(m_blockFile), EntrySpec().at("2").named("b.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    schedule.list.at(0)->ui->BlockDefFile->setText(missing);
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(exec.execP(), 0);
+    QVERIFY(exec.ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
+    QCOMPARE(exec.ctrl()->errMsg(), QStringLiteral("Block file [%1] cannot be read.").arg(missing));
+    QCOMPARE(only(fake.commands, { "SetBlockUnit", "SetBlock", "Start" }), QStringList {});
+    QCOMPARE(fake.commands.mid(fake.commands.size() - 2), (QStringList { "Stop", "SetZentrel 0" }));
 }
 
 void tst_Exec::resumeMovesAgain_data()
