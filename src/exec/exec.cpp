@@ -299,10 +299,13 @@ Exec::Stage Exec::moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev)
                  .arg(m_execP)
                  .arg(num(newStart->valueInUnit()), num(oldStart->valueInUnit())),
         StageLogColor);
-    // Compared and sent as energies, whatever unit each entry shows its blocks in.
-    if (first || newStart->energy() != oldStart->energy()) {
+    // Compared as the keV values sent, whatever unit each entry shows its blocks in: the
+    // eV values of one energy typed in eV and in keV may differ in their last bit.
+    const double newKeV = newStart->energy() / 1000;
+    const double oldKeV = oldStart->energy() / 1000;
+    if (first || newKeV != oldKeV) {
         m_ctrl->setFlag(ExecCtrl::MainThMoving, true);
-        sendToTarget(command(SetCurrentEnergy, { num(newStart->energy() / 1000) }));
+        sendToTarget(command(SetCurrentEnergy, { num(newKeV) }));
     }
 
     const QString newHolder = cur->ui->HolderNo->text();

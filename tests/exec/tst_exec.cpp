@@ -296,6 +296,17 @@ void tst_Exec::commands_data()
         << Entries { cu, EntrySpec().at("2").blocks(1, { "8.679", "8.979", "9.279" }, { "100", "200" }) } << 1 << moves
         << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 29",
                "MoveSHolderTo 2" };
+    QTest::newRow("eV positions go out as typed")
+        << Entries { EntrySpec().target("Ni").blocks(0, { "8033", "8283", "8583.5" }, { "100", "200" }) } << 1
+        << QStringList { "SetCurrentEnergy", "SetBlock" }
+        << QStringList { "SetCurrentEnergy 8.033", "SetBlock 0 8033 8283 0 1 100", "SetBlock 1 8283 8583.5 0 1 200" };
+    // 8.033 keV is 8032.999999999999 eV, 8033 eV is 8033 eV: the same 8.033 keV to send.
+    QTest::newRow("8033 eV and 8.033 keV: one energy move")
+        << Entries { EntrySpec().target("Ni").blocks(0, { "8033", "8283" }, { "100" }),
+               EntrySpec().target("Ni").at("2").blocks(1, { "8.033", "8.283" }, { "100" }) }
+        << 1 << moves
+        << QStringList { "SelectAtom 28", "SetCurrentEnergy 8.033", "MoveSHolderTo 1", "SelectAtom 28",
+               "MoveSHolderTo 2" };
     QTest::newRow("keV start sent in keV; the same number in eV is another energy")
         << Entries { EntrySpec().blocks(1, { "8.979", "9.079" }, { "100" }),
                EntrySpec().blocks(0, { "8.979", "9.079" }, { "100" }) }
