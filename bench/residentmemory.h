@@ -8,10 +8,10 @@
 
 #include <unistd.h>
 
-// Resident set size of this process in KiB (Linux), 0 where /proc is not available.
-inline long residentKiB()
+// Resident set size of a process (this one by default) in KiB (Linux), 0 where /proc is not available.
+inline long residentKiB(qint64 pid = 0)
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
+    QFile statm(pid > 0 ? QStringLiteral("/proc/%1/statm").arg(pid) : QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;
     // Fields in pages: total size, then resident.

@@ -256,6 +256,14 @@
         <source>Disconnect</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reconnecting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Stars</name>
@@ -326,6 +334,42 @@
     <message>
         <source>---- Snd %1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reconnection to Stars stopped</source>
+        <translation>Starsへの再接続を中止しました</translation>
+    </message>
+    <message>
+        <source>no connection within %1 s</source>
+        <translation>%1 秒以内に接続できませんでした</translation>
+    </message>
+    <message>
+        <source>no challenge from the server within %1 s</source>
+        <translation>%1 秒以内にサーバーからチャレンジが届きませんでした</translation>
+    </message>
+    <message>
+        <source>no answer to the key within %1 s</source>
+        <translation>%1 秒以内にキーへの応答がありませんでした</translation>
+    </message>
+    <message>
+        <source>Reconnection to Stars failed (try %1): %2. Next try in %3 s.</source>
+        <translation>Starsへの再接続に失敗しました（%1 回目）: %2。%3 秒後に再試行します。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t connect to Stars at [%1]: %2</source>
+        <translation>Stars [%1] に接続できません: %2</translation>
+    </message>
+    <message>
+        <source>Connection to Stars lost: %1. Reconnecting in %2 s.</source>
+        <translation>Starsとの接続が切れました: %1。%2 秒後に再接続します。</translation>
+    </message>
+    <message>
+        <source>no key in [%1]</source>
+        <translation>[%1] にキーがありません</translation>
+    </message>
+    <message>
+        <source>the server refused the key: %1</source>
+        <translation>サーバーがキーを拒否しました: %1</translation>
     </message>
 </context>
 <context>
@@ -698,6 +742,10 @@
         <translation>ExecP = %1, %2: ブロック定義タイプ「%3」にはブロックのコマンドがないため、ブロックは送られませんでした。</translation>
     </message>
     <message>
+        <source>Block file [%1] cannot be read.</source>
+        <translation>ブロック定義ファイル [%1] を読めません。</translation>
+    </message>
+    <message>
         <source>ICGases Changing.
 The Target Edge is changing (from %1-%2 to %3-%4).
 Do any action for that.
@@ -811,6 +859,110 @@ Then Click Ok.</source>
     <message>
         <source>OK</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DurationEstimate</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 分</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+</context>
+<context>
+    <name>ResumeOffer</name>
+    <message>
+        <source>The last run did not end. It started %1 with the schedule %2.</source>
+        <translation>前回の測定は終了していません。%1 にスケジュール %2 で開始されました。</translation>
+    </message>
+    <message>
+        <source>(not saved)</source>
+        <translation>(未保存)</translation>
+    </message>
+    <message>
+        <source>Entry %1 was running since %2, at the stage "%3".</source>
+        <translation>エントリー %1 が %2 から実行中でした(段階「%3」)。</translation>
+    </message>
+    <message>
+        <source>No entry was running; the last sign of the run was at %1.</source>
+        <translation>実行中のエントリーはありませんでした。最後の記録は %1 です。</translation>
+    </message>
+    <message>
+        <source>No entry was measured to its end.</source>
+        <translation>最後まで測定できたエントリーはありません。</translation>
+    </message>
+    <message>
+        <source>Measured to the end: entries %1.</source>
+        <translation>測定済み: エントリー %1。</translation>
+    </message>
+    <message>
+        <source>Every entry was measured: nothing is left to resume.</source>
+        <translation>すべてのエントリーが測定済みです。再開するものはありません。</translation>
+    </message>
+    <message>
+        <source>The schedule is the one that ran.</source>
+        <translation>スケジュールは実行時のものと同じです。</translation>
+    </message>
+    <message>
+        <source>The schedule has changed since that run: resuming runs it as it is now.</source>
+        <translation>スケジュールは実行時から変更されています。再開すると現在の内容で実行されます。</translation>
+    </message>
+    <message>
+        <source>The schedule file cannot be read.</source>
+        <translation>スケジュールファイルを読めません。</translation>
+    </message>
+    <message>
+        <source>The run kept no copy of its schedule, so it cannot be compared.</source>
+        <translation>この測定にはスケジュールの記録がないため、比較できません。</translation>
+    </message>
+</context>
+<context>
+    <name>RunHistory</name>
+    <message>
+        <source>Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite).</source>
+        <translation>Qt の SQLite ドライバーがインストールされていません (Debian パッケージ libqt6sql6-sqlite)。</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder %1.</source>
+        <translation>フォルダー %1 を作成できません。</translation>
+    </message>
+    <message>
+        <source>Cannot use the run history %1: %2</source>
+        <translation>測定履歴 %1 を使用できません: %2</translation>
+    </message>
+    <message>
+        <source>the file holds no run history</source>
+        <translation>このファイルは測定履歴ではありません</translation>
+    </message>
+    <message>
+        <source>it was written by a newer version of the program (layout %1)</source>
+        <translation>新しい版のプログラムで書かれています (形式 %1)</translation>
+    </message>
+    <message>
+        <source>its layout number %1 is unknown</source>
+        <translation>形式番号 %1 は不明です</translation>
+    </message>
+</context>
+<context>
+    <name>TimelineModel</name>
+    <message>
+        <source>%1: not measured (Exec off)</source>
+        <translation>%1: 測定しません (Exec オフ)</translation>
+    </message>
+    <message>
+        <source>%1: about %2</source>
+        <translation>%1: 約 %2</translation>
+    </message>
+    <message>
+        <source>Waits for a set-up change by hand before it starts.</source>
+        <translation>開始前に手作業での設定変更を待ちます。</translation>
     </message>
 </context>
 </TS>

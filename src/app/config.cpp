@@ -76,7 +76,9 @@ bool Config::readFile(const QString &fileName)
 bool Config::readFile(const QString &fileName, QStringList &openChain)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // The system reads a name only up to a NUL, Qt sees all of it: such a name opens
+    // another file under a name of its own and so passes the cycle check below.
+    if (fileName.contains(QChar(0)) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "Can't open config file : " << fileName;
         return false;
     }

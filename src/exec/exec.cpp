@@ -299,10 +299,13 @@ Exec::Stage Exec::moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev)
                  .arg(m_execP)
                  .arg(num(newStart->valueInUnit()), num(oldStart->valueInUnit())),
         StageLogColor);
-    // Compared and sent as energies, whatever unit each entry shows its blocks in.
-    if (first || newStart->energy() != oldStart->energy()) {
+    // Compared as the keV values sent, whatever unit each entry shows its blocks in: the
+    // eV values of one energy typed in eV and in keV may differ in their last bit.
+    const double newKeV = newStart->energy() / 1000;
+    const double oldKeV = oldStart->energy() / 1000;
+    if (first || newKeV != oldKeV) {
         m_ctrl->setFlag(ExecCtrl::MainThMoving, true);
-        sendToTarget(command(SetCurrentEnergy, { num(newStart->energy() / 1000) }));
+        sendToTarget(command(SetCurrentEnergy, { num(newKeV) }));
     }
 
     const QString newHolder = cur->ui->HolderNo->text();
@@ -347,10 +350,17 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
         sendToTarget(command(GetBlockNum));
         return SettingMeasTime;
     }
-    case FileSet:
-        cur->loadBlockFile(cur->ui->BlockDefFile->text());
+    case FileSet: {
+        const QString file = cur->ui->BlockDefFile->text();
+        if (ScheduleEdit::isFile9809(file) == 2) { // cannot be opened
+            // The shown blocks may be another layout's: measuring with them would be a wrong scan.
+            setErrStartingXAFSMeas(true, tr("Block file [%1] cannot be read.").arg(file));
+            return MeasuringDark;
+        }
+        cur->loadBlockFile(file);
         sendUserBlocks(cur);
         return MeasuringDark;
+    }
     case UserSet:
         sendUserBlocks(cur);
         return MeasuringDark;

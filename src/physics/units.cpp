@@ -61,6 +61,11 @@ double Units::toKeV(int unit, double v)
     return toKeV(unit, v, m_d);
 }
 
+double Units::toEV(int unit, double v)
+{
+    return toEV(unit, v, m_d);
+}
+
 bool Units::isUsableSpacing(double d)
 {
     return d > 0 && std::isfinite(d);
@@ -68,10 +73,12 @@ bool Units::isUsableSpacing(double d)
 
 double Units::toUnit(double ev, int unit, double d)
 {
+    // eV as it is: going through keV and back would change the last bit of one value
+    // in a hundred (8033 would come back as 8032.999999999999).
+    if (unit == UnitEV)
+        return ev;
     const double k = ev / 1000; // keV
     switch (unit) {
-    case UnitEV:
-        return k * 1000;
     case UnitKeV:
         return k;
     case UnitAngstrom:
@@ -105,4 +112,9 @@ double Units::toKeV(int unit, double v, double d)
     default:
         return 0;
     }
+}
+
+double Units::toEV(int unit, double v, double d)
+{
+    return unit == UnitEV ? v : toKeV(unit, v, d) * 1000;
 }

@@ -51,11 +51,14 @@ public:
     static double toUnit(double ev, int unit);
     // A value in a display unit as an energy in keV.
     static double toKeV(int unit, double v);
+    // A value in a display unit as an energy in eV; a value in eV is returned unchanged.
+    static double toEV(int unit, double v);
 
     // The same conversions with the lattice spacing d (Å) given. A spacing that
     // is not positive has no angles: toUnit gives -1 and toKeV NaN in degrees.
     static double toUnit(double ev, int unit, double d);
     static double toKeV(int unit, double v, double d);
+    static double toEV(int unit, double v, double d);
     // Whether d can convert angles: positive and finite.
     static bool isUsableSpacing(double d);
 

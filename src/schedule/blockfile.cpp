@@ -106,7 +106,7 @@ void resolve(const QList<RawNode> &raw, int unit, double d, const QString &fname
         QString position = n.position;
         if (n.inFileUnit) {
             const double v = position.toDouble();
-            const double ev = Units::toKeV(unit, v, d) * 1000;
+            const double ev = Units::toEV(unit, v, d);
             if (unit == UnitDegree && (!isAngle(v) || !std::isfinite(ev))) {
                 qDebug() << "Block-file angle" << n.position << "in" << fname << "has no energy with spacing" << d
                          << "; the node keeps its position";

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 
 namespace {
@@ -62,6 +63,7 @@ Body::Body(QWidget *parent)
     connect(m_loader, &ScheduleLoader::finished, this, &Body::loadFinished);
 
     setupTargetLink();
+    setupShaping();
 }
 
 Body::~Body()
@@ -85,6 +87,10 @@ Stars *Body::stars() const
 
 void Body::closeEvent(QCloseEvent *event)
 {
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
     QFrame::closeEvent(event);
     if (event->isAccepted())
         emit closed();
@@ -100,6 +106,7 @@ void Body::adopt(ScheduleEdit *e)
     connect(e, &ScheduleEdit::insertDown, this, &Body::insertDown);
     connect(e, &ScheduleEdit::copy, this, &Body::copy);
     connect(e, &ScheduleEdit::cut, this, &Body::cut);
+    adoptForShaping(e);
 }
 
 // Puts the widgets into rows 0, 1, ... of the grid. The grid holds nothing else, so
@@ -124,6 +131,7 @@ void Body::showSs()
 
 void Body::newAtTop()
 {
+    const ListChangeScope change(this, tr("New Top"));
     auto *e = new ScheduleEdit(ui->MainPlace);
     adopt(e);
     entriesList.prepend(e);
@@ -132,6 +140,7 @@ void Body::newAtTop()
 
 void Body::newAtBottom()
 {
+    const ListChangeScope change(this, tr("New Bottom"));
     auto *e = new ScheduleEdit(ui->MainPlace);
     adopt(e);
     entriesList.append(e);
@@ -146,6 +155,7 @@ ScheduleEdit *Body::listedSender() const
 
 void Body::insertUp()
 {
+    const ListChangeScope change(this, tr("In.U."));
     ScheduleEdit *s = listedSender();
     if (s && !cutBuffer.isEmpty())
         entriesList.insert(entriesList.indexOf(s), cutBuffer.takeLast());
@@ -154,6 +164,7 @@ void Body::insertUp()
 
 void Body::insertDown()
 {
+    const ListChangeScope change(this, tr("In.D."));
     ScheduleEdit *s = listedSender();
     if (s && !cutBuffer.isEmpty())
         entriesList.insert(entriesList.indexOf(s) + 1, cutBuffer.takeLast());
@@ -162,6 +173,7 @@ void Body::insertDown()
 
 void Body::copy()
 {
+    const ListChangeScope change(this, tr("Copy"));
     if (ScheduleEdit *s = listedSender()) {
         auto *e = new ScheduleEdit(m_cutWindow.get());
         e->copyFrom(*s);
@@ -173,6 +185,7 @@ void Body::copy()
 
 void Body::cut()
 {
+    const ListChangeScope change(this, tr("Cut"));
     if (ScheduleEdit *s = listedSender()) {
         entriesList.removeOne(s);
         cutBuffer.append(s);
@@ -182,6 +195,7 @@ void Body::cut()
 
 void Body::comeBackAtBottom()
 {
+    const ListChangeScope change(this, tr("Come Back at Bottom"));
     if (!cutBuffer.isEmpty())
         entriesList.append(cutBuffer.takeLast());
     showSs();
@@ -189,6 +203,7 @@ void Body::comeBackAtBottom()
 
 void Body::clear()
 {
+    const ListChangeScope change(this, tr("Clear"));
     // Last entry first, so the first entry ends up newest and "Come Back at Bottom"
     // once per entry rebuilds the list in its order.
     while (!entriesList.isEmpty())
@@ -242,10 +257,12 @@ void Body::scheduleFileSelected(const QString &fname)
 void Body::saveTo(const QString &fname)
 {
     const QString written = Csv::csvFilePath(fname);
-    if (csv.writeCsv(fname, entriesList))
+    if (csv.writeCsv(fname, entriesList)) {
         ui->ScheduleFile->setText(written);
-    else
+        markSaved();
+    } else {
         notify(QMessageBox::Warning, tr("Cannot write the schedule file [%1].").arg(written));
+    }
 }
 
 bool Body::openSchedule(const QString &fname, bool clearFirst)
@@ -261,8 +278,11 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
         notify(QMessageBox::Warning, tr("Cannot read the schedule file [%1].").arg(fname));
         return false;
     }
+    // The load, with the clearing before it, is one operation for undo.
+    beginListChange(tr("Load %1").arg(QFileInfo(fname).fileName()));
     if (clearFirst)
         clear();
+    loadStarted();
     ui->ScheduleFile->setText(fname);
     if (rows.isEmpty())
         loadFinished();
@@ -286,11 +306,13 @@ void Body::appendBuilt(const QList<ScheduleEdit *> &built)
         ui->MainLayout->addWidget(e, row, 0, EntryAlignment);
         e->setEntryNumber(row + 1);
     }
+    loadedEntries(built);
 }
 
 void Body::loadFinished()
 {
     validateAll();
+    loadCompleted();
     emit scheduleLoaded();
     runQueued();
 }

@@ -2,6 +2,7 @@
 
 #include "exec/exec.h"
 #include "schedule/csv.h"
+#include "schedule/listchange.h"
 #include "stars/amsg.h"
 
 #include <QFrame>
@@ -16,11 +17,16 @@
 class QDateTime;
 class QFileDialog;
 class QGridLayout;
+class QToolButton;
+class QUndoStack;
+class QWidget;
+class EntryDragDrop;
 class LayoutFrame;
 class LogArea;
 class Prompter;
 class ScheduleEdit;
 class ScheduleLoader;
+class ScanLayoutView;
 class Stars;
 class Ui_Body;
 
@@ -28,7 +34,7 @@ class Ui_Body;
 // other, and a cut buffer of entries taken out of it, shown in a window of its
 // own; it loads and saves the schedule as a CSV file and hosts the Stars panel
 // and the log window. Entries are never destroyed while the window lives: each
-// is either in the list or in the cut buffer.
+// is in the list or in the cut buffer, or, taken out by an undo, hidden until a redo.
 //
 // The list half is body.cpp. The half that links the Stars client, the target
 // and the engine is bodytargetlink.cpp.
@@ -77,6 +83,21 @@ public:
     // The name given to entry number no (1-based) that has no data file name.
     static QString generatedDataFileName(const QDateTime &when, int no, const QString &element, const QString &edge);
 
+    // Shaping the schedule (bodyshape.cpp). Every list operation can be undone
+    // and redone; entries taken out by an undo wait, hidden, for the redo.
+    enum Place { InList = 0, InCutBuffer = 1 };
+    // Moves e to row `row` of the list, or of the cut window counted from the top,
+    // as one undoable operation. False when e is in neither.
+    bool moveEntry(ScheduleEdit *e, Place to, int row);
+    QUndoStack *undoStack() const { return m_undoStack.get(); }
+    ScanLayoutView *scanLayoutView() const { return m_scanLayout; }
+    EntryDragDrop *dragDrop() const { return m_dragDrop; }
+    // Whether the schedule differs from what was last loaded or saved: the rows
+    // a save would write now against those of the last load or save.
+    bool hasUnsavedChanges() const;
+    // The question asked when the window is closed with unsaved changes; null until first asked.
+    QMessageBox *closePrompt() const { return m_closePrompt.get(); }
+
     Ui_Body *const ui;
 
 public Q_SLOTS:
@@ -95,6 +116,11 @@ public Q_SLOTS:
     void scheduleFileSelected(const QString &fname);
     // Validates every entry, shows the first with an error and tells how many have problems.
     void check();
+    void undo();
+    void redo();
+    // Moves the entry that has the focus one place up or down in its window.
+    void moveFocusedEntryUp();
+    void moveFocusedEntryDown();
 
     // Target link (bodytargetlink.cpp).
     void starsIsReady();
@@ -170,6 +196,39 @@ private:
     void sendLines(const QStringList &lines);
     void noticedSendingAsk(const QString &result);
 
+    // Shaping (bodyshape.cpp).
+    // Records one list operation for undo: the state at its start and at its end.
+    // Operations within another one (as during a load) are part of it.
+    class ListChangeScope
+    {
+    public:
+        ListChangeScope(Body *body, const QString &text);
+        ~ListChangeScope();
+        Q_DISABLE_COPY(ListChangeScope)
+
+    private:
+        Body *m_body;
+    };
+    void setupShaping();
+    void adoptForShaping(ScheduleEdit *e);
+    void beginListChange(const QString &text);
+    void endListChange();
+    ListState listState() const;
+    void restoreListState(const ListState &s);
+    void followEntry(ScheduleEdit *e);
+    void followFocus(QWidget *now);
+    ScheduleEdit *focusedEntry() const;
+    void moveFocusedEntry(int by);
+    void entryDropped(ScheduleEdit *e, int place, int gap);
+    void updateUndoButtons();
+    // The rows as saved or loaded, for hasUnsavedChanges().
+    void markSaved();
+    void loadStarted();
+    void loadedEntries(const QList<ScheduleEdit *> &built);
+    void loadCompleted();
+    // Asks what to do with unsaved changes; false when the window is to stay open.
+    bool confirmClose();
+
     QList<ScheduleEdit *> entriesList;
     QList<ScheduleEdit *> cutBuffer;
     std::unique_ptr<LayoutFrame> m_cutWindow;
@@ -185,6 +244,28 @@ private:
     Exec exec;
     std::unique_ptr<Prompter> m_prompter;
     int m_droppedCommands = 0;
+    // Shaping.
+    // Without parent, and quiet while it goes: the window is half gone by then.
+    struct QuietDelete
+    {
+        void operator()(QObject *o) const;
+    };
+    std::unique_ptr<QUndoStack, QuietDelete> m_undoStack;
+    int m_changeDepth = 0;
+    ListState m_changeBefore;
+    QString m_changeText;
+    QWidget *m_shelf = nullptr; // hidden; holds the entries that only a redo brings back
+    QList<ScheduleEdit *> m_shelved;
+    ScanLayoutView *m_scanLayout = nullptr;
+    EntryDragDrop *m_dragDrop = nullptr;
+    QToolButton *m_undoButton = nullptr;
+    QToolButton *m_redoButton = nullptr;
+    QList<QStringList> m_savedRows;
+    QList<QStringList> m_loadedRows;
+    bool m_loadIntoEmpty = false;
+    std::unique_ptr<QMessageBox> m_closePrompt;
+
+    // Target link settings.
     QString targetName;
     QString remoteName;
     QStringList initCmdsOnStars;

@@ -187,7 +187,7 @@ double OneBlock::toUnit(double ev) const
 
 double OneBlock::toEV(double v) const
 {
-    return Units::toKeV(m_unit, v, latticeSpacing()) * 1000;
+    return Units::toEV(m_unit, v, latticeSpacing());
 }
 
 bool OneBlock::anglesUnusable() const

@@ -18,14 +18,39 @@ void ConnectStat::setWidgets(QLabel *label, QPushButton *button)
 void ConnectStat::setStat(Stat s)
 {
     m_stat = s;
+    show();
+}
 
-    QString labelText, labelStyle, buttonText, buttonStyle;
-    switch (s) {
+void ConnectStat::setRetrying(bool f)
+{
+    m_retrying = f;
+    show();
+}
+
+void ConnectStat::setFailure(const QString &reason)
+{
+    m_failure = reason;
+    show();
+}
+
+void ConnectStat::show()
+{
+    QString labelText, labelStyle, buttonText, buttonStyle, toolTip;
+    switch (m_stat) {
     case Disconnected:
-        labelText = tr("Disconnected");
-        labelStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-        buttonText = tr("Connect");
-        buttonStyle = QStringLiteral("background-color: rgb(96, 255, 181);");
+        if (m_retrying) {
+            labelText = tr("Reconnecting");
+            labelStyle = QStringLiteral("background-color: rgb(255, 243, 162);");
+            buttonText = tr("Disconnect");
+            buttonStyle = QStringLiteral("background-color: rgb(255, 255, 128);");
+        } else {
+            labelText = m_failure.isEmpty() ? tr("Disconnected") : tr("Failed");
+            labelStyle = m_failure.isEmpty() ? QStringLiteral("background-color: rgb(176, 192, 192);")
+                                             : QStringLiteral("background-color: rgb(255, 192, 192);");
+            buttonText = tr("Connect");
+            buttonStyle = QStringLiteral("background-color: rgb(96, 255, 181);");
+        }
+        toolTip = m_failure;
         break;
     case Connecting:
         labelText = tr("Connecting");
@@ -46,6 +71,7 @@ void ConnectStat::setStat(Stat s)
     if (m_label) {
         m_label->setText(labelText);
         m_label->setStyleSheet(labelStyle);
+        m_label->setToolTip(toolTip);
     }
     if (m_button) {
         m_button->setText(buttonText);
@@ -55,7 +81,7 @@ void ConnectStat::setStat(Stat s)
 
 void ConnectStat::connectBClicked()
 {
-    if (m_stat == Disconnected)
+    if (m_stat == Disconnected && !m_retrying)
         emit askConnect();
     else
         emit askDisconnect();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QtGlobal>
 
 class QLabel;
@@ -22,6 +23,14 @@ public:
     void setStat(Stat s);
     Stat stat() const { return m_stat; }
 
+    // While Disconnected: a reconnection series under way shows "Reconnecting" and offers
+    // "Disconnect", which stops it; otherwise a failure shows "Failed" with the reason as
+    // tool tip. An empty reason clears the failure.
+    void setRetrying(bool f);
+    bool retrying() const { return m_retrying; }
+    void setFailure(const QString &reason);
+    QString failure() const { return m_failure; }
+
 signals:
     void askConnect();
     void askDisconnect();
@@ -30,7 +39,11 @@ private slots:
     void connectBClicked();
 
 private:
+    void show();
+
     QPointer<QLabel> m_label;
     QPointer<QPushButton> m_button;
     Stat m_stat = Disconnected;
+    bool m_retrying = false;
+    QString m_failure;
 };

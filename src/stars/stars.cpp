@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
@@ -16,6 +17,12 @@ QString oneLine(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+// A delay in ms as the log shows it, in seconds.
+QString seconds(int ms)
+{
+    return QString::number(ms / 1000.0, 'g', 3);
 }
 
 // Decimal 32-bit integer, white space around it ignored; 0 when it is not one.
@@ -46,6 +53,14 @@ Stars::Stars(QWidget *parent)
     connect(ss, &QTcpSocket::connected, this, &Stars::connectedToStars);
     connect(ss, &QTcpSocket::disconnected, this, &Stars::disconnectedFromStars);
     connect(ss, &QTcpSocket::readyRead, this, &Stars::receive);
+    connect(ss, &QTcpSocket::errorOccurred, this, &Stars::socketError);
+
+    handshakeTimer = new QTimer(this);
+    handshakeTimer->setSingleShot(true);
+    connect(handshakeTimer, &QTimer::timeout, this, &Stars::handshakeTimedOut);
+    retryTimer = new QTimer(this);
+    retryTimer->setSingleShot(true);
+    connect(retryTimer, &QTimer::timeout, this, &Stars::retryConnection);
 
     connect(ui->hostLE, &QLineEdit::editingFinished, this, &Stars::newHost);
     connect(ui->portLE, &QLineEdit::editingFinished, this, &Stars::newPort);
@@ -117,12 +132,34 @@ bool Stars::isConnected() const
 void Stars::connectToStars()
 {
     if (conStat->stat() == ConnectStat::Connected) {
+        // The user's own Disconnect: no reconnection follows.
+        stopReconnecting();
+        m_closing = true;
         ss->close();
+        return;
+    }
+    // While a series runs the button offers Disconnect: it stops the series.
+    if (m_reconnecting) {
+        stopReconnecting();
+        dropConnection();
+        conStat->setFailure(QString());
+        emit log(tr("Reconnection to Stars stopped"));
         return;
     }
     // A repeated request while the socket is busy changes nothing.
     if (ss->state() != QAbstractSocket::UnconnectedState)
         return;
+    openConnection();
+}
+
+void Stars::openConnection()
+{
+    m_tcpUp = false;
+    m_sessionUp = false;
+    m_closing = false;
+    m_failReason.clear();
+    conStat->setFailure(QString());
+    handshakeTimer->start(m_times.handshakeMs);
 
     // A port outside 16 bits is refused rather than wrapped onto another port.
     int port = toInt32(ui->portLE->text());
@@ -131,15 +168,114 @@ void Stars::connectToStars()
     ss->connectToHost(ui->hostLE->text(), quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
 }
 
+void Stars::dropConnection()
+{
+    handshakeTimer->stop();
+    if (ss->state() == QAbstractSocket::UnconnectedState)
+        return;
+    // Only a socket that was connected reports a disconnection.
+    m_closing = m_tcpUp;
+    ss->abort();
+    m_closing = false;
+}
+
+QString Stars::peerName() const
+{
+    return ui->hostLE->text() + QLatin1Char(':') + ui->portLE->text();
+}
+
 void Stars::connectedToStars()
 {
     // The handshake starts with the server's first line.
+    m_tcpUp = true;
 }
 
 void Stars::disconnectedFromStars()
 {
     conStat->setStat(ConnectStat::Disconnected);
     emit starsIsNotReady();
+
+    handshakeTimer->stop();
+    const bool wasUp = m_sessionUp;
+    m_tcpUp = false;
+    m_sessionUp = false;
+    if (m_closing) {
+        m_closing = false;
+        return;
+    }
+    const QString reason = m_failReason.isEmpty() ? ss->errorString() : m_failReason;
+    if (wasUp)
+        startReconnecting(reason);
+    else
+        attemptFailed(reason);
+}
+
+void Stars::socketError()
+{
+    // Errors of an open connection end in a disconnection, handled there; before the
+    // connection is made there is no disconnection to report the failure.
+    if (m_tcpUp || ss->state() == QAbstractSocket::ConnectedState)
+        return;
+    const QString reason = ss->errorString();
+    dropConnection();
+    attemptFailed(reason);
+}
+
+void Stars::handshakeTimedOut()
+{
+    const QString limit = seconds(m_times.handshakeMs);
+    QString reason;
+    if (!m_tcpUp)
+        reason = tr("no connection within %1 s").arg(limit);
+    else if (conStat->stat() == ConnectStat::Disconnected)
+        reason = tr("no challenge from the server within %1 s").arg(limit);
+    else
+        reason = tr("no answer to the key within %1 s").arg(limit);
+    dropConnection();
+    attemptFailed(reason);
+}
+
+void Stars::attemptFailed(const QString &reason)
+{
+    m_failReason.clear();
+    if (m_reconnecting) {
+        emit log(tr("Reconnection to Stars failed (try %1): %2. Next try in %3 s.")
+                     .arg(m_try)
+                     .arg(reason, seconds(m_retryDelayMs)),
+            failColor);
+        conStat->setFailure(reason);
+        retryTimer->start(m_retryDelayMs);
+        m_retryDelayMs = qMin(2 * m_retryDelayMs, m_times.maxRetryMs);
+        return;
+    }
+    emit log(tr("Can't connect to Stars at [%1]: %2").arg(peerName(), reason), failColor);
+    conStat->setFailure(reason);
+}
+
+void Stars::startReconnecting(const QString &reason)
+{
+    m_reconnecting = true;
+    m_try = 0;
+    m_retryDelayMs = m_times.firstRetryMs;
+    conStat->setRetrying(true);
+    emit log(tr("Connection to Stars lost: %1. Reconnecting in %2 s.").arg(reason, seconds(m_retryDelayMs)), failColor);
+    retryTimer->start(m_retryDelayMs);
+    m_retryDelayMs = qMin(2 * m_retryDelayMs, m_times.maxRetryMs);
+}
+
+void Stars::stopReconnecting()
+{
+    retryTimer->stop();
+    m_reconnecting = false;
+    conStat->setRetrying(false);
+}
+
+void Stars::retryConnection()
+{
+    if (!m_reconnecting || ss->state() != QAbstractSocket::UnconnectedState)
+        return;
+    ++m_try;
+    openConnection();
 }
 
 void Stars::closeConnection()
@@ -157,16 +293,34 @@ void Stars::receive()
 
         switch (conStat->stat()) {
         case ConnectStat::Disconnected:
-            sendKey(line);
+            if (!sendKey(line)) {
+                // Nothing to answer with: the user must mend the key file, so no series goes on.
+                const QString reason = tr("no key in [%1]").arg(QFileInfo(keyFile()).absoluteFilePath());
+                stopReconnecting();
+                dropConnection();
+                attemptFailed(reason);
+                return;
+            }
             conStat->setStat(ConnectStat::Connecting);
             break;
         case ConnectStat::Connecting: {
             const QString accepted = QLatin1String(StarsProtocol::SystemNode) + QLatin1Char(StarsProtocol::HeaderSep)
                 + nameOnStars() + QLatin1Char(' ') + QLatin1String(StarsProtocol::OkWord);
             if (!line.startsWith(accepted)) {
+                // The server's words, with any key it might echo masked.
+                QString verdict = line.simplified();
+                for (const QString &key : qAsConst(keys)) {
+                    if (!key.isEmpty())
+                        verdict.replace(key, QStringLiteral("***"));
+                }
+                m_failReason = tr("the server refused the key: %1").arg(verdict);
                 ss->disconnectFromHost();
                 return;
             }
+            handshakeTimer->stop();
+            m_sessionUp = true;
+            stopReconnecting();
+            conStat->setFailure(QString());
             conStat->setStat(ConnectStat::Connected);
             emit starsIsReady();
             emit log(tr("Connected To Stars"));
@@ -194,12 +348,12 @@ void Stars::readKeys()
         keys << in.readLine().simplified();
 }
 
-void Stars::sendKey(const QString &challenge)
+bool Stars::sendKey(const QString &challenge)
 {
     readKeys();
     if (keys.isEmpty()) {
         emit log(tr("I have no key to exchange with Stars."));
-        return;
+        return false;
     }
     // A negative challenge selects a key inside the list, too.
     int idx = toInt32(challenge) % keys.size();
@@ -209,6 +363,7 @@ void Stars::sendKey(const QString &challenge)
     const QString name = oneLine(nameOnStars());
     emit log(tr("sending key [%1][%2]").arg(name, QStringLiteral("***")));
     ss->write((name + QLatin1Char(' ') + keys.at(idx)).toLatin1() + '\n');
+    return true;
 }
 
 void Stars::dispatch(const QString &line)

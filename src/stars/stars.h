@@ -12,6 +12,7 @@
 
 class QLabel;
 class QTcpSocket;
+class QTimer;
 
 namespace Ui {
 class Stars;
@@ -36,6 +37,24 @@ public:
     void setPort(const QString &port);
 
     ConnectStat::Stat stat() const;
+
+    // Time limits of the link, in ms. The handshake (TCP connection, challenge and verdict
+    // together) must end within handshakeMs. After an unexpected loss of an accepted
+    // connection the client tries again after firstRetryMs, doubling the delay after each
+    // failed try up to maxRetryMs, until it is back or the user disconnects.
+    static constexpr int HandshakeTimeoutMs = 10000;
+    static constexpr int FirstReconnectDelayMs = 1000;
+    static constexpr int MaxReconnectDelayMs = 30000;
+    struct LinkTimes
+    {
+        int handshakeMs = HandshakeTimeoutMs;
+        int firstRetryMs = FirstReconnectDelayMs;
+        int maxRetryMs = MaxReconnectDelayMs;
+    };
+    void setLinkTimes(const LinkTimes &times) { m_times = times; }
+    LinkTimes linkTimes() const { return m_times; }
+    // A reconnection series is under way (waiting for, or making, the next try).
+    bool isReconnecting() const { return m_reconnecting; }
 
     // Captions L01 ... L06, in this order, for the owner to hide or show.
     QList<QLabel *> captionLabels;
@@ -71,10 +90,22 @@ private slots:
     void receive();
     void newHost();
     void newPort();
+    void socketError();
+    void handshakeTimedOut();
+    void retryConnection();
 
 private:
+    void openConnection();
+    // Aborts the socket as the client's own doing: its disconnection is no loss.
+    void dropConnection();
+    // A connection attempt ended without acceptance: reported, and in a series the next try planned.
+    void attemptFailed(const QString &reason);
+    void startReconnecting(const QString &reason);
+    void stopReconnecting();
+    QString peerName() const;
     void readKeys();
-    void sendKey(const QString &challenge);
+    // False, with nothing sent, when there is no key.
+    bool sendKey(const QString &challenge);
     void dispatch(const QString &line);
     QString buildLine(const QString &node, const QString &ch, const QString &to, const QString &content);
     void recordHistory(bool isHost, const QString &text);
@@ -87,4 +118,16 @@ private:
     bool m_busy = false;
     bool logSendingMsg = false;
     QColor sndColor = QColor(0, 200, 120);
+    QColor failColor = QColor(Qt::red);
+
+    LinkTimes m_times;
+    QTimer *handshakeTimer = nullptr;
+    QTimer *retryTimer = nullptr;
+    bool m_tcpUp = false; // the socket reported connected for this attempt
+    bool m_sessionUp = false; // the server accepted the key on this connection
+    bool m_closing = false; // the next disconnection is the client's own doing
+    bool m_reconnecting = false;
+    int m_retryDelayMs = 0; // delay before the next try of the series
+    int m_try = 0; // tries made in the series
+    QString m_failReason; // why the server side ended the attempt, when the client knows
 };

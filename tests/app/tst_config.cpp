@@ -172,6 +172,9 @@ void tst_Config::includeCycle_data()
         << "cycle_a.cfg" << QStringList { "A", "B", "B2", "A2" } << "Include cycle, not read again : \"./cycle_a.cfg\"";
     QTest::newRow("same file twice in a row is no cycle")
         << "twice.cfg" << QStringList { "Inner", "Between", "Inner" } << QString();
+    // Opened, the name would read the file itself again, under an identity of its own each time.
+    QTest::newRow("name with a NUL is not opened") << "nul_self.cfg" << QStringList { "Nul", "After" }
+                                                   << "Can't open config file :  \"nul_self.cfg\\u0000\\u0000x\"";
 }
 
 void tst_Config::includeCycle()

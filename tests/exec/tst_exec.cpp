@@ -117,6 +117,7 @@ private Q_SLOTS:
     void errorEvents();
     void resume_data();
     void resume();
+    void unreadableBlockFileStopsTheRun();
     void resumeMovesAgain_data();
     void resumeMovesAgain();
     void resumeWaitsForFlagsLeftSet_data();
@@ -294,6 +295,17 @@ void tst_Exec::commands_data()
     QTest::newRow("same start in eV and keV: one energy move")
         << Entries { cu, EntrySpec().at("2").blocks(1, { "8.679", "8.979", "9.279" }, { "100", "200" }) } << 1 << moves
         << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 29",
+               "MoveSHolderTo 2" };
+    QTest::newRow("eV positions go out as typed")
+        << Entries { EntrySpec().target("Ni").blocks(0, { "8033", "8283", "8583.5" }, { "100", "200" }) } << 1
+        << QStringList { "SetCurrentEnergy", "SetBlock" }
+        << QStringList { "SetCurrentEnergy 8.033", "SetBlock 0 8033 8283 0 1 100", "SetBlock 1 8283 8583.5 0 1 200" };
+    // 8.033 keV is 8032.999999999999 eV, 8033 eV is 8033 eV: the same 8.033 keV to send.
+    QTest::newRow("8033 eV and 8.033 keV: one energy move")
+        << Entries { EntrySpec().target("Ni").blocks(0, { "8033", "8283" }, { "100" }),
+               EntrySpec().target("Ni").at("2").blocks(1, { "8.033", "8.283" }, { "100" }) }
+        << 1 << moves
+        << QStringList { "SelectAtom 28", "SetCurrentEnergy 8.033", "MoveSHolderTo 1", "SelectAtom 28",
                "MoveSHolderTo 2" };
     QTest::newRow("keV start sent in keV; the same number in eV is another energy")
         << Entries { EntrySpec().blocks(1, { "8.979", "9.079" }, { "100" }),
@@ -672,6 +684,25 @@ void tst_Exec::resume()
     QCOMPARE(promptSpy.count(), prompts);
     if (executed.isEmpty())
         QCOMPARE(after, (QStringList { "SetZentrel 1", "Stop", "SetZentrel 0" }));
+}
+
+void tst_Exec::unreadableBlockFileStopsTheRun()
+{
+    const QString missing = m_dir.filePath(QStringLiteral("gone.prm"));
+    Schedule schedule({ EntrySpec().fromFile(m_blockFile), EntrySpec().at("2").named("b.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    schedule.list.at(0)->ui->BlockDefFile->setText(missing);
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(exec.execP(), 0);
+    QVERIFY(exec.ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
+    QCOMPARE(exec.ctrl()->errMsg(), QStringLiteral("Block file [%1] cannot be read.").arg(missing));
+    QCOMPARE(only(fake.commands, { "SetBlockUnit", "SetBlock", "Start" }), QStringList {});
+    QCOMPARE(fake.commands.mid(fake.commands.size() - 2), (QStringList { "Stop", "SetZentrel 0" }));
 }
 
 void tst_Exec::resumeMovesAgain_data()

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void toUnit();
     void toKeV_data();
     void toKeV();
+    void toEV_data();
+    void toEV();
     void angleRoundTrip_data();
     void angleRoundTrip();
     void spacingChangesAnglesOnly();
@@ -111,6 +113,35 @@ void tst_Units::toKeV()
     QFETCH(double, value);
     QFETCH(double, kev);
     QCOMPARE(Units::toKeV(unit, value), kev);
+}
+
+void tst_Units::toEV_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("ev");
+
+    // Values that a trip through keV would change in their last bit.
+    QTest::newRow("eV 8033 as it is") << 0 << 8033.0 << 8033.0;
+    QTest::newRow("eV 8001 as it is") << 0 << 8001.0 << 8001.0;
+    QTest::newRow("eV 8000.5 as it is") << 0 << 8000.5 << 8000.5;
+    QTest::newRow("keV") << 1 << 8.5 << 8500.0;
+    QTest::newRow("wavelength") << 2 << 12.398424360742055 / 8.5 << 8500.0;
+    QTest::newRow("unit 4") << 4 << 12.0 << 0.0;
+}
+
+// Compared bit for bit: QCOMPARE would let the last bit pass.
+void tst_Units::toEV()
+{
+    QFETCH(int, unit);
+    QFETCH(double, value);
+    QFETCH(double, ev);
+    const double got = Units::toEV(unit, value);
+    QVERIFY2(got == ev, qPrintable(QString::number(got, 'g', 17)));
+    if (unit == UnitEV) {
+        const double back = Units::toUnit(ev, UnitEV);
+        QVERIFY2(back == value, qPrintable(QString::number(back, 'g', 17)));
+    }
 }
 
 void tst_Units::angleRoundTrip_data()

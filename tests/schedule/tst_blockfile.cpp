@@ -199,6 +199,9 @@ void tst_BlockFile::lineLayouts_data()
     QTest::newRow("written: the node's own index after the tag")
         << QByteArray("QN 1\nQB 0 8800 100 2\nQB 1 9200 0 0\n") << QStringList { "8800", "9200" }
         << QList<int> { 100, 0 } << "2";
+    QTest::newRow("written eV positions come back as written")
+        << QByteArray("QN 1\nQB 0 8033 100 2\nQB 1 8001 0 0\n") << QStringList { "8033", "8001" }
+        << QList<int> { 100, 0 } << "2";
     QTest::newRow("written with tokens more") << QByteArray("QN 1\nQB 0 8800 100 2 x\nQB 1 9200 0 0 y z\n")
                                               << QStringList { "8800", "9200" } << QList<int> { 100, 0 } << "2";
     QTest::newRow("another index than the node's is hand-written")

@@ -567,9 +567,9 @@ void tst_BodyTargetLink::droppedCommandsAreShown()
     QCOMPARE(body->droppedCommands(), 2);
 
     // The connection returns: the count is told, and the next outage is named again.
+    // The client comes back by itself once the server is there again.
     QVERIFY(rig->relay.start(rig->dir.filePath("keys"), port));
-    body->stars()->connectToStars();
-    QTRY_VERIFY_WITH_TIMEOUT(body->stars()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(body->stars()->isConnected(), 20000);
     const QString back
         = QStringLiteral("Connected to Stars again: 2 command(s) were not sent while the connection was down.");
     QVERIFY(LogWindow::lines(*body).contains(back));

@@ -1070,6 +1070,13 @@ void tst_ScheduleEdit::blockFileRoundTrip()
         return;
     }
     QVERIFY(a.saveBlockFile(path));
+    // A layout with a node the display unit cannot hold is saved in eV: compare in the file's unit.
+    const QStringList saved = readLines(path);
+    const int fileUnit = saved.value(1).section(QLatin1Char(' '), 1).toInt();
+    if (fileUnit != a.ui->BlockUnit->currentIndex()) {
+        QCOMPARE(fileUnit, 0);
+        a.ui->BlockUnit->setCurrentIndex(fileUnit);
+    }
 
     ScheduleEdit b;
     b.ui->ScanType->setCurrentIndex(a.ui->ScanType->currentIndex());

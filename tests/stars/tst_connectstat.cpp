@@ -14,6 +14,8 @@ private slots:
     void unknownStateChangesNothingOnScreen();
     void buttonAsksByState_data();
     void buttonAsksByState();
+    void retryingAndFailure_data();
+    void retryingAndFailure();
 };
 
 void tst_ConnectStat::showsState_data()
@@ -95,6 +97,63 @@ void tst_ConnectStat::buttonAsksByState()
     QSignalSpy connectSpy(&cs, &ConnectStat::askConnect);
     QSignalSpy disconnectSpy(&cs, &ConnectStat::askDisconnect);
 
+    button.click();
+    QCOMPARE(connectSpy.count(), asksConnect ? 1 : 0);
+    QCOMPARE(disconnectSpy.count(), asksConnect ? 0 : 1);
+}
+
+void tst_ConnectStat::retryingAndFailure_data()
+{
+    QTest::addColumn<ConnectStat::Stat>("stat");
+    QTest::addColumn<bool>("retrying");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("labelText");
+    QTest::addColumn<QString>("labelStyle");
+    QTest::addColumn<QString>("buttonText");
+    QTest::addColumn<bool>("asksConnect");
+
+    const QString grey = "background-color: rgb(176, 192, 192);";
+    const QString yellow = "background-color: rgb(255, 243, 162);";
+    const QString red = "background-color: rgb(255, 192, 192);";
+    QTest::newRow("failure shown while disconnected") << ConnectStat::Disconnected << false << "Connection refused"
+                                                      << "Failed" << red << "Connect" << true;
+    QTest::newRow("reconnecting offers disconnect") << ConnectStat::Disconnected << true << ""
+                                                    << "Reconnecting" << yellow << "Disconnect" << false;
+    QTest::newRow("reconnecting hides the failure") << ConnectStat::Disconnected << true << "Connection refused"
+                                                    << "Reconnecting" << yellow << "Disconnect" << false;
+    QTest::newRow("a try's handshake shows connecting") << ConnectStat::Connecting << true << ""
+                                                        << "Connecting" << yellow << "Connecting" << false;
+    QTest::newRow("connected hides an old failure") << ConnectStat::Connected << false << "Connection refused"
+                                                    << "Connected"
+                                                    << "background-color: rgb(211, 255, 241);"
+                                                    << "Disconnect" << false;
+    QTest::newRow("cleared failure") << ConnectStat::Disconnected << false << ""
+                                     << "Disconnected" << grey << "Connect" << true;
+}
+
+void tst_ConnectStat::retryingAndFailure()
+{
+    QFETCH(ConnectStat::Stat, stat);
+    QFETCH(bool, retrying);
+    QFETCH(QString, failure);
+    QFETCH(bool, asksConnect);
+    QLabel label;
+    QPushButton button;
+    ConnectStat cs;
+    cs.setWidgets(&label, &button);
+    cs.setFailure(QStringLiteral("an older failure"));
+    cs.setRetrying(retrying);
+    cs.setFailure(failure);
+    cs.setStat(stat);
+
+    QTEST(label.text(), "labelText");
+    QTEST(label.styleSheet(), "labelStyle");
+    QTEST(button.text(), "buttonText");
+    // The reason stays readable on the label while disconnected.
+    QCOMPARE(label.toolTip(), stat == ConnectStat::Disconnected ? failure : QString());
+
+    QSignalSpy connectSpy(&cs, &ConnectStat::askConnect);
+    QSignalSpy disconnectSpy(&cs, &ConnectStat::askDisconnect);
     button.click();
     QCOMPARE(connectSpy.count(), asksConnect ? 1 : 0);
     QCOMPARE(disconnectSpy.count(), asksConnect ? 0 : 1);

@@ -29,8 +29,11 @@ public:
             while (QTcpSocket *s = server.nextPendingConnection()) {
                 ++connections;
                 peer = s;
+                s->write(greeting);
                 connect(s, &QTcpSocket::readyRead, this, [this, s] {
                     received += s->readAll();
+                    if (!replyToKey.isEmpty() && received.endsWith('\n'))
+                        s->write(replyToKey);
                     emit gotData();
                 });
                 connect(s, &QTcpSocket::disconnected, this, [this] { ++closed; });
@@ -46,6 +49,8 @@ public:
 
     QTcpServer server;
     QPointer<QTcpSocket> peer;
+    QByteArray greeting; // sent on every new connection
+    QByteArray replyToKey; // sent whenever a complete line has arrived
     QByteArray received;
     int connections = 0;
     int closed = 0;
@@ -61,6 +66,18 @@ void captureDebug(QtMsgType, const QMessageLogContext &, const QString &msg)
 }
 
 const QByteArray DefaultKeys = "k0\nk1\nk2\n";
+
+// Short link times for the tests of failures and reconnection, ms.
+Stars::LinkTimes quickTimes(int handshakeMs)
+{
+    Stars::LinkTimes t;
+    t.handshakeMs = handshakeMs;
+    t.firstRetryMs = 20;
+    t.maxRetryMs = 80;
+    return t;
+}
+
+const QString FailedStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
 
 } // namespace
 
@@ -93,8 +110,11 @@ private slots:
     void builtInAnswers();
     void routing_data();
     void routing();
+    void failedAttempt_data();
+    void failedAttempt();
     void userDisconnect();
     void serverDropThenReconnect();
+    void userDisconnectStopsReconnecting();
     void destroyWhileConnected();
     void historyGrowsOnlyOnChange();
     void historyReading();
@@ -303,10 +323,12 @@ void tst_Stars::noKey_data()
     const QString path = "[%1]";
     QTest::newRow("empty key file") << true
                                     << QStringList { "opening key file " + path,
-                                           "I have no key to exchange with Stars." };
+                                           "I have no key to exchange with Stars.",
+                                           "Can't connect to Stars at [%2]: no key in " + path };
     QTest::newRow("missing key file") << false
                                       << QStringList { "opening key file " + path, "Can't open key file " + path,
-                                             "I have no key to exchange with Stars." };
+                                             "I have no key to exchange with Stars.",
+                                             "Can't connect to Stars at [%2]: no key in " + path };
 }
 
 void tst_Stars::noKey()
@@ -322,24 +344,31 @@ void tst_Stars::noKey()
     }
     const QString keyPath = QDir(tmp->path()).absoluteFilePath("node.key");
     for (QString &l : logs)
-        l.replace("[%1]", "[" + keyPath + "]");
+        l.replace("[%1]", "[" + keyPath + "]").replace("[%2]", "[127.0.0.1:" + s.port() + "]");
 
     QStringList logged;
     connect(&s, &Stars::log, this, [&](const QString &m) { logged << m; });
     QSignalSpy notReady(&s, &Stars::starsIsNotReady);
 
+    // Reported at once: the client hangs up, having sent nothing, and is Disconnected.
     s.connectToStars();
     QTRY_VERIFY(srv.peer);
     srv.send("1\n");
-    QTRY_COMPARE(s.stat(), ConnectStat::Connecting);
+    QTRY_COMPARE(logged.size(), logs.size());
     QCOMPARE(logged, logs);
-
-    // The server's next line is no acceptance: the client hangs up, having sent nothing.
-    srv.send("System>Pelnor Er: no key\n");
-    QTRY_COMPARE(srv.closed, 1);
-    QTRY_COMPARE(notReady.count(), 1);
     QCOMPARE(s.stat(), ConnectStat::Disconnected);
+    QCOMPARE(notReady.count(), 1);
+    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Failed"));
+    QVERIFY(!s.isReconnecting());
+    QTRY_COMPARE(srv.closed, 1);
     QCOMPARE(srv.received, QByteArray());
+
+    // Once the file is mended, Connect works.
+    writeFile("node.key", DefaultKeys);
+    srv.peer.clear();
+    QVERIFY(handshake(s, srv));
+    QCOMPARE(srv.connections, 2);
+    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Connected"));
 }
 
 void tst_Stars::verdict_data()
@@ -787,6 +816,65 @@ void tst_Stars::routing()
     QCOMPARE(m.firstParam, firstParam);
 }
 
+void tst_Stars::failedAttempt_data()
+{
+    QTest::addColumn<QByteArray>("greeting"); // "-" for no server at all
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("connection refused") << QByteArray("-") << QByteArray() << "Connection refused";
+    QTest::newRow("TCP accepted, no challenge")
+        << QByteArray() << QByteArray() << "no challenge from the server within 0.2 s";
+    QTest::newRow("challenge, no verdict") << QByteArray("0\n") << QByteArray() << "no answer to the key within 0.2 s";
+    QTest::newRow("key refused") << QByteArray("0\n") << QByteArray("System>Pelnor Er: Bad key\n")
+                                 << "the server refused the key: System>Pelnor Er: Bad key";
+    QTest::newRow("key echoed in the refusal is masked")
+        << QByteArray("0\n") << QByteArray("System>Pelnor Er: Bad key k0\n")
+        << "the server refused the key: System>Pelnor Er: Bad key ***";
+}
+
+void tst_Stars::failedAttempt()
+{
+    QFETCH(QByteArray, greeting);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, reason);
+
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    s.setLinkTimes(quickTimes(200));
+    if (greeting == "-")
+        srv.server.close();
+    else
+        srv.greeting = greeting;
+    srv.replyToKey = reply;
+    QStringList logged;
+    QList<QColor> colours;
+    connect(&s, &Stars::log, this, [&](const QString &m, const QColor &c) {
+        logged << m;
+        colours << c;
+    });
+    auto *status = s.findChild<QLabel *>("statusL");
+    auto *button = s.findChild<QPushButton *>("connectB");
+
+    button->click();
+    const QString failure = "Can't connect to Stars at [127.0.0.1:" + s.port() + "]: " + reason;
+    QTRY_VERIFY(logged.contains(failure));
+    QCOMPARE(colours.at(logged.indexOf(failure)), QColor(Qt::red));
+    QCOMPARE(s.stat(), ConnectStat::Disconnected);
+    QCOMPARE(status->text(), QStringLiteral("Failed"));
+    QCOMPARE(status->styleSheet(), FailedStyle);
+    QCOMPARE(status->toolTip(), reason);
+    QCOMPARE(button->text(), QStringLiteral("Connect"));
+    // A failed attempt of the user's is not tried again by itself, and a new Connect starts afresh.
+    QVERIFY(!s.isReconnecting());
+    if (greeting != "-") {
+        QCOMPARE(srv.connections, 1);
+        button->click();
+        QTRY_COMPARE(srv.connections, 2);
+    }
+}
+
 void tst_Stars::userDisconnect()
 {
     Stars s;
@@ -802,6 +890,7 @@ void tst_Stars::userDisconnect()
     QCOMPARE(s.stat(), ConnectStat::Disconnected);
     QCOMPARE(button->text(), QStringLiteral("Connect"));
     QTRY_COMPARE(srv.closed, 1);
+    QVERIFY(!s.isReconnecting());
 }
 
 void tst_Stars::serverDropThenReconnect()
@@ -809,22 +898,76 @@ void tst_Stars::serverDropThenReconnect()
     Stars s;
     FakeServer srv;
     prepare(s, srv);
+    s.setLinkTimes(quickTimes(5000));
     QVERIFY(handshake(s, srv));
     QSignalSpy notReady(&s, &Stars::starsIsNotReady);
     QSignalSpy ready(&s, &Stars::starsIsReady);
+    QStringList logged;
+    connect(&s, &Stars::log, this, [&](const QString &m) { logged << m; });
+    auto *status = s.findChild<QLabel *>("statusL");
+    const quint16 port = srv.port();
 
+    // The server goes away: each try fails, the delay doubles up to its limit.
+    srv.server.close();
     srv.peer->abort();
     QTRY_COMPARE(notReady.count(), 1);
-    QCOMPARE(s.stat(), ConnectStat::Disconnected);
-    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(s.findChild<QPushButton *>("connectB")->text(), QStringLiteral("Disconnect"));
+    QCOMPARE(status->text(), QStringLiteral("Reconnecting"));
+    QSignalSpy ask(&s, &Stars::sendingAskToStars);
     s.sendCmd("", "Dravik", "RemoteOn");
+    QVERIFY(ask.at(0).at(0).toString().startsWith("Stars is not ready ("));
+    QTRY_VERIFY(logged.filter("(try 4)").size() == 1);
+    QVERIFY(s.isReconnecting());
+    QVERIFY(logged.first().startsWith("Connection to Stars lost: "));
+    QVERIFY(logged.first().endsWith("Reconnecting in 0.02 s."));
+    const QStringList next { "0.04", "0.08", "0.08", "0.08" };
+    for (int n = 1; n <= 4; ++n) {
+        const QStringList tries = logged.filter(QStringLiteral("(try %1)").arg(n));
+        QCOMPARE(tries.size(), 1);
+        QCOMPARE(tries.first(),
+            QStringLiteral("Reconnection to Stars failed (try %1): Connection refused. Next try in %2 s.")
+                .arg(n)
+                .arg(next[n - 1]));
+    }
 
-    srv.peer.clear();
-    QVERIFY(handshake(s, srv));
-    QCOMPARE(ready.count(), 1);
+    // Back: the next try is accepted, announced as the first connection was.
+    srv.greeting = "0\n";
+    srv.replyToKey = "System>Pelnor Ok:\n";
+    QVERIFY(srv.server.listen(QHostAddress::LocalHost, port));
+    QTRY_COMPARE(ready.count(), 1);
+    QVERIFY(!s.isReconnecting());
+    QCOMPARE(status->text(), QStringLiteral("Connected"));
+    QCOMPARE(logged.last(), QStringLiteral("Connected To Stars"));
     QCOMPARE(srv.connections, 2);
+    srv.received.clear();
     s.sendCmd("", "Dravik", "RemoteOn");
     QTRY_COMPARE(srv.received, QByteArray("Pelnor>Dravik RemoteOn\n"));
+}
+
+void tst_Stars::userDisconnectStopsReconnecting()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    s.setLinkTimes(quickTimes(5000));
+    QVERIFY(handshake(s, srv));
+    QStringList logged;
+    connect(&s, &Stars::log, this, [&](const QString &m) { logged << m; });
+    const quint16 port = srv.port();
+    srv.server.close();
+    srv.peer->abort();
+    QTRY_VERIFY(logged.filter("(try 1)").size() == 1);
+
+    auto *button = s.findChild<QPushButton *>("connectB");
+    button->click();
+    QVERIFY(!s.isReconnecting());
+    QCOMPARE(logged.last(), QStringLiteral("Reconnection to Stars stopped"));
+    QCOMPARE(button->text(), QStringLiteral("Connect"));
+    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Disconnected"));
+
+    // Several retry delays later the server is back, and nothing has tried it.
+    QVERIFY(srv.server.listen(QHostAddress::LocalHost, port));
+    QVERIFY(!QTest::qWaitFor([&] { return srv.connections > 1; }, 400));
 }
 
 void tst_Stars::destroyWhileConnected()

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 class tst_StarsRelay : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,9 @@ private slots:
     void lineLengthLimit_data();
     void lineLengthLimit();
     void relayEnds();
+    void watchedNamesBounded();
+    void nodeThatDoesNotReadIsDropped();
+    void idleConnectionsAtTheDescriptorLimit();
 
 private:
     std::unique_ptr<Stars> client(const QString &name, const QString &keyFile = QString());
@@ -273,6 +278,10 @@ void tst_StarsRelay::subscription()
 void tst_StarsRelay::relayDropThenReconnect()
 {
     auto pelnor = client("Pelnor");
+    Stars::LinkTimes quick;
+    quick.firstRetryMs = 20;
+    quick.maxRetryMs = 100;
+    pelnor->setLinkTimes(quick);
     pelnor->connectToStars();
     QTRY_VERIFY(pelnor->isConnected());
     QSignalSpy notReady(pelnor.get(), &Stars::starsIsNotReady);
@@ -284,10 +293,12 @@ void tst_StarsRelay::relayDropThenReconnect()
     QCOMPARE(pelnor->stat(), ConnectStat::Disconnected);
     relay->proc.waitForFinished(5000);
 
+    // The client tries again by itself until the relay is back.
+    QVERIFY(pelnor->isReconnecting());
     QVERIFY(relay->start(keyDir, port));
-    pelnor->connectToStars();
     QTRY_COMPARE(ready.count(), 1);
     QVERIFY(pelnor->isConnected());
+    QVERIFY(!pelnor->isReconnecting());
 }
 
 void tst_StarsRelay::spoofedSenderAndEndlessLine()
@@ -361,6 +372,109 @@ void tst_StarsRelay::relayEnds()
     QVERIFY(other.start(keyDir));
     other.proc.terminate();
     QVERIFY(other.proc.waitForFinished(5000));
+}
+
+void tst_StarsRelay::watchedNamesBounded()
+{
+    delete relay;
+    relay = new RelayProcess;
+    QVERIFY(relay->start(keyDir, 0, { "--max-watch", "3" }));
+    const auto ask = [](QTcpSocket &sock, const QByteArray &request) {
+        sock.write("Other>System " + request + '\n');
+        if (!QTest::qWaitFor([&] { return sock.canReadLine(); }))
+            return QByteArray("<no answer>");
+        return sock.readLine().trimmed();
+    };
+    const QByteArray ok = "System>Other @flgon Ok:";
+    const QByteArray tooMany = "System>Other @flgon Er: Too many watched nodes (at most 3).";
+
+    QTcpSocket other;
+    QVERIFY(rawLogin(other, "Other", { "o0" }));
+    QCOMPARE(ask(other, "flgon A"), ok);
+    QCOMPARE(ask(other, "flgon B"), ok);
+    QCOMPARE(ask(other, "flgon C"), ok);
+    QCOMPARE(ask(other, "flgon D"), tooMany);
+    QCOMPARE(ask(other, "flgon A"), ok); // already watched: no further place taken
+    QCOMPARE(ask(other, "flgoff Z"), QByteArray("System>Other @flgoff Ok:")); // never watched: frees nothing
+    QCOMPARE(ask(other, "flgon D"), tooMany);
+    QCOMPARE(ask(other, "flgoff B"), QByteArray("System>Other @flgoff Ok:"));
+    QCOMPARE(ask(other, "flgon D"), ok);
+
+    // The names of a node that left are gone with it.
+    other.abort();
+    std::unique_ptr<QTcpSocket> again;
+    // Refused as long as the relay has not yet seen the first connection go.
+    QTRY_VERIFY((again = std::make_unique<QTcpSocket>(), rawLogin(*again, "Other", { "o0" })));
+    QCOMPARE(ask(*again, "flgon E"), ok);
+    QCOMPARE(ask(*again, "flgon F"), ok);
+    QCOMPARE(ask(*again, "flgon G"), ok);
+    QCOMPARE(ask(*again, "flgon H"), tooMany);
+}
+
+void tst_StarsRelay::nodeThatDoesNotReadIsDropped()
+{
+    delete relay;
+    relay = new RelayProcess;
+    QVERIFY(relay->start(keyDir, 0, { "--max-queue", "65536" }));
+    auto dravik = client("Dravik");
+    dravik->connectToStars();
+    QTRY_VERIFY(dravik->isConnected());
+    QSignalSpy answers(dravik.get(), &Stars::anyAns);
+
+    QTcpSocket slow;
+    QVERIFY(rawLogin(slow, "Other", { "o0" }));
+    slow.setReadBufferSize(1024); // it stops reading once that much is buffered
+
+    QByteArray relayLog;
+    const QString block(16000, QLatin1Char('x'));
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+        for (int i = 0; i < 64; ++i)
+            dravik->sendCmdV("", "Other", "Data", block);
+        relayLog += relay->proc.readAllStandardError();
+        return relayLog.contains("dropping node Other");
+    }()),
+        20000);
+
+    // The others are still served, and the dropped node is gone.
+    dravik->sendCmd("", "System", "listnodes");
+    QTRY_VERIFY(!answers.isEmpty() && lastMsg(answers).msg == "listnodes");
+    QCOMPARE(lastMsg(answers).params, QStringList { "Dravik" });
+}
+
+void tst_StarsRelay::idleConnectionsAtTheDescriptorLimit()
+{
+    // 64 descriptors leave room for 32 connections; 40 open and never log in.
+    delete relay;
+    relay = new RelayProcess;
+    relay->proc.setChildProcessModifier([] {
+        const rlimit lim { 64, 64 };
+        setrlimit(RLIMIT_NOFILE, &lim);
+    });
+    QVERIFY(relay->start(keyDir, 0, { "--login-timeout", "500" }));
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, relay->port);
+    }
+    const auto challenged = [&idle] {
+        int n = 0;
+        for (const auto &s : idle)
+            n += s->bytesAvailable() > 0 ? 1 : 0;
+        return n;
+    };
+    QTRY_COMPARE(challenged(), 32);
+    QByteArray relayLog;
+    QTRY_VERIFY((relayLog += relay->proc.readAllStandardError()).contains("not accepting more"));
+
+    // A real login waits in the queue until the idle ones have been dropped, then gets in.
+    auto pelnor = client("Pelnor");
+    pelnor->connectToStars();
+    QTRY_VERIFY(pelnor->isConnected());
+    QTRY_VERIFY((relayLog += relay->proc.readAllStandardError()).contains("accepting connections again"));
+    QVERIFY(relayLog.contains("no login within 500 ms"));
+    for (const auto &s : idle)
+        QTRY_COMPARE(s->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(relay->proc.state(), QProcess::Running);
 }
 
 QTEST_MAIN(tst_StarsRelay)

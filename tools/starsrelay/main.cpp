@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <climits>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -25,7 +26,21 @@ int main(int argc, char **argv)
     const QCommandLineOption maxLineOpt(
         "max-line", "Longest accepted line in bytes (default 65536).", "bytes", "65536");
     const QCommandLineOption stdinOpt("exit-with-stdin", "Exit when standard input is closed.");
-    parser.addOptions({ addressOpt, portOpt, keyDirOpt, challengeOpt, maxLineOpt, stdinOpt });
+    const QCommandLineOption loginOpt("login-timeout",
+        QStringLiteral("A connection that has not logged in after this many ms is closed (default %1).")
+            .arg(StarsRelay::DefaultLoginTimeoutMs),
+        "ms", QString::number(StarsRelay::DefaultLoginTimeoutMs));
+    const QCommandLineOption queueOpt("max-queue",
+        QStringLiteral("A node with more unread bytes queued is dropped (default %1).")
+            .arg(StarsRelay::DefaultMaxQueueBytes),
+        "bytes", QString::number(StarsRelay::DefaultMaxQueueBytes));
+    const QCommandLineOption watchOpt("max-watch",
+        QStringLiteral("Names one node may watch with flgon (default %1).").arg(StarsRelay::DefaultMaxWatched), "count",
+        QString::number(StarsRelay::DefaultMaxWatched));
+    const QCommandLineOption connectionsOpt("max-connections",
+        "Connections open at once (default and most: the descriptor limit less a reserve).", "count", "0");
+    parser.addOptions({ addressOpt, portOpt, keyDirOpt, challengeOpt, maxLineOpt, stdinOpt, loginOpt, queueOpt,
+        watchOpt, connectionsOpt });
     parser.process(app);
 
     StarsRelay::Options options;
@@ -54,6 +69,26 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "starsrelay: bad line length [%s]\n", qPrintable(parser.value(maxLineOpt)));
         return 2;
     }
+
+    // Positive whole numbers, each read the same way.
+    const auto positive = [&parser](const QCommandLineOption &opt, qint64 &out, bool zeroAllowed) {
+        bool isNumber = false;
+        out = parser.value(opt).toLongLong(&isNumber);
+        if (!isNumber || out < (zeroAllowed ? 0 : 1)) {
+            std::fprintf(stderr, "starsrelay: bad %s [%s]\n", qPrintable(opt.names().constLast()),
+                qPrintable(parser.value(opt)));
+            return false;
+        }
+        return true;
+    };
+    qint64 login = 0, queue = 0, watch = 0, connections = 0;
+    if (!positive(loginOpt, login, false) || !positive(queueOpt, queue, false) || !positive(watchOpt, watch, false)
+        || !positive(connectionsOpt, connections, true))
+        return 2;
+    options.loginTimeoutMs = int(qMin<qint64>(login, INT_MAX));
+    options.maxQueueBytes = queue;
+    options.maxWatched = int(qMin<qint64>(watch, INT_MAX));
+    options.maxConnections = int(qMin<qint64>(connections, INT_MAX));
 
     StarsRelay relay(options);
     QString error;

@@ -22,6 +22,7 @@ inline constexpr char ErNodeMissing[] = "Er: Node name is missing.";
 inline constexpr char ErCommandNotFound[] = "Er: Command [%1] not found.";
 inline constexpr char ErNodeNotConnected[] = "Er: Node [%1] is not connected.";
 inline constexpr char ErWrongSender[] = "Er: Sender [%1] is not this connection's node.";
+inline constexpr char ErTooManyWatched[] = "Er: Too many watched nodes (at most %1).";
 
 // Events sent to the subscribers of a node, with that node as the sender.
 inline constexpr char EvConnected[] = "_Connected";

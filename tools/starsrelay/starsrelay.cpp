@@ -9,8 +9,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -52,12 +54,34 @@ bool isRequest(const QByteArray &cmd)
 
 } // namespace
 
+namespace {
+
+// The descriptors this process may open.
+int descriptorLimit()
+{
+    rlimit lim {};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY || lim.rlim_cur > 1000000)
+        return 1000000;
+    return int(lim.rlim_cur);
+}
+
+} // namespace
+
 StarsRelay::StarsRelay(const Options &options, QObject *parent)
     : QObject(parent)
     , m_options(options)
+    , m_acceptRetry(new QTimer(this))
     , m_server(new QTcpServer(this))
 {
+    // At the descriptor limit accepting fails while the listening socket stays readable,
+    // and the event loop would spin: the relay stops short of it.
+    const int fit = qMax(1, descriptorLimit() - ReservedDescriptors);
+    m_maxConnections = m_options.maxConnections > 0 ? qMin(m_options.maxConnections, fit) : fit;
+    m_acceptRetry->setSingleShot(true);
+    connect(m_acceptRetry, &QTimer::timeout, this, &StarsRelay::resumeAccepting);
+    m_server->setMaxPendingConnections(1);
     connect(m_server, &QTcpServer::newConnection, this, &StarsRelay::newConnection);
+    connect(m_server, &QTcpServer::acceptError, this, &StarsRelay::acceptFailed);
 }
 
 bool StarsRelay::listen(QString *error)
@@ -81,7 +105,12 @@ quint16 StarsRelay::port() const
 
 void StarsRelay::newConnection()
 {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+    // Beyond the limit a connection stays pending, and the server takes no further one
+    // (at most one pending): the rest wait in the system's queue.
+    while (m_peers.size() < m_maxConnections) {
+        QTcpSocket *socket = m_server->nextPendingConnection();
+        if (!socket)
+            break;
         Peer peer;
         peer.socket = socket;
         peer.address = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
@@ -93,10 +122,51 @@ void StarsRelay::newConnection()
         // Queued, so that a peer never vanishes while one of its lines is handled.
         connect(
             socket, &QTcpSocket::disconnected, this, [this, socket] { peerGone(socket); }, Qt::QueuedConnection);
+        // A connection that never logs in would hold its descriptor for ever.
+        QTimer::singleShot(m_options.loginTimeoutMs, socket, [this, socket] { loginTimedOut(socket); });
 
         logEvent(QStringLiteral("connection from %1").arg(peer.address));
         send(socket, QByteArray::number(peer.challenge));
     }
+    if (m_peers.size() >= m_maxConnections && !m_paused) {
+        m_paused = true;
+        m_server->pauseAccepting();
+        logEvent(QStringLiteral("%1 connections open: not accepting more until one closes").arg(m_peers.size()));
+    }
+}
+
+void StarsRelay::acceptFailed()
+{
+    // The listening socket stays readable: accepting again at once would spin.
+    if (!m_paused)
+        logEvent(QStringLiteral("cannot accept: %1; trying again in %2 ms")
+                     .arg(m_server->errorString())
+                     .arg(AcceptRetryDelayMs));
+    m_paused = true;
+    m_server->pauseAccepting();
+    m_acceptRetry->start(AcceptRetryDelayMs);
+}
+
+void StarsRelay::resumeAccepting()
+{
+    if (!m_paused)
+        return;
+    newConnection(); // the one left pending
+    if (m_peers.size() >= m_maxConnections)
+        return;
+    m_paused = false;
+    m_acceptRetry->stop();
+    logEvent(QStringLiteral("accepting connections again"));
+    m_server->resumeAccepting();
+}
+
+void StarsRelay::loginTimedOut(QTcpSocket *socket)
+{
+    const auto it = m_peers.constFind(socket);
+    if (it == m_peers.constEnd() || !it->node.isEmpty())
+        return;
+    logEvent(QStringLiteral("closing %1: no login within %2 ms").arg(it->address).arg(m_options.loginTimeoutMs));
+    socket->abort();
 }
 
 void StarsRelay::readPeer(QTcpSocket *socket)
@@ -133,14 +203,20 @@ void StarsRelay::peerGone(QTcpSocket *socket)
 {
     const Peer peer = m_peers.take(socket);
     socket->deleteLater();
+    resumeAccepting();
     if (peer.node.isEmpty()) {
         logEvent(QStringLiteral("connection from %1 closed").arg(peer.address));
         return;
     }
     if (m_nodes.value(peer.node) == socket)
         m_nodes.remove(peer.node);
-    for (QSet<QString> &subscribers : m_subscribers)
-        subscribers.remove(peer.node);
+    // Nothing of a node outlives it: its subscriptions go, and sets left empty with them.
+    if (m_watchCount.remove(peer.node)) {
+        for (auto it = m_subscribers.begin(); it != m_subscribers.end();) {
+            it->remove(peer.node);
+            it = it->isEmpty() ? m_subscribers.erase(it) : std::next(it);
+        }
+    }
     logEvent(QStringLiteral("node %1 disconnected").arg(peer.node));
     notifyWatchers(peer.node, EvDisconnected);
 }
@@ -233,10 +309,27 @@ void StarsRelay::systemRequest(
             return;
         }
         const QString watched = QString::fromLatin1(params.first());
-        if (cmd == FlgOn)
-            m_subscribers[watched].insert(peer.node);
-        else
-            m_subscribers[watched].remove(peer.node);
+        if (cmd == FlgOn) {
+            QSet<QString> &subscribers = m_subscribers[watched];
+            if (!subscribers.contains(peer.node)) {
+                if (m_watchCount.value(peer.node) >= m_options.maxWatched) {
+                    if (subscribers.isEmpty())
+                        m_subscribers.remove(watched);
+                    answer(peer.socket, from, cmd, QString::fromLatin1(ErTooManyWatched).arg(m_options.maxWatched));
+                    return;
+                }
+                subscribers.insert(peer.node);
+                ++m_watchCount[peer.node];
+            }
+        } else {
+            const auto it = m_subscribers.find(watched);
+            if (it != m_subscribers.end() && it->remove(peer.node)) {
+                if (it->isEmpty())
+                    m_subscribers.erase(it);
+                if (--m_watchCount[peer.node] == 0)
+                    m_watchCount.remove(peer.node);
+            }
+        }
         answer(peer.socket, from, cmd, QString::fromLatin1(Ok));
     } else {
         answer(peer.socket, from, cmd, QString::fromLatin1(ErCommandNotFound).arg(QString::fromLatin1(cmd)));
@@ -275,8 +368,17 @@ bool StarsRelay::keyMatches(const QString &node, qint32 challenge, const QString
 
 void StarsRelay::send(QTcpSocket *socket, const QByteArray &line)
 {
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        socket->write(line + '\n');
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket->write(line + '\n');
+    // A peer that does not read would make the relay hold all it is sent.
+    if (socket->bytesToWrite() > m_options.maxQueueBytes) {
+        const Peer peer = m_peers.value(socket);
+        logEvent(QStringLiteral("dropping %1: %2 bytes not read")
+                     .arg(peer.node.isEmpty() ? peer.address : QStringLiteral("node ") + peer.node)
+                     .arg(socket->bytesToWrite()));
+        socket->abort();
+    }
 }
 
 void StarsRelay::logEvent(const QString &text)

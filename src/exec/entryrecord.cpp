@@ -1,0 +1,62 @@
+#include "entryrecord.h"
+
+#include "app/setuptables.h"
+#include "physics/xraydatabase.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
+#include "schedule/scheduleedit.h"
+
+#include "ui_scheduleedit.h"
+
+EntryRecord EntryRecord::fromEntry(const ScheduleEdit &e, int index)
+{
+    const SetupTables &tables = SetupTables::instance();
+    EntryRecord r;
+    r.index = index;
+    r.exec = e.ui->Exec->isChecked();
+    r.holder = e.ui->HolderNo->text();
+    r.element = e.targetElementName();
+    r.atomicNumber = e.targetAtomicNumber();
+    r.edgeIndex = e.edgeIndex();
+    r.edge = XrayDataBase::edgeNames().value(r.edgeIndex);
+    r.edgeEnergy = e.edgeEnergy();
+    r.hocmMode = SetupTables::modeIndexFor(tables.hocModes, tables.defaultHocMode, r.edgeEnergy);
+    r.monoMode = SetupTables::modeIndexFor(tables.monoModes, tables.defaultMonoMode, r.edgeEnergy);
+    r.dataFile = e.ui->DataFile->text();
+    r.scanType = e.ui->ScanType->currentIndex();
+    r.blockKind = e.ui->BlockDefType->currentIndex();
+    r.stdType = e.ui->StdBlockType->currentIndex();
+    r.dark = e.ui->MeasDark->currentIndex();
+
+    const OneBlocks *blocks = e.activeBlocks();
+    if (blocks->nodeCount() > 0)
+        r.startValue = blocks->node(0)->valueInUnit();
+    const int n = qMin(e.ui->Blocks->value(), blocks->nodeCount() - 1);
+    for (int i = 0; i < n; ++i)
+        r.blocks.append({ blocks->node(i)->points(), e.measTime(i) });
+    return r;
+}
+
+int EntryRecord::points() const
+{
+    int sum = 0;
+    for (const Block &b : blocks)
+        sum += b.points;
+    return sum;
+}
+
+double EntryRecord::timeSum() const
+{
+    double sum = 0;
+    for (const Block &b : blocks)
+        sum += b.seconds;
+    return sum;
+}
+
+double EntryRecord::pointSeconds() const
+{
+    double sum = 0;
+    for (const Block &b : blocks)
+        sum += b.points * b.seconds;
+    return sum;
+}

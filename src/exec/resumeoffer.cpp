@@ -1,0 +1,112 @@
+#include "resumeoffer.h"
+
+#include <QLocale>
+
+namespace {
+
+constexpr int DataFileField = 4; // of a schedule row
+
+bool rowMatches(const QStringList &recorded, const QStringList &loaded)
+{
+    if (recorded == loaded)
+        return true;
+    if (loaded.size() != recorded.size() || loaded.size() <= DataFileField
+        || !loaded[DataFileField].simplified().isEmpty())
+        return false;
+    QStringList filled = loaded;
+    filled[DataFileField] = recorded[DataFileField];
+    return filled == recorded;
+}
+
+} // namespace
+
+ResumeOffer::ResumeOffer(const RunHistory::Unfinished &run)
+    : m_run(run)
+{
+    if (run.runningIndex >= 0)
+        m_that = run.runningIndex;
+    else if (!run.doneIndices.isEmpty())
+        m_that = run.doneIndices.last() + 1;
+    const int count = entryCount();
+    if (count > 0 && m_that >= count)
+        m_that = -1;
+}
+
+int ResumeOffer::entryCount() const
+{
+    return int(qMax<qsizetype>(m_run.rows.size(), m_run.run.entryCount));
+}
+
+int ResumeOffer::nextEntry() const
+{
+    return m_that >= 0 && m_that + 1 < entryCount() ? m_that + 1 : -1;
+}
+
+ResumeOffer::Match ResumeOffer::compare(const QList<QStringList> &rows) const
+{
+    if (m_run.rows.isEmpty() && m_run.run.scheduleHash.isEmpty())
+        return Match::NotRecorded;
+    if (!m_run.run.scheduleHash.isEmpty() && RunHistory::scheduleHash(rows) == m_run.run.scheduleHash)
+        return Match::Same;
+    if (m_run.rows.isEmpty() || rows.size() != m_run.rows.size())
+        return Match::Changed;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rowMatches(m_run.rows[i], rows[i]))
+            return Match::Changed;
+    }
+    return Match::Same;
+}
+
+QString ResumeOffer::numberList(const QList<int> &indices)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < indices.size();) {
+        qsizetype j = i;
+        while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1)
+            ++j;
+        if (j - i >= 2) {
+            parts << QStringLiteral("%1–%2").arg(indices[i] + 1).arg(indices[j] + 1);
+        } else {
+            for (qsizetype k = i; k <= j; ++k)
+                parts << QString::number(indices[k] + 1);
+        }
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString ResumeOffer::text(Match match) const
+{
+    const QLocale locale;
+    const auto when = [&locale](const QDateTime &t) { return locale.toString(t.toLocalTime(), QLocale::ShortFormat); };
+    QStringList lines;
+    lines << tr("The last run did not end. It started %1 with the schedule %2.")
+                 .arg(when(m_run.run.started),
+                     m_run.run.scheduleFile.isEmpty() ? tr("(not saved)") : m_run.run.scheduleFile);
+    if (m_run.runningIndex >= 0) {
+        lines << tr("Entry %1 was running since %2, at the stage \"%3\".")
+                     .arg(m_run.runningIndex + 1)
+                     .arg(when(m_run.runningSince), m_run.runningStage);
+    } else {
+        lines << tr("No entry was running; the last sign of the run was at %1.").arg(when(m_run.lastActivity));
+    }
+    lines << (m_run.doneIndices.isEmpty() ? tr("No entry was measured to its end.")
+                                          : tr("Measured to the end: entries %1.").arg(numberList(m_run.doneIndices)));
+    if (m_that < 0)
+        lines << tr("Every entry was measured: nothing is left to resume.");
+    switch (match) {
+    case Match::Same:
+        lines << tr("The schedule is the one that ran.");
+        break;
+    case Match::Changed:
+        lines << tr("The schedule has changed since that run: resuming runs it as it is now.");
+        break;
+    case Match::Unreadable:
+        lines << tr("The schedule file cannot be read.");
+        break;
+    case Match::NotRecorded:
+        lines << tr("The run kept no copy of its schedule, so it cannot be compared.");
+        break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}

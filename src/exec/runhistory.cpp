@@ -1,0 +1,906 @@
+#include "runhistory.h"
+
+#include "app/config.h"
+#include "schedule/csv.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QVariant>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
+
+const QString RunHistory::FileKey = QStringLiteral("RUN_HISTORY_FILE");
+const QString RunHistory::DefaultFileName = QStringLiteral("run-history.sqlite");
+
+namespace {
+
+const QString Driver = QStringLiteral("QSQLITE");
+// A second program on the same file waits this long for a lock rather than fail at once.
+const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"); // ms
+
+constexpr int FromInitMode = 1; // the engine's resume mode that starts from the first entry
+
+// The target's words between which the history measures moves, darks and measurements.
+namespace Words {
+const QString MoveSHolderTo = QStringLiteral("MoveSHolderTo");
+const QString SetCurrentEnergy = QStringLiteral("SetCurrentEnergy");
+const QString MeasDark = QStringLiteral("MeasDark");
+const QString Start = QStringLiteral("Start");
+const QString EvChangerMoving = QStringLiteral("EvChangerMoving");
+const QString EvErrChangerMove = QStringLiteral("EvErrChangerMove");
+const QString EvMovingCurTh = QStringLiteral("EvMovingCurTh");
+const QString EvEndDarkMeas = QStringLiteral("EvEndDarkMeas");
+const QString EvEndMeas = QStringLiteral("EvEndMeas");
+const QString EvEndQMeas = QStringLiteral("EvEndQMeas");
+const QString EvErrStartXAFSMeas = QStringLiteral("EvErrStartXAFSMeas");
+const QString Moving = QStringLiteral("1"); // first parameter of a move event while it moves
+} // namespace Words
+
+// The first layout. A new file is made as this and brought up to date by the same
+// steps as an old one, so the two cannot differ.
+const char *const SchemaV1[] = {
+    "CREATE TABLE schema_version (version INTEGER NOT NULL)",
+    "CREATE TABLE runs (id INTEGER PRIMARY KEY, schedule_file TEXT NOT NULL DEFAULT '',"
+    " started INTEGER NOT NULL, ended INTEGER, result TEXT)",
+    "CREATE TABLE entries (id INTEGER PRIMARY KEY, run_id INTEGER NOT NULL REFERENCES runs(id),"
+    " idx INTEGER NOT NULL, holder TEXT NOT NULL DEFAULT '', element TEXT NOT NULL DEFAULT '',"
+    " edge TEXT NOT NULL DEFAULT '', data_file TEXT NOT NULL DEFAULT '',"
+    " started INTEGER NOT NULL, ended INTEGER, result TEXT)",
+    "CREATE TABLE messages (id INTEGER PRIMARY KEY, run_id INTEGER NOT NULL REFERENCES runs(id),"
+    " time INTEGER NOT NULL, kind TEXT NOT NULL, peer TEXT NOT NULL DEFAULT '', text TEXT NOT NULL DEFAULT '')",
+    "INSERT INTO schema_version (version) VALUES (1)",
+};
+
+// From the first layout to the second: the schedule's hash and rows, the recording
+// program, what each entry measures, its stages, and messages tied to their entry.
+const char *const UpgradeToV2[] = {
+    "ALTER TABLE runs ADD COLUMN schedule_hash TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE runs ADD COLUMN entry_count INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE runs ADD COLUMN start_mode INTEGER NOT NULL DEFAULT 1",
+    "ALTER TABLE runs ADD COLUMN pid INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE runs ADD COLUMN host TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE entries ADD COLUMN atomic_number INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN edge_index INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN edge_energy REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN hocm_mode INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN mono_mode INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN start_value REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN scan_type INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN block_kind INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN std_type INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE entries ADD COLUMN dark INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE messages ADD COLUMN entry_id INTEGER REFERENCES entries(id)",
+    "CREATE TABLE entry_blocks (entry_id INTEGER NOT NULL REFERENCES entries(id), idx INTEGER NOT NULL,"
+    " points INTEGER NOT NULL, seconds REAL NOT NULL, PRIMARY KEY (entry_id, idx))",
+    "CREATE TABLE stages (id INTEGER PRIMARY KEY, entry_id INTEGER NOT NULL REFERENCES entries(id),"
+    " stage INTEGER NOT NULL, name TEXT NOT NULL DEFAULT '', started INTEGER NOT NULL, ended INTEGER)",
+    "CREATE TABLE run_rows (run_id INTEGER NOT NULL REFERENCES runs(id), idx INTEGER NOT NULL,"
+    " row TEXT NOT NULL, PRIMARY KEY (run_id, idx))",
+    // A message of the first layout belongs to the entry of its run that was under way at its time.
+    "UPDATE messages SET entry_id = (SELECT e.id FROM entries e WHERE e.run_id = messages.run_id"
+    " AND e.started <= messages.time AND (e.ended IS NULL OR messages.time <= e.ended)"
+    " ORDER BY e.started DESC, e.id DESC LIMIT 1)",
+    "CREATE INDEX entries_by_run ON entries (run_id)",
+    "CREATE INDEX messages_by_run ON messages (run_id, id)",
+    "CREATE INDEX messages_by_entry ON messages (entry_id, id)",
+    "CREATE INDEX stages_by_entry ON stages (entry_id)",
+    "UPDATE schema_version SET version = 2",
+};
+
+const QString EntryColumns = QStringLiteral(
+    "id, run_id, idx, holder, element, edge, data_file, started, ended, result, atomic_number, edge_index,"
+    " edge_energy, hocm_mode, mono_mode, start_value, scan_type, block_kind, std_type, dark");
+
+QString kindText(RunHistory::Kind k)
+{
+    switch (k) {
+    case RunHistory::Kind::Command:
+        return QStringLiteral("cmd");
+    case RunHistory::Kind::Answer:
+        return QStringLiteral("ans");
+    case RunHistory::Kind::Event:
+        return QStringLiteral("event");
+    case RunHistory::Kind::Prompt:
+        return QStringLiteral("prompt");
+    case RunHistory::Kind::PromptAnswered:
+        return QStringLiteral("prompt-ok");
+    case RunHistory::Kind::Note:
+        break;
+    }
+    return QStringLiteral("note");
+}
+
+RunHistory::Kind kindOf(const QString &t)
+{
+    using K = RunHistory::Kind;
+    for (K k : { K::Command, K::Answer, K::Event, K::Prompt, K::PromptAnswered, K::Note }) {
+        if (kindText(k) == t)
+            return k;
+    }
+    return K::Note;
+}
+
+RunHistory::Result resultOf(const QVariant &v)
+{
+    using R = RunHistory::Result;
+    if (v.isNull())
+        return R::Running;
+    for (R r : { R::Ok, R::Failed, R::Stopped, R::Abandoned }) {
+        if (RunHistory::resultText(r) == v.toString())
+            return r;
+    }
+    return R::Abandoned;
+}
+
+QVariant resultValue(RunHistory::Result r)
+{
+    return r == RunHistory::Result::Running ? QVariant() : QVariant(RunHistory::resultText(r));
+}
+
+QDateTime timeOf(const QVariant &v)
+{
+    return v.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(v.toLongLong(), Qt::UTC);
+}
+
+// Qt's SQLite driver writes a null QString as NULL; the text columns hold '' instead.
+QVariant textValue(const QString &t)
+{
+    return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
+}
+
+QVariant idValue(qint64 id)
+{
+    return id != 0 ? QVariant(id) : QVariant();
+}
+
+bool processAlive(qint64 pid, const QString &host)
+{
+    if (pid <= 0 || host != QSysInfo::machineHostName())
+        return false;
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#else
+    return false;
+#endif
+}
+
+// The first two white-space items of a recorded message text.
+void splitWords(const QString &text, QString *word, QString *arg)
+{
+    const QStringList items = text.simplified().split(QLatin1Char(' '));
+    *word = items.value(0);
+    *arg = items.value(1);
+}
+
+double secondsBetween(qint64 from, qint64 to)
+{
+    return (to - from) / 1000.0;
+}
+
+} // namespace
+
+RunHistory::RunHistory(QObject *parent)
+    : QObject(parent)
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    static int instances = 0;
+    m_connection = QStringLiteral("RunHistory-%1").arg(++instances);
+}
+
+RunHistory::~RunHistory()
+{
+    close();
+}
+
+QString RunHistory::defaultPath()
+{
+    const QString configured = Config::value(FileKey, QString()).trimmed();
+    if (!configured.isEmpty())
+        return QFileInfo(configured).absoluteFilePath();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(DefaultFileName);
+}
+
+QString RunHistory::scheduleHash(const QList<QStringList> &rows)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QStringList &row : rows) {
+        hash.addData(Csv::encodeRow(row).toUtf8());
+        hash.addData(QByteArrayView("\n"));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString RunHistory::resultText(Result r)
+{
+    switch (r) {
+    case Result::Running:
+        return QStringLiteral("running");
+    case Result::Ok:
+        return QStringLiteral("ok");
+    case Result::Failed:
+        return QStringLiteral("failed");
+    case Result::Stopped:
+        return QStringLiteral("stopped");
+    case Result::Abandoned:
+        break;
+    }
+    return QStringLiteral("abandoned");
+}
+
+bool RunHistory::open(const QString &path)
+{
+    close();
+    m_path = path;
+    m_error.clear();
+    m_failing = false;
+    if (!QSqlDatabase::isDriverAvailable(Driver)) {
+        m_error = tr("Qt's SQLite driver is not installed (Debian package libqt6sql6-sqlite).");
+        return false;
+    }
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        m_error = tr("Cannot make the folder %1.").arg(info.absolutePath());
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(Driver, m_connection);
+        db.setDatabaseName(info.absoluteFilePath());
+        db.setConnectOptions(ConnectOptions);
+        m_open = db.open();
+        if (!m_open)
+            m_error = db.lastError().text();
+        else
+            m_open = initialise();
+    }
+    if (!m_open) {
+        const QString why = m_error;
+        close();
+        m_error = tr("Cannot use the run history %1: %2").arg(info.absoluteFilePath(), why);
+        return false;
+    }
+    m_insertMessage = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+    m_insertMessage->prepare(
+        QStringLiteral("INSERT INTO messages (run_id, entry_id, time, kind, peer, text) VALUES (?, ?, ?, ?, ?, ?)"));
+    return true;
+}
+
+void RunHistory::close()
+{
+    m_insertMessage.reset();
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_open = false;
+    m_runId = m_entryId = m_stageId = 0;
+    m_stage = -1;
+}
+
+void RunHistory::setClock(std::function<qint64()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+qint64 RunHistory::now() const
+{
+    return m_clock();
+}
+
+bool RunHistory::initialise()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    // Reads first: a file that is not a database, or not ours, is left untouched.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    const bool fresh = q.value(0).toInt() == 0;
+    int version = 0;
+    if (!fresh) {
+        if (!q.exec(QStringLiteral("SELECT version FROM schema_version")) || !q.next()) {
+            m_error = tr("the file holds no run history");
+            return false;
+        }
+        version = q.value(0).toInt();
+        if (version > SchemaVersion) {
+            m_error = tr("it was written by a newer version of the program (layout %1)").arg(version);
+            return false;
+        }
+        if (version < 1) {
+            m_error = tr("its layout number %1 is unknown").arg(version);
+            return false;
+        }
+    }
+    q.finish();
+    // WAL keeps the file whole through a crash; FULL makes each commit reach the disk.
+    // Where WAL is not possible (some network file systems) the rollback journal does the same.
+    if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA synchronous=FULL"))
+        || !exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+        return false;
+    if (fresh)
+        return createSchema();
+    if (version == 1)
+        return migrateFrom1();
+    return true;
+}
+
+bool RunHistory::createSchema()
+{
+    return transaction([this] {
+        for (const char *sql : SchemaV1) {
+            if (!exec(QString::fromLatin1(sql)))
+                return false;
+        }
+        for (const char *sql : UpgradeToV2) {
+            if (!exec(QString::fromLatin1(sql)))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool RunHistory::migrateFrom1()
+{
+    return transaction([this] {
+        for (const char *sql : UpgradeToV2) {
+            if (!exec(QString::fromLatin1(sql)))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool RunHistory::exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(sql)) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool RunHistory::run(QSqlQuery &q)
+{
+    if (!q.exec()) {
+        fail(q.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+bool RunHistory::transaction(const std::function<bool()> &work)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction()) {
+        fail(db.lastError().text());
+        return false;
+    }
+    if (!work()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        fail(db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    m_failing = false;
+    return true;
+}
+
+void RunHistory::fail(const QString &reason)
+{
+    m_error = reason;
+    if (m_failing)
+        return;
+    m_failing = true;
+    Q_EMIT failed(reason);
+}
+
+qint64 RunHistory::beginRun(const RunStart &start)
+{
+    if (!m_open)
+        return 0;
+    if (m_runId != 0)
+        endRun(Result::Abandoned);
+    const qint64 t = now();
+    qint64 id = 0;
+    const bool ok = transaction([&] {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO runs (schedule_file, schedule_hash, entry_count, start_mode, started,"
+                                 " pid, host) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        q.addBindValue(textValue(start.scheduleFile));
+        q.addBindValue(scheduleHash(start.rows));
+        q.addBindValue(int(start.rows.size()));
+        q.addBindValue(start.startMode);
+        q.addBindValue(t);
+        q.addBindValue(QCoreApplication::applicationPid());
+        q.addBindValue(textValue(QSysInfo::machineHostName()));
+        if (!run(q))
+            return false;
+        id = q.lastInsertId().toLongLong();
+        QSqlQuery r(db);
+        r.prepare(QStringLiteral("INSERT INTO run_rows (run_id, idx, row) VALUES (?, ?, ?)"));
+        for (qsizetype i = 0; i < start.rows.size(); ++i) {
+            r.addBindValue(id);
+            r.addBindValue(int(i));
+            r.addBindValue(Csv::encodeRow(start.rows[i]));
+            if (!run(r))
+                return false;
+        }
+        return true;
+    });
+    if (!ok)
+        return 0;
+    m_runId = id;
+    m_entryId = m_stageId = 0;
+    m_stage = -1;
+    return id;
+}
+
+bool RunHistory::closeOpenStage(qint64 at)
+{
+    if (m_stageId == 0)
+        return true;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("UPDATE stages SET ended = ? WHERE id = ?"));
+    q.addBindValue(at);
+    q.addBindValue(m_stageId);
+    return run(q);
+}
+
+bool RunHistory::closeOpenEntry(qint64 at, Result r)
+{
+    if (m_entryId == 0)
+        return true;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("UPDATE entries SET ended = ?, result = ? WHERE id = ?"));
+    q.addBindValue(at);
+    q.addBindValue(resultValue(r));
+    q.addBindValue(m_entryId);
+    return run(q);
+}
+
+void RunHistory::beginEntry(const EntryRecord &e)
+{
+    if (m_runId == 0)
+        return;
+    const qint64 t = now();
+    qint64 id = 0;
+    const bool ok = transaction([&] {
+        if (!closeOpenStage(t) || !closeOpenEntry(t, Result::Stopped))
+            return false;
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "INSERT INTO entries (run_id, idx, holder, element, edge, data_file, started, atomic_number, edge_index,"
+            " edge_energy, hocm_mode, mono_mode, start_value, scan_type, block_kind, std_type, dark)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant &v : { QVariant(m_runId), QVariant(e.index), textValue(e.holder), textValue(e.element),
+                 textValue(e.edge), textValue(e.dataFile), QVariant(t), QVariant(e.atomicNumber), QVariant(e.edgeIndex),
+                 QVariant(e.edgeEnergy), QVariant(e.hocmMode), QVariant(e.monoMode), QVariant(e.startValue),
+                 QVariant(e.scanType), QVariant(e.blockKind), QVariant(e.stdType), QVariant(e.dark) })
+            q.addBindValue(v);
+        if (!run(q))
+            return false;
+        id = q.lastInsertId().toLongLong();
+        QSqlQuery b(db);
+        b.prepare(QStringLiteral("INSERT INTO entry_blocks (entry_id, idx, points, seconds) VALUES (?, ?, ?, ?)"));
+        for (qsizetype i = 0; i < e.blocks.size(); ++i) {
+            b.addBindValue(id);
+            b.addBindValue(int(i));
+            b.addBindValue(e.blocks[i].points);
+            b.addBindValue(e.blocks[i].seconds);
+            if (!run(b))
+                return false;
+        }
+        return true;
+    });
+    if (!ok)
+        return;
+    m_entryId = id;
+    m_stageId = 0;
+    m_stage = -1;
+}
+
+void RunHistory::beginStage(int stage, const QString &name)
+{
+    if (m_entryId == 0 || stage == m_stage)
+        return;
+    const qint64 t = now();
+    qint64 id = 0;
+    const bool ok = transaction([&] {
+        if (!closeOpenStage(t))
+            return false;
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(QStringLiteral("INSERT INTO stages (entry_id, stage, name, started) VALUES (?, ?, ?, ?)"));
+        q.addBindValue(m_entryId);
+        q.addBindValue(stage);
+        q.addBindValue(textValue(name));
+        q.addBindValue(t);
+        if (!run(q))
+            return false;
+        id = q.lastInsertId().toLongLong();
+        return true;
+    });
+    if (!ok)
+        return;
+    m_stageId = id;
+    m_stage = stage;
+}
+
+void RunHistory::recordMessage(Kind kind, const QString &peer, const QString &text)
+{
+    if (m_runId == 0)
+        return;
+    QSqlQuery &q = *m_insertMessage;
+    q.addBindValue(m_runId);
+    q.addBindValue(idValue(m_entryId));
+    q.addBindValue(now());
+    q.addBindValue(kindText(kind));
+    q.addBindValue(textValue(peer));
+    q.addBindValue(textValue(text));
+    if (run(q))
+        m_failing = false;
+}
+
+void RunHistory::endEntry(Result r)
+{
+    if (m_entryId == 0)
+        return;
+    const qint64 t = now();
+    if (!transaction([&] { return closeOpenStage(t) && closeOpenEntry(t, r); }))
+        return;
+    m_entryId = m_stageId = 0;
+    m_stage = -1;
+}
+
+void RunHistory::endRun(Result r)
+{
+    if (m_runId == 0)
+        return;
+    const qint64 t = now();
+    const bool ok = transaction([&] {
+        if (!closeOpenStage(t) || !closeOpenEntry(t, r))
+            return false;
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(QStringLiteral("UPDATE runs SET ended = ?, result = ? WHERE id = ?"));
+        q.addBindValue(t);
+        q.addBindValue(resultValue(r));
+        q.addBindValue(m_runId);
+        return run(q);
+    });
+    // A run that cannot be closed is not written to further either.
+    Q_UNUSED(ok)
+    m_runId = m_entryId = m_stageId = 0;
+    m_stage = -1;
+}
+
+QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVariantList &values) const
+{
+    QList<Run> list;
+    if (!m_open)
+        return list;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT id, schedule_file, schedule_hash, entry_count, start_mode, started, ended,"
+                             " result, pid, host FROM runs %1")
+                  .arg(condition));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return list;
+    while (q.next()) {
+        Run r;
+        r.id = q.value(0).toLongLong();
+        r.scheduleFile = q.value(1).toString();
+        r.scheduleHash = q.value(2).toString();
+        r.entryCount = q.value(3).toInt();
+        r.startMode = q.value(4).toInt();
+        r.started = timeOf(q.value(5));
+        r.ended = timeOf(q.value(6));
+        r.result = resultOf(q.value(7));
+        r.pid = q.value(8).toLongLong();
+        r.host = q.value(9).toString();
+        list.append(r);
+    }
+    return list;
+}
+
+QList<RunHistory::Run> RunHistory::runs(int limit) const
+{
+    QList<Run> list = runsWhere(QStringLiteral("ORDER BY id DESC LIMIT ?"), { limit });
+    std::reverse(list.begin(), list.end());
+    return list;
+}
+
+QList<RunHistory::Entry> RunHistory::entriesWhere(const QString &condition, const QVariantList &values) const
+{
+    QList<Entry> list;
+    if (!m_open)
+        return list;
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM entries %2").arg(EntryColumns, condition));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return list;
+    QSqlQuery b(db);
+    b.prepare(QStringLiteral("SELECT points, seconds FROM entry_blocks WHERE entry_id = ? ORDER BY idx"));
+    while (q.next()) {
+        Entry e;
+        e.id = q.value(0).toLongLong();
+        e.runId = q.value(1).toLongLong();
+        EntryRecord &r = e.record;
+        r.index = q.value(2).toInt();
+        r.holder = q.value(3).toString();
+        r.element = q.value(4).toString();
+        r.edge = q.value(5).toString();
+        r.dataFile = q.value(6).toString();
+        e.started = timeOf(q.value(7));
+        e.ended = timeOf(q.value(8));
+        e.result = resultOf(q.value(9));
+        r.atomicNumber = q.value(10).toInt();
+        r.edgeIndex = q.value(11).toInt();
+        r.edgeEnergy = q.value(12).toDouble();
+        r.hocmMode = q.value(13).toInt();
+        r.monoMode = q.value(14).toInt();
+        r.startValue = q.value(15).toDouble();
+        r.scanType = q.value(16).toInt();
+        r.blockKind = q.value(17).toInt();
+        r.stdType = q.value(18).toInt();
+        r.dark = q.value(19).toInt();
+        b.addBindValue(e.id);
+        if (b.exec()) {
+            while (b.next())
+                r.blocks.append({ b.value(0).toInt(), b.value(1).toDouble() });
+        }
+        list.append(e);
+    }
+    return list;
+}
+
+QList<RunHistory::Entry> RunHistory::entries(qint64 runId) const
+{
+    return entriesWhere(QStringLiteral("WHERE run_id = ? ORDER BY id"), { runId });
+}
+
+QList<RunHistory::Stage> RunHistory::stages(qint64 entryId) const
+{
+    QList<Stage> list;
+    if (!m_open)
+        return list;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT stage, name, started, ended FROM stages WHERE entry_id = ? ORDER BY id"));
+    q.addBindValue(entryId);
+    if (!q.exec())
+        return list;
+    while (q.next())
+        list.append({ q.value(0).toInt(), q.value(1).toString(), timeOf(q.value(2)), timeOf(q.value(3)) });
+    return list;
+}
+
+QList<RunHistory::Message> RunHistory::messages(qint64 runId) const
+{
+    QList<Message> list;
+    if (!m_open)
+        return list;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT id, entry_id, time, kind, peer, text FROM messages WHERE run_id = ? ORDER BY id"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        return list;
+    while (q.next()) {
+        list.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), timeOf(q.value(2)),
+            kindOf(q.value(3).toString()), q.value(4).toString(), q.value(5).toString() });
+    }
+    return list;
+}
+
+QList<QStringList> RunHistory::rows(qint64 runId) const
+{
+    QList<QStringList> list;
+    if (!m_open)
+        return list;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT row FROM run_rows WHERE run_id = ? ORDER BY idx"));
+    q.addBindValue(runId);
+    if (!q.exec())
+        return list;
+    while (q.next())
+        list.append(Csv::decodeRow(q.value(0).toString()));
+    return list;
+}
+
+std::optional<RunHistory::Unfinished> RunHistory::unfinishedRun() const
+{
+    const QList<Run> last = runs(1);
+    if (last.isEmpty() || last.first().result != Result::Running)
+        return std::nullopt;
+    Unfinished u;
+    u.run = last.first();
+    // Still being recorded: this program's own run, or one of another program alive on this machine.
+    if (u.run.id == m_runId || processAlive(u.run.pid, u.run.host))
+        return std::nullopt;
+    u.rows = rows(u.run.id);
+    u.lastActivity = u.run.started;
+    const auto later = [&u](const QDateTime &t) {
+        if (t.isValid() && t > u.lastActivity)
+            u.lastActivity = t;
+    };
+    const QList<Entry> runEntries = entries(u.run.id);
+    for (const Entry &e : runEntries) {
+        later(e.started);
+        later(e.ended);
+    }
+    if (!runEntries.isEmpty() && runEntries.last().result == Result::Running) {
+        const Entry &e = runEntries.last();
+        u.runningIndex = e.record.index;
+        u.runningSince = e.started;
+        const QList<Stage> st = stages(e.id);
+        if (!st.isEmpty()) {
+            u.runningStage = st.last().name;
+            later(st.last().started);
+        }
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT max(time) FROM messages WHERE run_id = ?"));
+    q.addBindValue(u.run.id);
+    if (q.exec() && q.next() && !q.value(0).isNull())
+        later(timeOf(q.value(0)));
+
+    // The entries done: this run's, and those of the runs it resumed on the same schedule.
+    QList<int> done;
+    std::optional<Run> cur = u.run;
+    QList<Entry> curEntries = runEntries;
+    while (cur) {
+        for (const Entry &e : std::as_const(curEntries)) {
+            if (e.result == Result::Ok)
+                done.append(e.record.index);
+        }
+        if (cur->startMode == FromInitMode || cur->scheduleHash.isEmpty())
+            break;
+        const QList<Run> before = runsWhere(QStringLiteral("WHERE id < ? ORDER BY id DESC LIMIT 1"), { cur->id });
+        if (before.isEmpty() || before.first().scheduleHash != cur->scheduleHash)
+            break;
+        cur = before.first();
+        curEntries = entries(cur->id);
+    }
+    std::sort(done.begin(), done.end());
+    done.erase(std::unique(done.begin(), done.end()), done.end());
+    u.doneIndices = done;
+    return u;
+}
+
+void RunHistory::closeUnfinished(qint64 runId)
+{
+    const std::optional<Unfinished> u = unfinishedRun();
+    if (!m_open || !u || u->run.id != runId)
+        return;
+    const qint64 at = u->lastActivity.toMSecsSinceEpoch();
+    const QVariant abandoned = resultValue(Result::Abandoned);
+    transaction([&] {
+        const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery s(db);
+        s.prepare(QStringLiteral("UPDATE stages SET ended = ? WHERE ended IS NULL AND entry_id IN"
+                                 " (SELECT id FROM entries WHERE run_id = ?)"));
+        s.addBindValue(at);
+        s.addBindValue(runId);
+        QSqlQuery e(db);
+        e.prepare(QStringLiteral("UPDATE entries SET ended = ?, result = ? WHERE run_id = ? AND ended IS NULL"));
+        e.addBindValue(at);
+        e.addBindValue(abandoned);
+        e.addBindValue(runId);
+        QSqlQuery r(db);
+        r.prepare(QStringLiteral("UPDATE runs SET ended = ?, result = ? WHERE id = ?"));
+        r.addBindValue(at);
+        r.addBindValue(abandoned);
+        r.addBindValue(runId);
+        return run(s) && run(e) && run(r);
+    });
+}
+
+DurationModel::Sample RunHistory::sampleOf(const Entry &e, const QList<Message> &msgs) const
+{
+    DurationModel::Sample s;
+    s.scanType = e.record.scanType;
+    s.points = e.record.points();
+    s.timeSum = e.record.timeSum();
+    s.pointSeconds = e.record.pointSeconds();
+    qint64 holderAt = -1, monoAt = -1, darkAt = -1, measAt = -1, promptFrom = -1;
+    int openPrompts = 0;
+    double wait = 0;
+    for (const Message &m : msgs) {
+        const qint64 t = m.time.toMSecsSinceEpoch();
+        QString word, arg;
+        splitWords(m.text, &word, &arg);
+        switch (m.kind) {
+        case Kind::Command:
+            if (word == Words::MoveSHolderTo)
+                holderAt = t;
+            else if (word == Words::SetCurrentEnergy)
+                monoAt = t;
+            else if (word == Words::MeasDark)
+                darkAt = t;
+            else if (word == Words::Start)
+                measAt = t;
+            break;
+        case Kind::Event:
+            if (word == Words::EvChangerMoving && arg != Words::Moving && holderAt >= 0) {
+                s.holderMove = secondsBetween(holderAt, t);
+                holderAt = -1;
+            } else if (word == Words::EvErrChangerMove) {
+                holderAt = -1;
+            } else if (word == Words::EvMovingCurTh && arg != Words::Moving && monoAt >= 0) {
+                s.monoMove = secondsBetween(monoAt, t);
+                monoAt = -1;
+            } else if (word == Words::EvEndDarkMeas && darkAt >= 0) {
+                s.dark = secondsBetween(darkAt, t);
+                darkAt = -1;
+            } else if ((word == Words::EvEndMeas || word == Words::EvEndQMeas) && measAt >= 0) {
+                s.meas = secondsBetween(measAt, t);
+                measAt = -1;
+            } else if (word == Words::EvErrStartXAFSMeas) {
+                measAt = -1;
+            }
+            break;
+        case Kind::Prompt:
+            if (openPrompts++ == 0)
+                promptFrom = t;
+            break;
+        case Kind::PromptAnswered:
+            if (openPrompts > 0 && --openPrompts == 0)
+                wait += secondsBetween(promptFrom, t);
+            break;
+        case Kind::Answer:
+        case Kind::Note:
+            break;
+        }
+    }
+    if (e.result == Result::Ok && e.started.isValid() && e.ended.isValid()) {
+        const qint64 end = e.ended.toMSecsSinceEpoch();
+        if (openPrompts > 0)
+            wait += secondsBetween(promptFrom, end);
+        const double total = secondsBetween(e.started.toMSecsSinceEpoch(), end);
+        const double moves = std::max({ s.holderMove, s.monoMove, 0.0 });
+        s.overhead = std::max(0.0, total - wait - moves - std::max(s.dark, 0.0) - std::max(s.meas, 0.0));
+    }
+    return s;
+}
+
+QList<DurationModel::Sample> RunHistory::samples(int limit) const
+{
+    QList<DurationModel::Sample> list;
+    if (!m_open)
+        return list;
+    const QList<Entry> recent = entriesWhere(QStringLiteral("ORDER BY id DESC LIMIT ?"), { limit });
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT id, time, kind, peer, text FROM messages WHERE entry_id = ? ORDER BY id"));
+    for (auto it = recent.crbegin(); it != recent.crend(); ++it) {
+        QList<Message> msgs;
+        q.addBindValue(it->id);
+        if (q.exec()) {
+            while (q.next()) {
+                msgs.append({ q.value(0).toLongLong(), it->id, timeOf(q.value(1)), kindOf(q.value(2).toString()),
+                    q.value(3).toString(), q.value(4).toString() });
+            }
+        }
+        list.append(sampleOf(*it, msgs));
+    }
+    return list;
+}

@@ -1,0 +1,354 @@
+// Shaping the schedule in the main window: undo and redo of the list
+// operations, moving entries by keyboard and by drag and drop, the scan-layout
+// picture of the entry being edited, and the question before closing with
+// unsaved changes.
+
+#include "body.h"
+
+#include "schedule/entrydragdrop.h"
+#include "schedule/layoutframe.h"
+#include "schedule/scanlayoutview.h"
+#include "schedule/scheduleedit.h"
+#include "schedule/scheduleloader.h"
+
+#include "ui_body.h"
+#include "ui_scheduleedit.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSplitter>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace {
+
+constexpr int ScanLayoutHeight = 190; // px, the picture's share of the window at start
+constexpr int EnsureVisibleMargin = 20; // px around an entry moved by keyboard
+
+const QKeySequence MoveUpKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Up);
+const QKeySequence MoveDownKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Down);
+
+} // namespace
+
+void Body::QuietDelete::operator()(QObject *o) const
+{
+    o->disconnect();
+    delete o;
+}
+
+Body::ListChangeScope::ListChangeScope(Body *body, const QString &text)
+    : m_body(body)
+{
+    m_body->beginListChange(text);
+}
+
+Body::ListChangeScope::~ListChangeScope()
+{
+    m_body->endListChange();
+}
+
+void Body::setupShaping()
+{
+    m_undoStack.reset(new QUndoStack);
+    m_shelf = new QWidget(this);
+    m_shelf->hide();
+
+    // The picture below the list, the two parted by a splitter.
+    m_scanLayout = new ScanLayoutView;
+    m_scanLayout->setObjectName(QStringLiteral("ScanLayout"));
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    ui->gridLayout->getItemPosition(ui->gridLayout->indexOf(ui->MainScroll), &row, &column, &rowSpan, &columnSpan);
+    ui->gridLayout->removeWidget(ui->MainScroll);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("ScheduleSplitter"));
+    splitter->addWidget(ui->MainScroll);
+    splitter->addWidget(m_scanLayout);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setCollapsible(0, false);
+    splitter->setSizes({ std::max(1, height() - ScanLayoutHeight), ScanLayoutHeight });
+    ui->gridLayout->addWidget(splitter, row, column, rowSpan, columnSpan);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
+
+    m_dragDrop = new EntryDragDrop(this);
+    m_dragDrop->addDropArea(ui->MainPlace, InList, [this] { return entriesList; });
+    m_dragDrop->addDropArea(m_cutWindow->entryLayout()->parentWidget(), InCutBuffer,
+        [this] { return QList<ScheduleEdit *>(cutBuffer.crbegin(), cutBuffer.crend()); });
+    connect(m_dragDrop, &EntryDragDrop::dropped, this, &Body::entryDropped);
+    connect(m_dragDrop, &EntryDragDrop::grabbed, this, &Body::followEntry);
+
+    // Undo and Redo at the end of the edit bar, with the keys in both windows.
+    // In a text field the keys undo the typing there instead.
+    auto *bar = qobject_cast<QHBoxLayout *>(ui->Clear->parentWidget()->layout());
+    // Tool buttons: the bar has just the room for two narrow ones.
+    m_undoButton = new QToolButton(ui->Clear->parentWidget());
+    m_undoButton->setText(tr("Undo"));
+    m_undoButton->setObjectName(QStringLiteral("Undo"));
+    m_redoButton = new QToolButton(ui->Clear->parentWidget());
+    m_redoButton->setText(tr("Redo"));
+    m_redoButton->setObjectName(QStringLiteral("Redo"));
+    if (bar) {
+        bar->addWidget(m_undoButton);
+        bar->addWidget(m_redoButton);
+    }
+    connect(m_undoButton, &QToolButton::clicked, this, &Body::undo);
+    connect(m_redoButton, &QToolButton::clicked, this, &Body::redo);
+    for (QWidget *w : { static_cast<QWidget *>(this), static_cast<QWidget *>(m_cutWindow.get()) }) {
+        connect(new QShortcut(QKeySequence::Undo, w), &QShortcut::activated, this, &Body::undo);
+        connect(new QShortcut(QKeySequence::Redo, w), &QShortcut::activated, this, &Body::redo);
+        connect(new QShortcut(MoveUpKeys, w), &QShortcut::activated, this, &Body::moveFocusedEntryUp);
+        connect(new QShortcut(MoveDownKeys, w), &QShortcut::activated, this, &Body::moveFocusedEntryDown);
+    }
+    connect(m_undoStack.get(), &QUndoStack::indexChanged, this, &Body::updateUndoButtons);
+    connect(m_loader, &ScheduleLoader::finished, this, &Body::updateUndoButtons);
+    updateUndoButtons();
+}
+
+void Body::adoptForShaping(ScheduleEdit *e)
+{
+    m_dragDrop->addHandle(e);
+    // Until the user picks an entry, the picture shows the first one made.
+    if (!m_scanLayout->entry())
+        m_scanLayout->setEntry(e);
+}
+
+void Body::beginListChange(const QString &text)
+{
+    if (m_changeDepth++ == 0) {
+        m_changeBefore = listState();
+        m_changeText = text;
+        updateUndoButtons();
+    }
+}
+
+void Body::endListChange()
+{
+    if (--m_changeDepth > 0)
+        return;
+    const ListState after = listState();
+    if (after != m_changeBefore) {
+        m_undoStack->push(
+            new ListChange(m_changeText, m_changeBefore, after, [this](const ListState &s) { restoreListState(s); }));
+    }
+    updateUndoButtons();
+}
+
+ListState Body::listState() const
+{
+    ListState s { entriesList, cutBuffer, {} };
+    for (const ScheduleEdit *e : cutBuffer)
+        s.cutNumbers << e->ui->No->text();
+    return s;
+}
+
+void Body::restoreListState(const ListState &s)
+{
+    QList<ScheduleEdit *> everyone = entriesList + cutBuffer + m_shelved;
+    entriesList = s.list;
+    cutBuffer = s.cut;
+    m_shelved.clear();
+    for (ScheduleEdit *e : std::as_const(everyone)) {
+        if (!entriesList.contains(e) && !cutBuffer.contains(e) && !m_shelved.contains(e)) {
+            m_shelved << e;
+            e->setParent(m_shelf);
+        }
+    }
+    for (int i = 0; i < cutBuffer.size(); ++i)
+        cutBuffer[i]->ui->No->setText(s.cutNumbers.value(i));
+    showSs();
+    if (m_scanLayout->entry() && m_shelved.contains(m_scanLayout->entry()))
+        m_scanLayout->setEntry(entriesList.value(0));
+}
+
+void Body::undo()
+{
+    // A load under way is not yet on the stack; undoing before it would mix the two.
+    if (isLoading() || m_changeDepth > 0 || !m_undoStack->canUndo())
+        return;
+    m_undoStack->undo();
+}
+
+void Body::redo()
+{
+    if (isLoading() || m_changeDepth > 0 || !m_undoStack->canRedo())
+        return;
+    m_undoStack->redo();
+}
+
+void Body::updateUndoButtons()
+{
+    const bool idle = !isLoading() && m_changeDepth == 0;
+    m_undoButton->setEnabled(idle && m_undoStack->canUndo());
+    m_redoButton->setEnabled(idle && m_undoStack->canRedo());
+    m_undoButton->setToolTip(m_undoStack->canUndo()
+            ? tr("Undo %1 (%2)").arg(m_undoStack->undoText(), QKeySequence(QKeySequence::Undo).toString())
+            : QString());
+    m_redoButton->setToolTip(m_undoStack->canRedo()
+            ? tr("Redo %1 (%2)").arg(m_undoStack->redoText(), QKeySequence(QKeySequence::Redo).toString())
+            : QString());
+}
+
+bool Body::moveEntry(ScheduleEdit *e, Place to, int row)
+{
+    if (!e || (!entriesList.contains(e) && !cutBuffer.contains(e)))
+        return false;
+    const ListChangeScope change(this, tr("Move"));
+    entriesList.removeOne(e);
+    cutBuffer.removeOne(e);
+    if (to == InList) {
+        entriesList.insert(std::clamp(row, 0, int(entriesList.size())), e);
+    } else {
+        // The cut window shows the newest entry, the last of the buffer, on top.
+        const int fromTop = std::clamp(row, 0, int(cutBuffer.size()));
+        cutBuffer.insert(cutBuffer.size() - fromTop, e);
+    }
+    showSs();
+    return true;
+}
+
+void Body::entryDropped(ScheduleEdit *e, int place, int gap)
+{
+    const Place to = place == InCutBuffer ? InCutBuffer : InList;
+    // The gap counts the rows as shown before the entry left its own.
+    int from = -1;
+    if (to == InList)
+        from = int(entriesList.indexOf(e));
+    else if (cutBuffer.contains(e))
+        from = int(cutBuffer.size() - 1 - cutBuffer.indexOf(e));
+    const int row = from >= 0 && from < gap ? gap - 1 : gap;
+    moveEntry(e, to, row);
+}
+
+ScheduleEdit *Body::focusedEntry() const
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (auto *e = qobject_cast<ScheduleEdit *>(w))
+            return entriesList.contains(e) || cutBuffer.contains(e) ? e : nullptr;
+    }
+    return nullptr;
+}
+
+void Body::moveFocusedEntryUp()
+{
+    moveFocusedEntry(-1);
+}
+
+void Body::moveFocusedEntryDown()
+{
+    moveFocusedEntry(1);
+}
+
+void Body::moveFocusedEntry(int by)
+{
+    ScheduleEdit *e = focusedEntry();
+    if (!e)
+        return;
+    if (entriesList.contains(e)) {
+        const int to = int(entriesList.indexOf(e)) + by;
+        if (to < 0 || to >= entriesList.size())
+            return;
+        moveEntry(e, InList, to);
+        ui->MainScroll->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
+    } else {
+        const int to = int(cutBuffer.size() - 1 - cutBuffer.indexOf(e)) + by;
+        if (to < 0 || to >= cutBuffer.size())
+            return;
+        moveEntry(e, InCutBuffer, to);
+        m_cutWindow->scrollArea()->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
+    }
+}
+
+void Body::followEntry(ScheduleEdit *e)
+{
+    if (e && (entriesList.contains(e) || cutBuffer.contains(e)))
+        m_scanLayout->setEntry(e);
+}
+
+void Body::followFocus(QWidget *now)
+{
+    for (QWidget *w = now; w; w = w->parentWidget()) {
+        if (auto *e = qobject_cast<ScheduleEdit *>(w)) {
+            followEntry(e);
+            return;
+        }
+    }
+}
+
+bool Body::hasUnsavedChanges() const
+{
+    return Csv::rowsOf(entriesList) != m_savedRows;
+}
+
+void Body::markSaved()
+{
+    m_savedRows = Csv::rowsOf(entriesList);
+}
+
+void Body::loadStarted()
+{
+    m_loadIntoEmpty = entriesList.isEmpty();
+    m_loadedRows.clear();
+}
+
+void Body::loadedEntries(const QList<ScheduleEdit *> &built)
+{
+    // Taken as the entries are handed over, before anyone can edit them.
+    m_loadedRows += Csv::rowsOf(built);
+}
+
+void Body::loadCompleted()
+{
+    // A file loaded into an empty list is the schedule as saved; added to other
+    // entries it makes a schedule that no file holds.
+    if (m_loadIntoEmpty)
+        m_savedRows = m_loadedRows;
+    m_loadedRows.clear();
+    endListChange();
+}
+
+bool Body::confirmClose()
+{
+    if (!hasUnsavedChanges() && !isLoading())
+        return true;
+    if (!m_closePrompt) {
+        m_closePrompt = std::make_unique<QMessageBox>();
+        m_closePrompt->setWindowTitle(windowTitle());
+        m_closePrompt->setIcon(QMessageBox::Question);
+        m_closePrompt->setText(tr("The schedule has changes that are not saved."));
+        m_closePrompt->setInformativeText(tr("Save them before closing?"));
+        m_closePrompt->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        m_closePrompt->setDefaultButton(QMessageBox::Save);
+        m_closePrompt->setEscapeButton(QMessageBox::Cancel);
+    }
+    m_closePrompt->setWindowModality(Qt::ApplicationModal);
+    const int answer = m_closePrompt->exec();
+    if (answer == QMessageBox::Discard)
+        return true;
+    if (answer != QMessageBox::Save)
+        return false;
+
+    // Saving writes the whole schedule: a load under way is finished first.
+    if (isLoading()) {
+        QEventLoop wait;
+        connect(this, &Body::scheduleLoaded, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    QString fname = ui->ScheduleFile->text().trimmed();
+    if (fname.isEmpty()) {
+        QFileDialog *d = scheduleDialog();
+        saveMode = true;
+        d->setAcceptMode(QFileDialog::AcceptSave);
+        d->setFileMode(QFileDialog::AnyFile);
+        // Accepting the dialog saves through scheduleFileSelected.
+        d->exec();
+    } else {
+        saveTo(fname);
+    }
+    return !hasUnsavedChanges();
+}

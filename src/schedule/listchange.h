@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QUndoCommand>
+
+#include <functional>
+
+class ScheduleEdit;
+
+// Where every entry of the window is: the schedule in order, the cut buffer with
+// the newest last, and the numbers the cut entries show (they keep the number
+// they had in the list). Entries in neither list wait for a redo.
+struct ListState
+{
+    QList<ScheduleEdit *> list;
+    QList<ScheduleEdit *> cut;
+    QStringList cutNumbers;
+
+    bool operator==(const ListState &o) const { return list == o.list && cut == o.cut && cutNumbers == o.cutNumbers; }
+    bool operator!=(const ListState &o) const { return !(*this == o); }
+};
+
+// One list operation as the undo stack keeps it: the state before and after.
+// The operation has been done when the command is pushed, so the first redo
+// does nothing. Entries are not owned: the window keeps every one of them.
+class ListChange : public QUndoCommand
+{
+public:
+    using Apply = std::function<void(const ListState &)>;
+
+    ListChange(const QString &text, ListState before, ListState after, Apply apply);
+
+    void undo() override;
+    void redo() override;
+
+    const ListState &before() const { return m_before; }
+    const ListState &after() const { return m_after; }
+
+private:
+    ListState m_before;
+    ListState m_after;
+    Apply m_apply;
+    bool m_pushed = true; // done already; the push calls redo once
+};
