@@ -1,3 +1,4 @@
+#include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "schedule/body.h"
 
@@ -24,6 +25,12 @@ int main(int argc, char **argv)
 
     // Declared after the translator and the application, so destroyed before them.
     Body body;
+    ScriptedRun script(body, ScriptedRun::fromConfig());
+    QObject::connect(&script, &ScriptedRun::over, &app, [&app](int status, const QString &reason) {
+        if (!reason.isEmpty())
+            std::fprintf(stderr, "zentrel: %s\n", reason.toLocal8Bit().constData());
+        app.exit(status);
+    });
     Startup::showMainWindow(app, body);
-    return app.exec();
+    return script.exitStatus(app.exec());
 }

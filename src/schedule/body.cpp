@@ -1,6 +1,7 @@
 #include "body.h"
 
 #include "app/config.h"
+#include "exec/prompter.h"
 #include "schedule/layoutframe.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
@@ -20,18 +21,10 @@
 
 namespace {
 
-const QString IdleGoStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString CutWindowTitle = QStringLiteral("Zentrel / Cut Buffer");
 constexpr int LogCapacity = 2000; // lines
-constexpr int EnsureVisibleMargin = 50; // px
 // Each entry keeps its own width; entries of one kind line up field by field.
 constexpr Qt::Alignment EntryAlignment = Qt::AlignLeft;
-
-void setStyleIfChanged(QWidget *w, const QString &style)
-{
-    if (w->styleSheet() != style)
-        w->setStyleSheet(style);
-}
 
 } // namespace
 
@@ -79,6 +72,12 @@ Body::~Body()
     qDeleteAll(entriesList);
     qDeleteAll(cutBuffer);
     delete ui;
+}
+
+void Body::setStyleIfChanged(QWidget *w, const QString &style)
+{
+    if (w->styleSheet() != style)
+        w->setStyleSheet(style);
 }
 
 Stars *Body::stars() const

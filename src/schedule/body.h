@@ -1,7 +1,9 @@
 #pragma once
 
+#include "exec/exec.h"
 #include "schedule/csv.h"
 #include "schedule/listchange.h"
+#include "stars/amsg.h"
 
 #include <QFrame>
 #include <QList>
@@ -21,6 +23,7 @@ class QWidget;
 class EntryDragDrop;
 class LayoutFrame;
 class LogArea;
+class Prompter;
 class ScheduleEdit;
 class ScheduleLoader;
 class ScanLayoutView;
@@ -49,6 +52,13 @@ public:
     LayoutFrame *cutWindow() const { return m_cutWindow.get(); }
     LogArea *logWindow() const { return m_logWindow.get(); }
     Stars *stars() const;
+    // The engine, its prompt window and the node its commands go to (target link).
+    Exec &engine() { return exec; }
+    Prompter *prompter() const { return m_prompter.get(); }
+    const QString &targetNode() const { return targetName; }
+    const QString &remoteNode() const { return remoteName; }
+    // Commands dropped since the Stars connection was last up.
+    int droppedCommands() const { return m_droppedCommands; }
     // The schedule file dialog, built on first use.
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.
@@ -112,13 +122,52 @@ public Q_SLOTS:
     void moveFocusedEntryUp();
     void moveFocusedEntryDown();
 
+    // Target link (bodytargetlink.cpp).
+    void starsIsReady();
+    void targetIsReady();
+    void anyAsk(const AMsg &msg);
+    void anyAns(const AMsg &msg);
+    void anyEvent(const AMsg &msg);
+    void evConnected(const AMsg &msg);
+    void evDisconnected(const AMsg &msg);
+    void evChangerMoving(const AMsg &msg);
+    void evMovingCurTh(const AMsg &msg);
+    void evStartMeas(const AMsg &msg);
+    void evEndDarkMeas(const AMsg &msg);
+    void evEndMeas(const AMsg &msg);
+    void evErrStartXAFSMeas(const AMsg &msg);
+    void evErrRemote(const AMsg &msg);
+    void evErrChangerMove(const AMsg &msg);
+    void ansListNodes(const AMsg &msg);
+    void ansGetBlockNum(const AMsg &msg);
+    // Buttons: Start, Resume (mode from the radio buttons), Stop. Start and Resume
+    // wait for a load under way.
+    void startMeas();
+    void resumeMeas();
+    void stopMeas();
+    void noticedExecuting(int idx);
+    void noticedExecFinished(bool ok);
+    void noticedCurrentExecStage(const QString &stage);
+
 Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
     void scheduleLoaded();
-    // Engine flags written by the window.
-    void setErrStartingXAFSMeas(bool f, const QString &msg);
+
+    // Target link: each is connected to the engine's slot of the same name.
+    void setupExec(Stars *s, const QString &targetCh);
+    void startExec(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss);
+    void stopExec(bool ok);
+    void setTargetIsReady(bool f);
+    void setSHolderIsMoving(bool f);
+    void setMainThIsMoving(bool f);
+    void setInDarkMeas(bool f);
     void setInXafsMeas(bool f);
+    void setBusyAskingBlockNum(bool f);
+    void setReceivedBlockNum(int blockNum);
+    void setErrStartingXAFSMeas(bool f, const QString &msg);
+    void setErrRemote(bool f, const QString &msg);
+    void setErrSHolderMove(bool f, const QString &msg);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -134,9 +183,18 @@ private:
     void saveTo(const QString &fname);
     void reportCheck();
     void notify(QMessageBox::Icon icon, const QString &text);
+    static void setStyleIfChanged(QWidget *w, const QString &style);
+    static inline const QString IdleGoStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
+    static constexpr int EnsureVisibleMargin = 50; // px
 
     // Target link (bodytargetlink.cpp).
     void setupTargetLink();
+    void setupEngine();
+    bool checkBeforeStart();
+    bool failStart(const QString &msg);
+    void startRun(bool resume);
+    void sendLines(const QStringList &lines);
+    void noticedSendingAsk(const QString &result);
 
     // Shaping (bodyshape.cpp).
     // Records one list operation for undo: the state at its start and at its end.
@@ -182,6 +240,10 @@ private:
     ScheduleLoader *m_loader = nullptr;
     QList<std::function<void()>> m_afterLoad;
 
+    // Target link. The engine's status panel sits in the window's InfoLayout.
+    Exec exec;
+    std::unique_ptr<Prompter> m_prompter;
+    int m_droppedCommands = 0;
     // Shaping.
     // Without parent, and quiet while it goes: the window is half gone by then.
     struct QuietDelete

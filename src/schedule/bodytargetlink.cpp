@@ -1,15 +1,24 @@
 // The target link of the main window: the Stars and target settings, and what
-// passes between the Stars client, the target and the engine.
+// passes between the Stars client, the target and the engine; Start, Resume and
+// Stop, and the run's progress in the list.
 
 #include "body.h"
 
 #include "app/config.h"
+#include "exec/execctrl.h"
+#include "exec/prompter.h"
+#include "schedule/scheduleedit.h"
 #include "stars/stars.h"
+#include "stars/starsprotocol.h"
+#include "text/linecodec.h"
 #include "widgets/logarea.h"
 
 #include "ui_body.h"
 
+#include <QDebug>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -29,8 +38,26 @@ const QString InitCmdsOnTargetKey = QStringLiteral("INIT_CMDS_ON_CONNECTED_TO_TA
 const QString ConnectKey = QStringLiteral("CONNECT_TO_STARS");
 const QString ConnectDefault = QStringLiteral("1");
 
-// Node of the target that takes its commands.
-const QString RemoteNodeFormat = QStringLiteral("%1.remote");
+// The wire words of the link.
+const QString RemoteNodeFormat = QStringLiteral("%1.remote"); // node of the target that takes its commands
+const QString FlgOnFormat = QStringLiteral("%1 %2"); // "flgon NODE"
+const QString UnknownCommandAnswer = QStringLiteral("Er: Unknown Command");
+const QString ErrorAnswerMark = QStringLiteral("Er:");
+
+const QString RunningGoStyle = QStringLiteral("background-color: rgb(255, 255, 128);");
+const QString RunningEntryStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
+const QString DoneEntryStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
+const QString FailedEntryStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+const QString NoEntry = QStringLiteral("-"); // CurrentNo while no entry runs
+const QColor DroppedColor(255, 0, 0);
+
+// A decimal integer; 0 when the text is none.
+int decimalOr0(const QString &text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok, 10);
+    return ok ? v : 0;
+}
 
 } // namespace
 
@@ -46,13 +73,328 @@ void Body::setupTargetLink()
     s->setLogSendingMsg(true);
     connect(s, &Stars::log, m_logWindow.get(), &LogArea::log);
     connect(s, &Stars::vlog, m_logWindow.get(), &LogArea::vlog);
+    connect(s, &Stars::starsIsReady, this, &Body::starsIsReady);
+    connect(s, &Stars::anyAsk, this, &Body::anyAsk);
+    connect(s, &Stars::anyAns, this, &Body::anyAns);
+    connect(s, &Stars::anyEvent, this, &Body::anyEvent);
+    connect(s, &Stars::sendingAskToStars, this, &Body::noticedSendingAsk);
 
     targetName = Config::value(TargetNameKey, TargetNameDefault);
     remoteName = RemoteNodeFormat.arg(targetName);
     initCmdsOnStars = Config::values(InitCmdsOnStarsKey);
     initCmdsOnTarget = Config::values(InitCmdsOnTargetKey);
 
+    setupEngine();
+
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
         s->connectToStars();
+}
+
+void Body::setupEngine()
+{
+    ui->InfoLayout->addWidget(exec.ctrl());
+    connect(ui->ShowExecStat, &QCheckBox::toggled, &exec, &Exec::showExecStat);
+    exec.showExecStat(ui->ShowExecStat->isChecked());
+
+    connect(this, &Body::setupExec, &exec, &Exec::setup);
+    connect(this, &Body::startExec, &exec, &Exec::start);
+    connect(this, &Body::stopExec, &exec, &Exec::stop);
+    connect(this, &Body::setTargetIsReady, &exec, &Exec::setTargetIsReady);
+    connect(this, &Body::setSHolderIsMoving, &exec, &Exec::setSHolderIsMoving);
+    connect(this, &Body::setMainThIsMoving, &exec, &Exec::setMainThIsMoving);
+    connect(this, &Body::setInDarkMeas, &exec, &Exec::setInDarkMeas);
+    connect(this, &Body::setInXafsMeas, &exec, &Exec::setInXafsMeas);
+    connect(this, &Body::setBusyAskingBlockNum, &exec, &Exec::setBusyAskingBlockNum);
+    connect(this, &Body::setReceivedBlockNum, &exec, &Exec::setReceivedBlockNum);
+    connect(this, &Body::setErrStartingXAFSMeas, &exec, &Exec::setErrStartingXAFSMeas);
+    connect(this, &Body::setErrRemote, &exec, &Exec::setErrRemote);
+    connect(this, &Body::setErrSHolderMove, &exec, &Exec::setErrSHolderMove);
+
+    connect(&exec, &Exec::finished, this, &Body::noticedExecFinished);
+    connect(&exec, &Exec::executing, this, &Body::noticedExecuting);
+    connect(&exec, &Exec::currentStage, this, &Body::noticedCurrentExecStage);
+    connect(&exec, &Exec::log, m_logWindow.get(), &LogArea::log);
+
+    m_prompter = std::make_unique<Prompter>();
+    connect(&exec, &Exec::newPrompt, m_prompter.get(), &Prompter::addPrompt);
+    connect(m_prompter.get(), &Prompter::ok, &exec, &Exec::noticedPromptOk);
+    connect(m_prompter.get(), &Prompter::stat, &exec, &Exec::noticedPrompterStat);
+    m_prompter->askStat();
+
+    connect(ui->Go, &QPushButton::clicked, this, &Body::startMeas);
+    connect(ui->Resume, &QPushButton::clicked, this, &Body::resumeMeas);
+    connect(ui->Stop, &QPushButton::clicked, this, &Body::stopMeas);
+
+    emit setupExec(stars(), remoteName);
+}
+
+// Each line: the receiving node, then the command text.
+void Body::sendLines(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        QString node;
+        const QString cmd = splitFirstItem(line, node);
+        stars()->sendCmd(QString(), node, cmd.trimmed());
+    }
+}
+
+void Body::starsIsReady()
+{
+    if (m_droppedCommands > 0) {
+        m_logWindow->log(tr("Connected to Stars again: %n command(s) were not sent while the connection was down.",
+                             nullptr, m_droppedCommands),
+            DroppedColor);
+        m_droppedCommands = 0;
+    }
+    Stars *s = stars();
+    const QString system = QLatin1String(StarsProtocol::SystemNode);
+    s->sendCmd(QString(), system, QLatin1String(StarsProtocol::ListNodes));
+    s->sendCmd(QString(), system, FlgOnFormat.arg(QLatin1String(StarsProtocol::FlgOn), targetName));
+    sendLines(initCmdsOnStars);
+}
+
+void Body::targetIsReady()
+{
+    stars()->sendCmd(QString(), remoteName, QLatin1String(StarsProtocol::RemoteOn));
+    sendLines(initCmdsOnTarget);
+    emit setTargetIsReady(true);
+}
+
+void Body::noticedSendingAsk(const QString &result)
+{
+    if (!result.startsWith(QLatin1String(StarsProtocol::NotReadyPrefix)))
+        return;
+    // The first command lost in an outage is named; the count follows when the connection returns.
+    if (m_droppedCommands++ == 0) {
+        const QString line = result.mid(int(qstrlen(StarsProtocol::NotReadyPrefix)))
+                                 .chopped(int(qstrlen(StarsProtocol::NotReadySuffix)));
+        m_logWindow->log(
+            tr("Not connected to Stars: [%1] was not sent; no command is sent until the connection returns.").arg(line),
+            DroppedColor);
+    }
+}
+
+void Body::anyAsk(const AMsg &msg)
+{
+    stars()->sendAns(msg, UnknownCommandAnswer);
+    m_logWindow->log(tr("**** Er: %1").arg(msg.msg));
+}
+
+void Body::anyAns(const AMsg &msg)
+{
+    switch (msg.id) {
+    case MsgId::GetBlockNum:
+        ansGetBlockNum(msg);
+        break;
+    case MsgId::listnodes:
+        ansListNodes(msg);
+        break;
+    default:
+        break;
+    }
+}
+
+void Body::anyEvent(const AMsg &msg)
+{
+    if (msg.id == MsgId::EvErrChangerMove)
+        qDebug() << "Err Changer Move";
+    // Only the target's own node; the same node with a channel is another sender.
+    if (msg.from != targetName)
+        return;
+    switch (msg.id) {
+    case MsgId::Connected:
+        evConnected(msg);
+        break;
+    case MsgId::Disconnected:
+        evDisconnected(msg);
+        break;
+    case MsgId::EvChangerMoving:
+        evChangerMoving(msg);
+        break;
+    case MsgId::EvMovingCurTh:
+        evMovingCurTh(msg);
+        break;
+    case MsgId::EvStartMeas:
+    case MsgId::EvStartQMeas:
+        evStartMeas(msg);
+        break;
+    case MsgId::EvEndDarkMeas:
+        evEndDarkMeas(msg);
+        break;
+    case MsgId::EvEndMeas:
+    case MsgId::EvEndQMeas:
+        evEndMeas(msg);
+        break;
+    case MsgId::EvErrStartXAFSMeas:
+        evErrStartXAFSMeas(msg);
+        break;
+    case MsgId::EvErrRemote:
+        evErrRemote(msg);
+        break;
+    case MsgId::EvErrChangerMove:
+        evErrChangerMove(msg);
+        break;
+    default:
+        break;
+    }
+}
+
+void Body::evConnected(const AMsg &)
+{
+    targetIsReady();
+}
+
+void Body::evDisconnected(const AMsg &)
+{
+    emit setTargetIsReady(false);
+}
+
+void Body::evChangerMoving(const AMsg &msg)
+{
+    emit setSHolderIsMoving(decimalOr0(msg.params.value(0)) == 1);
+}
+
+void Body::evMovingCurTh(const AMsg &msg)
+{
+    emit setMainThIsMoving(decimalOr0(msg.params.value(0)) == 1);
+}
+
+void Body::evStartMeas(const AMsg &)
+{
+    emit setInXafsMeas(true);
+}
+
+void Body::evEndDarkMeas(const AMsg &)
+{
+    emit setInDarkMeas(false);
+}
+
+void Body::evEndMeas(const AMsg &)
+{
+    emit setInXafsMeas(false);
+}
+
+void Body::evErrStartXAFSMeas(const AMsg &msg)
+{
+    emit setErrStartingXAFSMeas(true, msg.paramText);
+}
+
+void Body::evErrRemote(const AMsg &msg)
+{
+    emit setErrRemote(true, msg.paramText);
+}
+
+void Body::evErrChangerMove(const AMsg &msg)
+{
+    emit setErrSHolderMove(true, msg.paramText);
+}
+
+void Body::ansListNodes(const AMsg &msg)
+{
+    for (const QString &node : msg.params) {
+        if (node == targetName)
+            targetIsReady();
+    }
+}
+
+void Body::ansGetBlockNum(const AMsg &msg)
+{
+    // An error answer (the target is gone, or has no such set) is no block count: the
+    // run stops as on a failed start, rather than measure with times never sent.
+    const QString text = msg.paramText.trimmed();
+    if (text.startsWith(ErrorAnswerMark)) {
+        emit setBusyAskingBlockNum(false);
+        emit setErrStartingXAFSMeas(true, text);
+        return;
+    }
+    emit setReceivedBlockNum(decimalOr0(msg.firstParam));
+}
+
+bool Body::failStart(const QString &msg)
+{
+    // Clears inXafsMeas and stops the engine, which does nothing while it is idle.
+    emit setErrStartingXAFSMeas(true, msg);
+    return false;
+}
+
+bool Body::checkBeforeStart()
+{
+    if (exec.running())
+        return false;
+    if (!stars()->isConnected())
+        return failStart(tr("Not connected to Stars."));
+    // A fixed text: it names the usual target whatever TARGET_NAME_ON_STARS says.
+    if (!exec.ctrl()->flag(ExecCtrl::TargetReady))
+        return failStart(tr("Dravik is not connected."));
+    for (ScheduleEdit *e : std::as_const(entriesList)) {
+        e->validate();
+        if (e->hasErrors())
+            return failStart(tr("Some invalid values are in the Schedule."));
+    }
+    return true;
+}
+
+void Body::startRun(bool resume)
+{
+    if (!checkBeforeStart())
+        return;
+    Exec::ResumeMode mode = Exec::FromInit;
+    if (resume) {
+        if (ui->ResumeFromHere->isChecked())
+            mode = Exec::FromHere;
+        else if (ui->ResumeFromInit->isChecked())
+            mode = Exec::FromInit;
+        else if (ui->ResumeFromNext->isChecked())
+            mode = Exec::FromNext;
+        else
+            mode = Exec::FromHere;
+    }
+    prepareEntries();
+    setStyleIfChanged(ui->Go, RunningGoStyle);
+    emit startExec(mode, entriesList);
+}
+
+void Body::startMeas()
+{
+    whenLoaded([this] { startRun(false); });
+}
+
+void Body::resumeMeas()
+{
+    whenLoaded([this] { startRun(true); });
+}
+
+void Body::stopMeas()
+{
+    setStyleIfChanged(ui->Go, IdleGoStyle);
+    emit stopExec(true);
+}
+
+void Body::noticedExecuting(int idx)
+{
+    ui->CurrentNo->setText(idx < 0 ? NoEntry : QString::number(idx + 1));
+    for (int i = 0; i < entriesList.size(); ++i)
+        setStyleIfChanged(entriesList[i], i == idx ? RunningEntryStyle : QString());
+    if (idx >= 0 && idx < entriesList.size()) {
+        // An entry is wider than the list: it is brought into view downwards only, and
+        // the list stays where the user scrolled it sideways (its number stays in view).
+        QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
+        const int x = sideways->value();
+        ui->MainScroll->ensureWidgetVisible(entriesList[idx], EnsureVisibleMargin, EnsureVisibleMargin);
+        sideways->setValue(x);
+    }
+}
+
+void Body::noticedExecFinished(bool ok)
+{
+    const int n = decimalOr0(ui->CurrentNo->text());
+    if (n > 0 && n - 1 < entriesList.size())
+        setStyleIfChanged(entriesList[n - 1], ok ? DoneEntryStyle : FailedEntryStyle);
+    ui->CurrentNo->setText(NoEntry);
+}
+
+void Body::noticedCurrentExecStage(const QString &stage)
+{
+    ui->StageName->setText(stage);
 }

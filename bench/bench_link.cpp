@@ -1,0 +1,172 @@
+// From a target event on the wire to the engine's next command on the wire, through the
+// stand-in relay: the main window runs a schedule against a bare-socket target node in
+// this process, which answers each command at once and notes when the releasing event
+// left and when the next command arrived.
+#include "common/linkrig.h"
+#include "exec/execctrl.h"
+#include "exec/prompter.h"
+#include "schedule/body.h"
+#include "schedule/scheduleedit.h"
+
+#include "ui_body.h"
+#include "ui_scheduleedit.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Entries = 120; // three timed events each, one timed answer
+
+// The target: logs in, then replies to the commands; the reply that lets the engine
+// go on is timed to the next command that arrives.
+class TimedTarget : public QObject
+{
+public:
+    bool login(quint16 port)
+    {
+        // Each reply leaves at once rather than wait for the previous one's acknowledgement.
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (!socket.waitForConnected(5000) || !waitLine())
+            return false;
+        const int challenge = socket.readLine().trimmed().toInt();
+        socket.write(("Dravik " + LinkRig::DravikKeys.at(challenge % LinkRig::DravikKeys.size())).toLatin1() + '\n');
+        if (!waitLine() || !socket.readLine().startsWith("System>Dravik Ok:"))
+            return false;
+        connect(&socket, &QTcpSocket::readyRead, this, &TimedTarget::receive);
+        clock.start();
+        return true;
+    }
+
+    QMap<QString, QList<double>> latencies; // ms, by what released the engine
+    int commands = 0;
+
+private:
+    bool waitLine()
+    {
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(5000))
+                return false;
+        }
+        return true;
+    }
+
+    void receive()
+    {
+        while (socket.canReadLine()) {
+            const double now = clock.nsecsElapsed() / 1e6;
+            const QString line = QString::fromLatin1(socket.readLine()).trimmed();
+            const QString prefix = QStringLiteral("Pelnor>Dravik.remote ");
+            if (!line.startsWith(prefix))
+                continue;
+            ++commands;
+            if (!m_pending.isEmpty()) {
+                latencies[m_pending] << now - m_sentAt;
+                m_pending.clear();
+            }
+            const QString cmd = line.mid(prefix.size());
+            // Two events in one write, as a target that sends them back to back.
+            if (cmd.startsWith(QLatin1String("MoveSHolderTo"))) {
+                send("Dravik>Pelnor _EvMovingCurTh 0\nDravik>Pelnor _EvChangerMoving 0",
+                    QStringLiteral("EvChangerMoving 0"));
+            } else if (cmd == QLatin1String("GetBlockNum")) {
+                send("Dravik.remote>Pelnor @GetBlockNum 4", QStringLiteral("answer GetBlockNum"));
+            } else if (cmd.startsWith(QLatin1String("SetMeasDarkMode"))) {
+                send("Dravik>Pelnor _EvEndDarkMeas", QStringLiteral("EvEndDarkMeas"));
+            } else if (cmd == QLatin1String("Start")) {
+                send("Dravik>Pelnor _EvStartMeas\nDravik>Pelnor _EvEndMeas", QStringLiteral("EvEndMeas"));
+            }
+        }
+    }
+
+    void send(const char *line, const QString &timedAs)
+    {
+        socket.write(QByteArray(line) + '\n');
+        socket.flush();
+        m_pending = timedAs;
+        m_sentAt = clock.nsecsElapsed() / 1e6;
+    }
+
+    QTcpSocket socket;
+    QElapsedTimer clock;
+    QString m_pending;
+    double m_sentAt = 0;
+};
+
+double percentile(QList<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const int i = std::clamp(int(p / 100 * (v.size() - 1) + 0.5), 0, int(v.size()) - 1);
+    return v.at(i);
+}
+
+} // namespace
+
+class bench_Link : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eventToNextCommand();
+};
+
+void bench_Link::eventToNextCommand()
+{
+    LinkRig::loadElements();
+    LinkRig rig;
+    QVERIFY(rig.start());
+    TimedTarget target;
+    QVERIFY(target.login(rig.relay.port));
+    Body body;
+    QTRY_VERIFY_WITH_TIMEOUT(body.engine().ctrl()->flag(ExecCtrl::TargetReady), 10000);
+    // One element and edge throughout: the first entry's prompts are the only ones.
+    for (int i = 0; i < Entries; ++i) {
+        body.newAtBottom();
+        ScheduleEdit *e = body.entries().last();
+        e->ui->HolderNo->setText(QString::number(i + 1));
+        e->ui->MeasDark->setCurrentIndex(1); // a dark measurement each time
+    }
+    QSignalSpy finished(&body.engine(), &Exec::finished);
+    QTest::mouseClick(body.ui->Go, Qt::LeftButton);
+    QTRY_COMPARE(body.prompter()->prompts().size(), 3);
+    answerPrompts(body);
+    QVERIFY(finished.wait(120000));
+    QVERIFY(finished.at(0).at(0).toBool());
+    // The last event's next command ("Stop") may still be on its way.
+    const auto samples = [&target] {
+        int n = 0;
+        for (const QList<double> &l : std::as_const(target.latencies))
+            n += int(l.size());
+        return n;
+    };
+    QTRY_COMPARE(samples(), 4 * Entries);
+
+    QList<double> all;
+    for (auto it = target.latencies.cbegin(); it != target.latencies.cend(); ++it) {
+        qInfo("%-18s %4d samples: median %.2f ms, p99 %.2f ms, max %.2f ms", qPrintable(it.key()),
+            int(it.value().size()), percentile(it.value(), 50), percentile(it.value(), 99),
+            percentile(it.value(), 100));
+        if (!it.key().startsWith(QLatin1String("answer")))
+            all << it.value();
+    }
+    QCOMPARE(all.size(), 3 * Entries); // the last "EvEndMeas" is followed by "Stop"
+    qInfo("target events, %d samples: median %.2f ms, p99 %.2f ms (engine tick %d ms)", int(all.size()),
+        percentile(all, 50), percentile(all, 99), Exec::TickInterval);
+
+    // Part of the step to the next entry: the window colours the entry that starts.
+    QElapsedTimer t;
+    t.start();
+    constexpr int Switches = 40;
+    for (int i = 0; i < Switches; ++i)
+        body.noticedExecuting(i);
+    qInfo("the window following the next entry (noticedExecuting): %.2f ms", t.nsecsElapsed() / 1e6 / Switches);
+}
+
+QTEST_MAIN(bench_Link)
+#include "bench_link.moc"
