@@ -11,6 +11,9 @@
 
 namespace {
 
+// Shown wherever a key would be.
+const char KeyMask[] = "***";
+
 // Nothing that reaches the wire or the history file may split it into two lines.
 QString oneLine(QString text)
 {
@@ -289,7 +292,8 @@ void Stars::receive()
     // Lines still buffered once the socket has gone are not part of any session.
     while (ss->state() == QAbstractSocket::ConnectedState && ss->canReadLine()) {
         const QString line = QString::fromUtf8(ss->readLine());
-        emit vlog(tr("msg from stars[%1]").arg(line.simplified()));
+        // A server or node that echoes the key must not put it in the verbose log.
+        emit vlog(tr("msg from stars[%1]").arg(withKeysMasked(line.simplified())));
 
         switch (conStat->stat()) {
         case ConnectStat::Disconnected:
@@ -308,12 +312,7 @@ void Stars::receive()
                 + nameOnStars() + QLatin1Char(' ') + QLatin1String(StarsProtocol::OkWord);
             if (!line.startsWith(accepted)) {
                 // The server's words, with any key it might echo masked.
-                QString verdict = line.simplified();
-                for (const QString &key : qAsConst(keys)) {
-                    if (!key.isEmpty())
-                        verdict.replace(key, QStringLiteral("***"));
-                }
-                m_failReason = tr("the server refused the key: %1").arg(verdict);
+                m_failReason = tr("the server refused the key: %1").arg(withKeysMasked(line.simplified()));
                 ss->disconnectFromHost();
                 return;
             }
@@ -331,6 +330,15 @@ void Stars::receive()
             break;
         }
     }
+}
+
+QString Stars::withKeysMasked(QString text) const
+{
+    for (const QString &key : qAsConst(keys)) {
+        if (!key.isEmpty())
+            text.replace(key, QLatin1String(KeyMask));
+    }
+    return text;
 }
 
 void Stars::readKeys()
@@ -361,7 +369,7 @@ bool Stars::sendKey(const QString &challenge)
         idx += keys.size();
 
     const QString name = oneLine(nameOnStars());
-    emit log(tr("sending key [%1][%2]").arg(name, QStringLiteral("***")));
+    emit log(tr("sending key [%1][%2]").arg(name, QLatin1String(KeyMask)));
     ss->write((name + QLatin1Char(' ') + keys.at(idx)).toLatin1() + '\n');
     return true;
 }

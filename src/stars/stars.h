@@ -104,6 +104,8 @@ private:
     void stopReconnecting();
     QString peerName() const;
     void readKeys();
+    // text with every key of the key list replaced by "***".
+    QString withKeysMasked(QString text) const;
     // False, with nothing sent, when there is no key.
     bool sendKey(const QString &challenge);
     void dispatch(const QString &line);
