@@ -2,7 +2,7 @@
 // showing one window of the same size; and schedules of growing length loaded into it.
 #include "app/startup.h"
 #include "beamlinesetup.h"
-#include "residentmemory.h"
+#include "common/residentmemory.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
 #include "schedule/scheduleedit.h"
