@@ -1055,4 +1055,14 @@ Then Click Ok.</source>
         </translation>
     </message>
 </context>
+<context>
+    <name>RequestLogThrottle</name>
+    <message numerus="yes">
+        <location filename="../src/stars/requestlogthrottle.cpp"/>
+        <source>%n more request(s) from other nodes were answered without lines of their own in the log.</source>
+        <translation>
+            <numerusform>ほかのノードからの要求さらに %n 件に応答しました(個別にはログに記録していません)。</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

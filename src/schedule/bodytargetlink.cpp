@@ -209,7 +209,8 @@ void Body::noticedSendingAsk(const QString &result)
 void Body::anyAsk(const AMsg &msg)
 {
     stars()->sendAns(msg, UnknownCommandAnswer);
-    m_logWindow->log(tr("**** Er: %1").arg(msg.msg));
+    if (!stars()->requestUnlogged())
+        m_logWindow->log(tr("**** Er: %1").arg(msg.msg));
 }
 
 void Body::anyAns(const AMsg &msg)

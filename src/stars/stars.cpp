@@ -65,6 +65,7 @@ Stars::Stars(QWidget *parent)
     retryTimer->setSingleShot(true);
     connect(retryTimer, &QTimer::timeout, this, &Stars::retryConnection);
 
+    connect(&m_requestLog, &RequestLogThrottle::log, this, &Stars::log);
     connect(ui->hostLE, &QLineEdit::editingFinished, this, &Stars::newHost);
     connect(ui->portLE, &QLineEdit::editingFinished, this, &Stars::newPort);
 
@@ -383,6 +384,14 @@ void Stars::dispatch(const QString &line)
     if (!m.valid)
         return;
 
+    // A flood of requests must not fill the log; the flag holds while this one is handled.
+    struct Unlogged
+    {
+        bool &flag;
+        ~Unlogged() { flag = false; }
+    } unlogged { m_requestUnlogged };
+    m_requestUnlogged = m.type == AMsgType::Ask && !m_requestLog.admit();
+
     // Only requests get the built-in answers: answering an answer could start an
     // endless exchange between two clients.
     if (m.type == AMsgType::Ask) {
@@ -429,7 +438,7 @@ QString Stars::buildLine(const QString &node, const QString &ch, const QString &
         return QLatin1String(StarsProtocol::NotReadyPrefix) + line + QLatin1String(StarsProtocol::NotReadySuffix);
 
     ss->write(line.toLatin1() + '\n');
-    if (logSendingMsg)
+    if (logSendingMsg && !m_requestUnlogged)
         emit log(tr("---- Snd %1").arg(line), sndColor);
     return line;
 }

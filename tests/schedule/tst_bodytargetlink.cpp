@@ -63,6 +63,7 @@ private Q_SLOTS:
     void blockNumAnswers_data();
     void blockNumAnswers();
     void requests();
+    void requestFloodIsCounted();
     void startChecks_data();
     void startChecks();
     void resumeModes_data();
@@ -418,6 +419,34 @@ void tst_BodyTargetLink::requests()
     dravik->send(QStringLiteral("Dravik>Pelnor Hello"));
     QVERIFY(dravik->takeUntil(QStringLiteral("Pelnor>Dravik @Hello Hello! I am Pelnor. Nice to meet you!")));
     QVERIFY(!LogWindow::lines(*body).contains(QStringLiteral("**** Er: Hello")));
+}
+
+void tst_BodyTargetLink::requestFloodIsCounted()
+{
+    QVERIFY(up());
+    body->stars()->requestLog()->setLimits({ 10, 60000, 300 });
+    RawStarsNode other;
+    QVERIFY(other.login(rig->relay.port, QStringLiteral("Other"), LinkRig::OtherKeys));
+    QByteArray burst;
+    for (int i = 0; i < 300; ++i)
+        burst += "Other>Pelnor Flood " + QByteArray::number(i) + '\n';
+    other.socket.write(burst);
+    // Every request is answered; ten get their lines (the answer sent and the unknown
+    // request), the rest one line together.
+    const QString answer = QStringLiteral("Pelnor>Other @Flood Er: Unknown Command");
+    QTRY_COMPARE_WITH_TIMEOUT(other.lines.count(answer), 300, 10000);
+    const QString summed
+        = QStringLiteral("290 more request(s) from other nodes were answered without lines of their own in the log.");
+    QTRY_VERIFY(LogWindow::lines(*body).contains(summed));
+    QCOMPARE(LogWindow::lines(*body).filter(QStringLiteral("**** Er: Flood")).size(), 10);
+    QCOMPARE(LogWindow::lines(*body).filter(QStringLiteral("---- Snd ") + answer).size(), 10);
+    QCOMPARE(LogWindow::lines(*body).filter(QStringLiteral("without lines of their own")).size(), 1);
+    // The engine's commands are logged as ever.
+    QVERIFY(!LogWindow::lines(*body).filter(QStringLiteral("---- Snd Pelnor>Dravik.remote RemoteOn")).isEmpty());
+    // A quiet interval later, requests are logged one by one again.
+    QTRY_VERIFY(!body->stars()->requestLog()->counting());
+    other.send(QStringLiteral("Other>Pelnor Again"));
+    QTRY_VERIFY(LogWindow::lines(*body).contains(QStringLiteral("**** Er: Again")));
 }
 
 void tst_BodyTargetLink::startChecks_data()
