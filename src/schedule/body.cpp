@@ -11,6 +11,7 @@
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -68,6 +69,8 @@ Body::Body(QWidget *parent)
 
 Body::~Body()
 {
+    // The window's own close in ~QWidget moves the focus: by then no Body is left to follow it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // Entries may sit in either window; both lists hold every one of them.
     qDeleteAll(entriesList);
     qDeleteAll(cutBuffer);
