@@ -65,7 +65,6 @@ int main(int argc, char **argv)
     }
 
     QTcpSocket socket;
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket.connectToHost(parser.value(hostOpt), quint16(parser.value(portOpt).toUInt()));
     const auto line = [&socket] {
         while (!socket.canReadLine()) {
@@ -78,6 +77,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "floodnode: no connection\n");
         return 1;
     }
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const int challenge = line().toInt();
     const int index = int(((challenge % keys.size()) + keys.size()) % keys.size());
     socket.write((node + QLatin1Char(' ') + keys.at(index) + QLatin1Char('\n')).toLatin1());
