@@ -219,15 +219,7 @@ class BareEngine : public QObject
 public:
     bool login(quint16 port)
     {
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (!socket.waitForConnected(5000))
-            return false;
-        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        if (!waitLine())
-            return false;
-        const int challenge = socket.readLine().trimmed().toInt();
-        socket.write(("Pelnor " + LinkRig::PelnorKeys.at(challenge % LinkRig::PelnorKeys.size())).toLatin1() + '\n');
-        if (!waitLine() || !socket.readLine().startsWith("System>Pelnor Ok:"))
+        if (!loginBareNode(socket, port, QStringLiteral("Pelnor"), LinkRig::PelnorKeys))
             return false;
         connect(&socket, &QTcpSocket::readyRead, this, &BareEngine::receive);
         return true;
@@ -236,14 +228,6 @@ public:
     int cycles = 0;
 
 private:
-    bool waitLine()
-    {
-        while (!socket.canReadLine()) {
-            if (!socket.waitForReadyRead(5000))
-                return false;
-        }
-        return true;
-    }
     void command(const QString &c)
     {
         socket.write(("Pelnor>Dravik.remote " + c + '\n').toLatin1());

@@ -15,6 +15,30 @@
 
 #include <algorithm>
 
+// Logs a bare socket in to the relay on 127.0.0.1:port as node, with the key at the
+// challenge's position; false when refused. Each line it sends then leaves at once rather
+// than wait for the acknowledgement of the one before (an option only a connected socket takes).
+inline bool loginBareNode(QTcpSocket &socket, quint16 port, const QString &node, const QStringList &keys)
+{
+    const auto waitLine = [&socket] {
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(5000))
+                return false;
+        }
+        return true;
+    };
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return false;
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (!waitLine())
+        return false;
+    const int challenge = socket.readLine().trimmed().toInt();
+    socket.write((node + QLatin1Char(' ') + keys.at(challenge % keys.size())).toLatin1() + '\n');
+    return waitLine()
+        && socket.readLine().startsWith((QStringLiteral("System>") + node + QStringLiteral(" Ok:")).toLatin1());
+}
+
 // The target: logs in, then replies to the commands; the reply that lets the engine
 // go on is timed to the next command that arrives.
 class TimedTarget : public QObject
@@ -22,17 +46,7 @@ class TimedTarget : public QObject
 public:
     bool login(quint16 port)
     {
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (!socket.waitForConnected(5000))
-            return false;
-        // Each reply leaves at once rather than wait for the previous one's acknowledgement
-        // (an option that only a connected socket takes).
-        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        if (!waitLine())
-            return false;
-        const int challenge = socket.readLine().trimmed().toInt();
-        socket.write(("Dravik " + LinkRig::DravikKeys.at(challenge % LinkRig::DravikKeys.size())).toLatin1() + '\n');
-        if (!waitLine() || !socket.readLine().startsWith("System>Dravik Ok:"))
+        if (!loginBareNode(socket, port, QStringLiteral("Dravik"), LinkRig::DravikKeys))
             return false;
         connect(&socket, &QTcpSocket::readyRead, this, &TimedTarget::receive);
         clock.start();
@@ -43,15 +57,6 @@ public:
     int commands = 0;
 
 private:
-    bool waitLine()
-    {
-        while (!socket.canReadLine()) {
-            if (!socket.waitForReadyRead(5000))
-                return false;
-        }
-        return true;
-    }
-
     void receive()
     {
         while (socket.canReadLine()) {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -113,6 +114,37 @@ inline QStringList commands(const QString &path)
     for (const QString &line : received(path))
         cmds << line.mid(line.indexOf(QLatin1Char(' ')) + 1);
     return cmds;
+}
+
+// One measurement as the target's notes tell it: its data file, and whether it ran to its
+// end ("measurement into [FILE] ended") or was cut off by a Stop ("... stopped").
+struct Measurement
+{
+    QString file;
+    bool complete = false;
+};
+
+inline QList<Measurement> measurements(const QString &path)
+{
+    static const QRegularExpression re(QStringLiteral("^measurement into \\[(.*)\\] (ended|stopped)$"));
+    QList<Measurement> out;
+    for (const QString &note : notes(path)) {
+        const QRegularExpressionMatch m = re.match(note);
+        if (m.hasMatch())
+            out << Measurement { m.captured(1), m.captured(2) == QLatin1String("ended") };
+    }
+    return out;
+}
+
+// The data files measured to their end, in order.
+inline QStringList measured(const QString &path)
+{
+    QStringList files;
+    for (const Measurement &m : measurements(path)) {
+        if (m.complete)
+            files << m.file;
+    }
+    return files;
 }
 
 } // namespace TargetJournal

@@ -19,7 +19,6 @@
 #include "ui_scheduleedit.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -191,14 +190,7 @@ void tst_BodyFlood::runGoesOnUnderAFlood()
         for (int i = 0; i < Entries; ++i)
             expected << QStringLiteral("flood-%1").arg(i + 1);
     }
-    QStringList measured;
-    static const QRegularExpression ended(QStringLiteral("^measurement into \\[(.*)\\] ended$"));
-    for (const QString &n : TargetJournal::notes(journal())) {
-        const QRegularExpressionMatch m = ended.match(n);
-        if (m.hasMatch())
-            measured << m.captured(1);
-    }
-    QCOMPARE(measured, expected);
+    QCOMPARE(TargetJournal::measured(journal()), expected);
     QVERIFY(body->stars()->isConnected());
     // The log window keeps the night's lines: the requests fill it with a few lines only.
     QVERIFY(body->logWindow()->findChild<QTextEdit *>()->document()->blockCount() <= 2001);

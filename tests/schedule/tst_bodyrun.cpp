@@ -45,19 +45,6 @@ QString row(int h, const QString &file, const QString &element = QStringLiteral(
         .arg(file, element, stdType);
 }
 
-// The data files whose measurement ended, in order.
-QStringList measured(const QString &journal)
-{
-    static const QRegularExpression ended(QStringLiteral("^measurement into \\[(.*)\\] ended$"));
-    QStringList files;
-    for (const QString &note : TargetJournal::notes(journal)) {
-        const QRegularExpressionMatch m = ended.match(note);
-        if (m.hasMatch())
-            files << m.captured(1);
-    }
-    return files;
-}
-
 QStringList dataFiles(const QList<ScheduleEdit *> &entries)
 {
     QStringList files;
@@ -205,7 +192,7 @@ void tst_BodyRun::runThroughTheWindow()
     QCOMPARE(e[1]->styleSheet(), QString());
     QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
     QCOMPARE(body->ui->StageName->text(), QStringLiteral("Not In Exec"));
-    QCOMPARE(measured(journal()), (QStringList { "A.dat", generated, "C.dat" }));
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A.dat", generated, "C.dat" }));
     QTRY_COMPARE(TargetJournal::commands(journal()).last(2), (QStringList { "Stop", "SetZentrel 0" }));
     // Go stays yellow until Stop.
     QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
@@ -245,7 +232,7 @@ void tst_BodyRun::stopAndResume()
         QTest::mouseClick(body->findChild<QRadioButton *>(radio), Qt::LeftButton);
     }
     QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
-    QCOMPARE(::measured(journal()), measured);
+    QCOMPARE(TargetJournal::measured(journal()), measured);
     QCOMPARE(body->entries()[2]->styleSheet(), Done);
     QCOMPARE(body->entries()[1]->styleSheet(), QString());
 }
@@ -277,7 +264,7 @@ void tst_BodyRun::targetGoneAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(body->engine().ctrl()->flag(ExecCtrl::TargetReady), 10000);
     QTRY_COMPARE(TargetJournal::commands(journal()).count(QStringLiteral("RemoteOn")), remoteOns + 1);
     QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
-    QCOMPARE(measured(journal()), (QStringList { "A", "B" }));
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "B" }));
     QCOMPARE(body->entries()[1]->styleSheet(), Done);
 }
 
@@ -292,7 +279,7 @@ void tst_BodyRun::blockNumErrorStopsTheRun()
     QCOMPARE(ctrl->errMsg(), QStringLiteral("Er: No standard block set for type [3]."));
     QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(body->entries()[1]->styleSheet(), Failed);
-    QCOMPARE(measured(journal()), QStringList { "A" });
+    QCOMPARE(TargetJournal::measured(journal()), QStringList { "A" });
     // Nothing was started for B: no measurement whose times were never sent.
     QTRY_COMPARE(TargetJournal::commands(journal()).last(3), (QStringList { "GetBlockNum", "Stop", "SetZentrel 0" }));
     QCOMPARE(TargetJournal::commands(journal()).count(QStringLiteral("Start")), 1);
@@ -302,7 +289,7 @@ void tst_BodyRun::blockNumErrorStopsTheRun()
     QTest::mouseClick(body->ui->ResumeFromNext, Qt::LeftButton);
     QSignalSpy finished(&body->engine(), &Exec::finished);
     QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
-    QCOMPARE(measured(journal()), (QStringList { "A", "C" }));
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "C" }));
     QCOMPARE(body->entries()[2]->styleSheet(), Done);
 }
 
@@ -344,7 +331,7 @@ void tst_BodyRun::fiftyEntriesOnceEachInOrder()
     QVERIFY(clickAndWaitForTheEnd(body->ui->Go, 60000));
 
     const QStringList expected = dataFiles(checked);
-    QCOMPARE(measured(journal()), expected);
+    QCOMPARE(TargetJournal::measured(journal()), expected);
     QCOMPARE(TargetJournal::commands(journal()).count(QStringLiteral("Start")), 47);
     QCOMPARE(checked.last()->styleSheet(), Done);
     QVERIFY(!body->engine().ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));

@@ -77,25 +77,6 @@ QString row(int i)
     }
 }
 
-// The journal's measurements, as the target saw them: "ended" (complete), "stopped" (cut off).
-struct Measurement
-{
-    QString file;
-    bool complete = false;
-};
-
-QList<Measurement> measurements(const QString &journal)
-{
-    static const QRegularExpression re(QStringLiteral("^measurement into \\[(.*)\\] (ended|stopped)$"));
-    QList<Measurement> out;
-    for (const QString &note : TargetJournal::notes(journal)) {
-        const QRegularExpressionMatch m = re.match(note);
-        if (m.hasMatch())
-            out << Measurement { m.captured(1), m.captured(2) == QLatin1String("ended") };
-    }
-    return out;
-}
-
 QStringList debugOutput;
 void keepDebugOutput(QtMsgType, const QMessageLogContext &, const QString &msg)
 {
@@ -231,7 +212,7 @@ bool tst_BodySoak::resumeAfterStop(const QString &why)
         e->ui->DataFile->setText(e->ui->DataFile->text() + QStringLiteral("-b"));
     } else {
         // A look at the target: was the cut-off entry measured to its end?
-        for (const Measurement &m : measurements(journal())) {
+        for (const TargetJournal::Measurement &m : TargetJournal::measurements(journal())) {
             if (m.complete && m.file == e->ui->DataFile->text())
                 mode = body->ui->ResumeFromNext;
         }
@@ -320,7 +301,7 @@ void tst_BodySoak::aNightOfFaults()
         if (e->ui->Exec->isChecked())
             expected << e->ui->DataFile->text();
     }
-    const QList<Measurement> seen = measurements(journal());
+    const QList<TargetJournal::Measurement> seen = TargetJournal::measurements(journal());
     QStringList complete;
     int cutOff = 0;
     for (int i = 0; i < seen.size(); ++i) {

@@ -77,21 +77,6 @@ QStringList texts(const QSignalSpy &spy, int arg = 0)
     return out;
 }
 
-QString cmd(const QString &c)
-{
-    return QStringLiteral("Pelnor>Dravik.remote ") + c;
-}
-
-QStringList commandsIn(const QStringList &lines)
-{
-    QStringList out;
-    for (const QString &l : lines) {
-        if (l.startsWith(cmd(QString())))
-            out << l.mid(cmd(QString()).size());
-    }
-    return out;
-}
-
 } // namespace
 
 class tst_LostLinkWatch : public QObject
@@ -393,7 +378,7 @@ bool tst_LostLinkWatch::waitForCommand(const QString &prefix, int from)
 {
     return QTest::qWaitFor(
         [&] {
-            const QStringList cmds = commandsIn(dravik->lines);
+            const QStringList cmds = targetCommandsIn(dravik->lines);
             for (int i = from; i < cmds.size(); ++i) {
                 if (cmds[i].startsWith(prefix))
                     return true;
@@ -490,7 +475,7 @@ void tst_LostLinkWatch::inTheWindow()
     QTRY_VERIFY(watch->linkUp());
     QVERIFY(note->text().contains(QStringLiteral("The run is stopped and the link is back")));
     // The Stop pressed while the link was down reaches the target now, after the greeting.
-    QTRY_COMPARE(commandsIn(dravik->lines).mid(0, 3), (QStringList { "RemoteOn", "Stop", "SetZentrel 0" }));
+    QTRY_COMPARE(targetCommandsIn(dravik->lines).mid(0, 3), (QStringList { "RemoteOn", "Stop", "SetZentrel 0" }));
     QCOMPARE(logLines(QStringLiteral("the Stop of the run, which could not reach it, is sent now")).size(), 1);
 
     // The resumed run does not wait for the lost events: it goes on where the user chose.
@@ -506,7 +491,7 @@ void tst_LostLinkWatch::inTheWindow()
         answerPrompts(*body);
     }
     QVERIFY(waitForCommand(QStringLiteral("MoveSHolderTo")));
-    QCOMPARE(commandsIn(dravik->lines).filter(QStringLiteral("MoveSHolderTo")), QStringList { nextMove });
+    QCOMPARE(targetCommandsIn(dravik->lines).filter(QStringLiteral("MoveSHolderTo")), QStringList { nextMove });
     dravik->send(QStringLiteral("Dravik>System _EvMovingCurTh 0"));
     dravik->send(QStringLiteral("Dravik>System _EvChangerMoving 0"));
     QVERIFY(waitForCommand(QStringLiteral("GetBlockNum")));
