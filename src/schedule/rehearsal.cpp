@@ -52,9 +52,18 @@ const char *const ErrorTailProperty = "errorTail";
 
 // Combo-box indices of an entry, as the configured option lists order them.
 constexpr int StepScan = 1; // ScanType
-constexpr int FileSet = 1; // BlockDefType
+constexpr int StandardSet = 0, FileSet = 1; // BlockDefType
 
 using Report = RehearsalReport;
+
+// "Standard XAFS", "Def. File", "Def. User": how the entry's blocks are given.
+QString blockKindText(const ScheduleEdit &e)
+{
+    const QString kind = e.ui->BlockDefType->currentText();
+    return e.ui->BlockDefType->currentIndex() == StandardSet
+        ? kind + QLatin1Char(' ') + e.ui->StdBlockType->currentText()
+        : kind;
+}
 
 QString number(double v)
 {
@@ -340,10 +349,7 @@ void Rehearsal::checkEntries()
         }
         entry.title = tr("%1 %2, holder %3, %4, %5")
                           .arg(e->targetElementName(), e->ui->TargetCore->text(), e->ui->HolderNo->text(),
-                              e->ui->ScanType->currentText(),
-                              e->ui->BlockDefType->currentIndex() == 0 ? e->ui->BlockDefType->currentText()
-                                      + QLatin1Char(' ') + e->ui->StdBlockType->currentText()
-                                                                       : e->ui->BlockDefType->currentText());
+                              e->ui->ScanType->currentText(), blockKindText(*e));
     }
     checkDataFiles();
     if (!withErrors.isEmpty()) {
