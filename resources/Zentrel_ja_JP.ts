@@ -1214,8 +1214,16 @@ Then Click Ok.</source>
         <translation>エラーがあるためリハーサルから除外</translation>
     </message>
     <message>
-        <source>measured</source>
-        <translation>測定済み</translation>
+        <source>rehearsed to its end</source>
+        <translation>最後までリハーサル済み</translation>
+    </message>
+    <message>
+        <source>Problems, entry by entry:</source>
+        <translation>エントリーごとの問題:</translation>
+    </message>
+    <message>
+        <source>No. %1</source>
+        <translation>No. %1</translation>
     </message>
     <message>
         <source>the run stopped here</source>
@@ -1323,6 +1331,10 @@ Then Click Ok.</source>
     <message>
         <source>Save the Rehearsal Report</source>
         <translation>リハーサル報告の保存</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1。%2</translation>
     </message>
     <message>
         <source>HTML (*.html *.htm)</source>

@@ -48,6 +48,15 @@ QList<int> RehearsalReport::whereFound(Kind k) const
     return found;
 }
 
+bool RehearsalReport::hasEntryProblems() const
+{
+    for (const Entry &e : entries) {
+        if (!e.problems.isEmpty())
+            return true;
+    }
+    return false;
+}
+
 QString RehearsalReport::severityName(Severity s)
 {
     switch (s) {
@@ -69,7 +78,7 @@ QString RehearsalReport::outcomeText(Outcome o)
     case LeftOut:
         return tr("left out of the rehearsal: it has errors");
     case Measured:
-        return tr("measured");
+        return tr("rehearsed to its end");
     case Stopped:
         return tr("the run stopped here");
     case NotReached:
@@ -129,6 +138,14 @@ QString RehearsalReport::toPlainText() const
     if (!general.isEmpty()) {
         out << QString() << tr("The schedule as a whole:");
         problems(general, Indent);
+    }
+    if (hasEntryProblems()) {
+        out << QString() << tr("Problems, entry by entry:");
+        for (const Entry &e : entries) {
+            for (const Problem &p : e.problems)
+                out << Indent + tr("No. %1").arg(e.no) + QStringLiteral("  ") + severityName(p.severity)
+                        + QStringLiteral(": ") + p.text;
+        }
     }
     out << QString();
     commands(tr("Sent before the first entry:"), openingCommands, QString());
@@ -190,6 +207,19 @@ QString RehearsalReport::toHtml() const
     if (!general.isEmpty()) {
         h += QStringLiteral("<h3>%1</h3>").arg(esc(tr("The schedule as a whole:")));
         problems(general);
+    }
+    if (hasEntryProblems()) {
+        h += QStringLiteral("<h3>%1</h3><table cellspacing=\"0\" cellpadding=\"2\">")
+                 .arg(esc(tr("Problems, entry by entry:")));
+        for (const Entry &e : entries) {
+            for (const Problem &p : e.problems) {
+                h += QStringLiteral(
+                    "<tr><td>%1</td><td style=\"color:%2\"><b>%3</b></td><td style=\"color:%2\">%4</td></tr>")
+                         .arg(esc(tr("No. %1").arg(e.no)), QLatin1String(SeverityColours[p.severity]),
+                             esc(severityName(p.severity)), esc(p.text));
+            }
+        }
+        h += QStringLiteral("</table>");
     }
     commands(tr("Sent before the first entry:"), openingCommands);
     for (const Entry &e : entries) {

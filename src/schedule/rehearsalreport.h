@@ -76,6 +76,7 @@ public:
 
     // Problems of the schedule and of every entry.
     int count(Severity s) const;
+    bool hasEntryProblems() const;
     // The 1-based numbers of the entries with a problem of kind k (0 for a general one), once per problem.
     QList<int> whereFound(Kind k) const;
 

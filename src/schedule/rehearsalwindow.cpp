@@ -76,7 +76,7 @@ void RehearsalWindow::showReport()
 {
     const RehearsalReport &r = m_rehearsal.report();
     ui->Progress->setValue(ui->Progress->maximum());
-    ui->Status->setText(QStringLiteral("%1. %2").arg(r.stateText(), r.summary()));
+    ui->Status->setText(tr("%1. %2").arg(r.stateText(), r.summary()));
     ui->Status->setStyleSheet(r.state == RehearsalReport::Failed ? ErrorStyle : QString());
     ui->Report->setHtml(r.toHtml());
     ui->Report->verticalScrollBar()->setValue(0);
