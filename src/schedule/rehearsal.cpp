@@ -283,6 +283,11 @@ void Rehearsal::start(const QList<ScheduleEdit *> &schedule, const QString &sche
 
 void Rehearsal::copiesBuilt(const QList<ScheduleEdit *> &built)
 {
+    // A loader still at work after a cancel hands over entries nobody needs.
+    if (m_stage != Copying) {
+        qDeleteAll(built);
+        return;
+    }
     for (ScheduleEdit *e : built) {
         e->setParent(m_shelf.get());
         m_copies << e;
@@ -895,7 +900,7 @@ void Rehearsal::finish(Report::State state)
     m_report.state = state;
     m_stallTimer.stop();
     if (m_loader) {
-        m_loader->disconnect(this);
+        disconnect(m_loader, &ScheduleLoader::finished, this, &Rehearsal::copiesComplete);
         m_loader->deleteLater(); // with the entries it still holds
         m_loader = nullptr;
     }

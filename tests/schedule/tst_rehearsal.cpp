@@ -15,6 +15,7 @@
 #include "ui_rehearsalwindow.h"
 #include "ui_scheduleedit.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -28,6 +29,7 @@
 
 using Report = RehearsalReport;
 Q_DECLARE_METATYPE(RehearsalReport::Kind)
+Q_DECLARE_METATYPE(RehearsalReport::Outcome)
 
 namespace {
 
@@ -96,6 +98,8 @@ private Q_SLOTS:
     void outcomesWaitsAndEstimates();
     void sendsWhatARunSends();
     void targetThatStopsAnswering();
+    void nothingToRun_data();
+    void nothingToRun();
     void withoutStandIns_data();
     void withoutStandIns();
     void toolSearch_data();
@@ -329,6 +333,44 @@ void tst_Rehearsal::targetThatStopsAnswering()
     QCOMPARE(r.report().entries[1].outcome, Report::Stopped);
 }
 
+void tst_Rehearsal::nothingToRun_data()
+{
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QList<Report::Outcome>>("outcomes");
+
+    QTest::newRow("an empty schedule") << QString() << true << QList<Report::Outcome>();
+    QTest::newRow("no entry ticked") << row("1", "a", "a.dat") << false << QList<Report::Outcome> { Report::NotTicked };
+    QTest::newRow("every ticked entry has errors") << row("", "a", "a.dat") + row("0", "b", "b.dat") << true
+                                                   << QList<Report::Outcome> { Report::LeftOut, Report::LeftOut };
+}
+
+void tst_Rehearsal::nothingToRun()
+{
+    QFETCH(QString, csv);
+    QFETCH(bool, ticked);
+    QFETCH(QList<Report::Outcome>, outcomes);
+    QList<ScheduleEdit *> entries;
+    if (!csv.isEmpty())
+        entries = entriesOf(csv, rig->dir.filePath(QStringLiteral("nothing.csv")));
+    for (ScheduleEdit *e : entries)
+        e->ui->Exec->setChecked(ticked);
+    // No stand-in is needed when nothing runs.
+    Rehearsal r;
+    r.setTools({ rig->dir.filePath("none/starsrelay"), rig->dir.filePath("none/simtarget") });
+    QVERIFY(rehearse(r, entries));
+    qDeleteAll(entries);
+    QCOMPARE(r.report().state, Report::Complete);
+    QList<Report::Outcome> actual;
+    for (const Report::Entry &e : r.report().entries)
+        actual << e.outcome;
+    QCOMPARE(actual, outcomes);
+    QVERIFY(problemsOf(r.report(), Report::ToolFailed).isEmpty());
+    QVERIFY(r.report().openingCommands.isEmpty());
+    // Entries with errors count in the estimate: it is the run's once they are mended.
+    QCOMPARE(r.report().estimateSeconds > 0, outcomes.contains(Report::LeftOut));
+}
+
 void tst_Rehearsal::withoutStandIns_data()
 {
     QTest::addColumn<QString>("relay");
@@ -463,6 +505,36 @@ void tst_Rehearsal::cancelEndsTheHelpers()
     QVERIFY(!QFileInfo::exists(scratch));
     QVERIFY(r.scratchDir().isEmpty());
     QCOMPARE(r.report().entries[0].outcome, Report::NotReached);
+    qDeleteAll(entries);
+
+    // Cancelled while the entries are being copied: no copy is left behind.
+    QString many;
+    for (int i = 1; i <= 40; ++i)
+        many += row(QString::number(i), "s", QStringLiteral("%1.dat").arg(i));
+    entries = entriesOf(many, rig->dir.filePath(QStringLiteral("many.csv")));
+    const auto copies = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::allWidgets())
+            n += qobject_cast<ScheduleEdit *>(w) != nullptr;
+        return n;
+    };
+    QCOMPARE(copies(), 40);
+    // Once the first copies are made (the stage's own announcement comes first).
+    int announced = 0, copiesAtCancel = 0;
+    connect(&r, &Rehearsal::progress, &r, [&] {
+        if (++announced == 2 && r.stage() == Rehearsal::Copying) {
+            copiesAtCancel = copies();
+            r.cancel();
+        }
+    });
+    r.start(entries);
+    QVERIFY(finished.wait(10000));
+    QVERIFY(copiesAtCancel > 40 && copiesAtCancel < 80);
+    QCOMPARE(
+        problemsOf(r.report(), Report::RehearsalCancelled), QStringList { "0 Note: Cancelled before the run began." });
+    QCOMPARE(r.relayPid(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(copies(), 40);
     qDeleteAll(entries);
 }
 
