@@ -5,6 +5,7 @@
 #include "exec/durationestimate.h"
 #include "exec/entryrecord.h"
 #include "exec/execctrl.h"
+#include "exec/targetevents.h"
 #include "physics/units.h"
 #include "schedule/blockfile.h"
 #include "schedule/body.h"
@@ -73,12 +74,6 @@ QString number(double v)
 QString energyText(double ev)
 {
     return QString::number(ev, 'f', 1);
-}
-
-bool isOne(const QString &text)
-{
-    bool ok = false;
-    return text.toInt(&ok, 10) == 1 && ok;
 }
 
 // A key made for one run: 16 hex digits.
@@ -249,7 +244,6 @@ void Rehearsal::start(const QList<ScheduleEdit *> &schedule, const QString &sche
     m_endState = Report::Running;
     m_current = -1;
     m_between = true;
-    m_targetFound = false;
     m_held.clear();
     m_unanswered.clear();
     m_lastError.clear();
@@ -635,12 +629,13 @@ void Rehearsal::clientReady()
 
 void Rehearsal::targetFound()
 {
-    if (m_targetFound || m_stage != Connecting)
+    if (m_stage != Connecting && m_stage != Running)
         return;
-    m_targetFound = true;
+    // Greeted at every coming, as the window's link does.
     m_stars->sendCmd(QString(), m_exec.targetCh(), QLatin1String(StarsProtocol::RemoteOn));
     m_exec.setTargetIsReady(true);
-    startRun();
+    if (m_stage == Connecting)
+        startRun();
 }
 
 void Rehearsal::startRun()
@@ -656,7 +651,7 @@ void Rehearsal::startRun()
 void Rehearsal::answered(const AMsg &msg)
 {
     if (msg.id == MsgId::listnodes) {
-        if (msg.params.contains(TargetNode))
+        if (m_stage == Connecting && msg.params.contains(TargetNode))
             targetFound();
         return;
     }
@@ -692,54 +687,28 @@ void Rehearsal::targetEvent(const AMsg &msg)
     if (msg.from != TargetNode)
         return;
     if (msg.id == MsgId::Connected) {
-        if (m_stage == Connecting)
-            targetFound();
-        else
-            m_exec.setTargetIsReady(true);
+        targetFound();
         return;
     }
     if (m_stage != Running)
         return;
     restartStallTimer();
-    const bool one = isOne(msg.params.value(0));
+    // What the run needs to report, before the engine stops on it.
     switch (msg.id) {
-    case MsgId::Disconnected:
-        m_exec.setTargetIsReady(false);
-        break;
-    case MsgId::EvChangerMoving:
-        m_exec.setSHolderIsMoving(one);
-        break;
-    case MsgId::EvMovingCurTh:
-        m_exec.setMainThIsMoving(one);
-        break;
-    case MsgId::EvStartMeas:
-    case MsgId::EvStartQMeas:
-        m_exec.setInXafsMeas(true);
-        break;
-    case MsgId::EvEndDarkMeas:
-        m_exec.setInDarkMeas(false);
-        break;
-    case MsgId::EvEndMeas:
-    case MsgId::EvEndQMeas:
-        m_exec.setInXafsMeas(false);
-        break;
     case MsgId::EvErrStartXAFSMeas:
         m_lastError = msg.paramText.trimmed();
-        m_exec.setErrStartingXAFSMeas(true, msg.paramText);
-        break;
-    case MsgId::EvErrRemote:
-        if (m_current >= 0)
-            addProblem(m_current, Report::CommandRefused, Report::Error,
-                tr("The target reported an error: %1").arg(msg.paramText.trimmed()));
-        m_exec.setErrRemote(true, msg.paramText);
         break;
     case MsgId::EvErrChangerMove:
         m_lastError = tr("the sample holder did not move: %1").arg(msg.paramText.trimmed());
-        m_exec.setErrSHolderMove(true, msg.paramText);
+        break;
+    case MsgId::EvErrRemote:
+        addProblem(m_current, Report::CommandRefused, Report::Error,
+            tr("The target reported an error: %1").arg(msg.paramText.trimmed()));
         break;
     default:
         break;
     }
+    TargetEvents::apply(m_exec, msg);
 }
 
 void Rehearsal::commandSent(const QString &cmd)

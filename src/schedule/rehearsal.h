@@ -174,7 +174,6 @@ private:
 
     int m_current = -1; // the entry under way, 0-based
     bool m_between = true; // before the first entry, or stopped and not yet resumed
-    bool m_targetFound = false;
     QStringList m_held; // commands of a resume, for the entry it begins
     QHash<QString, QStringList> m_unanswered; // commands sent, by word, oldest first
     QString m_lastError; // the last error the target reported
