@@ -13,6 +13,7 @@
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -71,6 +72,9 @@ Body::Body(QWidget *parent)
 
 Body::~Body()
 {
+    // The focus moves as the widgets go: the picture must not follow it into a window
+    // that is no longer a Body.
+    disconnect(qApp, nullptr, this, nullptr);
     // Entries may sit in either window; both lists hold every one of them.
     qDeleteAll(entriesList);
     qDeleteAll(cutBuffer);

@@ -82,12 +82,9 @@ QByteArray freshKey()
     return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
 }
 
-} // namespace
-
 // What each stage waits for, and how long at most (0: no limit of the stage itself).
 // Idle → Copying → StartingRelay → StartingTarget → Connecting → Running → Ending → Idle;
 // any stage goes to Ending on a failure or a cancel.
-namespace {
 struct StageRow
 {
     const char *name; // translated in the context "Rehearsal"
