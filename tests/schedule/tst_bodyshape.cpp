@@ -1,6 +1,7 @@
 #include "app/setuptables.h"
 #include "common/bodyhelpers.h"
 #include "physics/xraydatabase.h"
+#include "schedule/closequestions.h"
 #include "schedule/entrydragdrop.h"
 #include "schedule/scanlayoutview.h"
 #include "schedule/scheduleloader.h"
@@ -531,6 +532,17 @@ void tst_BodyShape::japanese()
         box->button(QMessageBox::Cancel)->click();
     });
     QVERIFY(!b.close());
+    // The question during a run, asked on its own.
+    CloseQuestions questions(&b);
+    QStringList run;
+    QTimer::singleShot(0, &b, [&] {
+        QMessageBox *box = questions.runBox();
+        QVERIFY(box && box->isVisible());
+        run << box->text() << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!questions.confirmStopRun(3));
     QCoreApplication::removeTranslator(&ja);
 
     QToolButton *undo = b.findChild<QToolButton *>(QStringLiteral("Undo"));
@@ -544,6 +556,7 @@ void tst_BodyShape::japanese()
         qPrintable(block));
     QCOMPARE(prompt, QStringLiteral("スケジュールに保存されていない変更があります。"));
     QCOMPARE(question, QStringLiteral("閉じる前に保存しますか?"));
+    QCOMPARE(run, (QStringList { "測定の実行中です (エントリー 3)。", "測定を停止して閉じる", "測定を続ける" }));
 }
 
 QTEST_MAIN(tst_BodyShape)
