@@ -138,7 +138,6 @@ void Body::setupLostLinkWatch()
     m_lostLink = new LostLinkWatch(exec, targetName, remoteName, this);
     Stars *s = stars();
     connect(s, &Stars::starsIsNotReady, m_lostLink, &LostLinkWatch::starsLost);
-    connect(s, &Stars::sendingAskToStars, m_lostLink, &LostLinkWatch::commandSent);
     connect(this, &Body::setTargetIsReady, m_lostLink, &LostLinkWatch::targetReadyChanged);
     connect(m_lostLink, &LostLinkWatch::sendCmd, s, &Stars::sendCmd);
     connect(m_lostLink, &LostLinkWatch::log, m_logWindow.get(), &LogArea::log);

@@ -28,6 +28,7 @@ LostLinkWatch::LostLinkWatch(Exec &exec, const QString &targetName, const QStrin
 {
     connect(exec.ctrl(), &ExecCtrl::flagChanged, this, &LostLinkWatch::flagChanged);
     connect(&exec, &Exec::finished, this, &LostLinkWatch::runFinished);
+    connect(&exec, &Exec::sendCmd, this, &LostLinkWatch::engineCommand);
 }
 
 bool LostLinkWatch::isTargetWait(ExecCtrl::Flag f)
@@ -101,12 +102,11 @@ void LostLinkWatch::linkDown(Cause cause)
         addLost(set);
 }
 
-void LostLinkWatch::commandSent(const QString &result)
+void LostLinkWatch::engineCommand()
 {
-    // Sent while the client was down, or to a target the server no longer knows.
-    if (m_linkUp || !m_exec.running())
-        return;
-    if (result.contains(QLatin1Char('>') + m_remoteName + QLatin1Char(' ')))
+    // Dropped by the client while it is down, or sent to a target the server no longer knows.
+    // The window's own greeting of the returning target is no engine command.
+    if (!m_linkUp && m_exec.running())
         ++m_lostCommands;
 }
 

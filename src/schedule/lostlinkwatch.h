@@ -55,8 +55,6 @@ public Q_SLOTS:
     // The window's target-ready steps (true) or the target's "Disconnected" (false).
     void targetReadyChanged(bool ready);
     void starsLost();
-    // The result of every command the Stars client was asked to send.
-    void commandSent(const QString &result);
     void flagChanged(ExecCtrl::Flag f, bool on);
     void runFinished(bool ok);
 
@@ -73,6 +71,7 @@ Q_SIGNALS:
 
 private:
     static unsigned bit(ExecCtrl::Flag f) { return 1u << f; }
+    void engineCommand();
     void linkDown(Cause cause);
     void addLost(unsigned bits);
     void changed();
@@ -91,7 +90,7 @@ private:
     unsigned m_lost = 0; // bits of the lost waits still set
     int m_entry = -1;
     QDateTime m_since;
-    int m_lostCommands = 0; // commands of the running run sent while the link was down
+    int m_lostCommands = 0; // commands the running engine sent while the link was down
     bool m_stopOwed = false; // the run ended while the link was down: its Stop never arrived
     bool m_releasing = false;
     QString m_shown; // the note last told

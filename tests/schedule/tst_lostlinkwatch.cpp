@@ -29,8 +29,7 @@ const QString Remote = QStringLiteral("Dravik.remote");
 const QColor Red(255, 0, 0);
 using Flags = QList<ExecCtrl::Flag>;
 
-// The engine without Stars and the watch beside it, as the window links them: every
-// command the engine sends reaches the watch as the Stars client's result of sending it.
+// The engine without Stars and the watch beside it, as the window links them.
 struct Bench
 {
     explicit Bench(const QList<EntrySpec> &specs = { EntrySpec().named(QStringLiteral("cu-foil.dat")) })
@@ -38,24 +37,12 @@ struct Bench
         , target(exec)
     {
         exec.setup(nullptr, Remote);
-        QObject::connect(&exec, &Exec::sendCmd, &watch, [this](const QString &, const QString &to, const QString &c) {
-            const QString line = QStringLiteral("Pelnor>%1 %2").arg(to, c);
-            watch.commandSent(starsDown ? QStringLiteral("Stars is not ready (%1)").arg(line) : line);
-        });
         QObject::connect(&watch, &LostLinkWatch::stopRun, &exec,
             [this](const QString &reason) { exec.setErrStartingXAFSMeas(true, reason); });
     }
 
-    void loseStars()
-    {
-        starsDown = true;
-        watch.starsLost();
-    }
-    void back()
-    {
-        starsDown = false;
-        watch.targetReadyChanged(true);
-    }
+    void loseStars() { watch.starsLost(); }
+    void back() { watch.targetReadyChanged(true); }
     void setFlags(const Flags &flags)
     {
         for (ExecCtrl::Flag f : flags)
@@ -66,7 +53,6 @@ struct Bench
     LostLinkWatch watch { exec, QStringLiteral("Dravik"), Remote };
     Schedule schedule;
     FakeTarget target;
-    bool starsDown = false;
 };
 
 QStringList texts(const QSignalSpy &spy, int arg = 0)
@@ -100,6 +86,7 @@ private Q_SLOTS:
     // Through the window.
     void inTheWindow_data();
     void inTheWindow();
+    void targetBackWhileThePromptsWait();
 
 private:
     bool up();
@@ -495,6 +482,25 @@ void tst_LostLinkWatch::inTheWindow()
     dravik->send(QStringLiteral("Dravik>System _EvMovingCurTh 0"));
     dravik->send(QStringLiteral("Dravik>System _EvChangerMoving 0"));
     QVERIFY(waitForCommand(QStringLiteral("GetBlockNum")));
+}
+
+// The window greets the returning target ("RemoteOn"): no lost command of the run, which
+// goes on once the prompts are answered.
+void tst_LostLinkWatch::targetBackWhileThePromptsWait()
+{
+    QVERIFY(up());
+    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTRY_COMPARE(body->prompter()->prompts().size(), 3);
+    dravik->socket.abort();
+    QTRY_VERIFY(!body->lostLinkWatch()->linkUp());
+    QVERIFY(dravik->login(rig->relay.port, QStringLiteral("Dravik"), LinkRig::DravikKeys));
+    QTRY_VERIFY(body->lostLinkWatch()->linkUp());
+    QVERIFY(waitForCommand(QStringLiteral("RemoteOn")));
+    QVERIFY(body->engine().running());
+    QVERIFY(!body->lostLinkWatch()->waiting());
+    QCOMPARE(body->engine().ctrl()->errMsg(), QString());
+    answerPrompts(*body);
+    QVERIFY(waitForCommand(QStringLiteral("MoveSHolderTo 1")));
 }
 
 QTEST_MAIN(tst_LostLinkWatch)
