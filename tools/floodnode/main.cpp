@@ -1,8 +1,8 @@
 // floodnode: another Stars node that sends one node a steady stream of lines, for the
 // tests and benchmarks of a program under load. It logs in with a key file, then sends
-// RATE lines a second (a burst every 10 ms, catching up when a burst comes late), reads
-// and counts every line it gets back, and ends when standard input closes, printing its
-// figures on standard output.
+// RATE lines a second (a burst every 10 ms, catching up by up to two bursts when one comes
+// late), reads and counts every line it gets back, and ends when standard input closes,
+// printing its figures on standard output.
 #include "common/stdinwatch.h"
 
 #include <QCommandLineParser>
@@ -105,7 +105,10 @@ int main(int argc, char **argv)
     QTimer burst;
     burst.setInterval(BurstIntervalMs);
     QObject::connect(&burst, &QTimer::timeout, &app, [&] {
-        const qint64 due = qint64(clock.nsecsElapsed() / 1e9 * rate);
+        // A late burst catches up, but by two bursts at most: a node slower than its rate
+        // (a sanitizer build) falls behind it instead of spending all its time sending.
+        const qint64 burstLines = qMax<qint64>(1, qint64(rate * BurstIntervalMs / 1000));
+        const qint64 due = qMin(qint64(clock.nsecsElapsed() / 1e9 * rate), sent + 2 * burstLines);
         QByteArray bytes;
         for (; sent < due; ++sent) {
             const int k = kind == QLatin1String("mixed") ? int(sent % 4) : int(kinds.indexOf(kind));
