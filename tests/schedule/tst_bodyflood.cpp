@@ -179,8 +179,10 @@ void tst_BodyFlood::runGoesOnUnderAFlood()
     QVERIFY(runOnce());
     const double runS = t.nsecsElapsed() / 1e9;
     rss << residentKiB();
+    // It ends once its standard input closes; the window goes on reading meanwhile.
     flood.closeWriteChannel();
-    QVERIFY(flood.waitForFinished(10000));
+    QVERIFY2(QTest::qWaitFor([&] { return flood.state() == QProcess::NotRunning; }, 60000),
+        flood.readAllStandardError().constData());
     const QByteArray floodFigures = flood.readAllStandardOutput().trimmed();
     QCOMPARE(flood.exitCode(), 0); // never dropped by the relay for not reading
 

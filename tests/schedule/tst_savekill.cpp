@@ -17,7 +17,9 @@
 namespace {
 
 constexpr int Kills = 120;
-constexpr int LatestKillMs = 15; // after the first save is complete
+// Kills come at a random moment within this many saves after the first one is complete,
+// so that both versions are left behind, whatever a save takes in this build.
+constexpr double KillWithinSaves = 2.5;
 
 // Whether process pid holds a file of folder open (Linux: its descriptors in /proc).
 bool savingNow(qint64 pid, const QString &folder)
@@ -82,8 +84,10 @@ void tst_SaveKill::killedWhileSaving()
         saver.start(QStringLiteral(SAVELOOP_PATH), { kind, path });
         QVERIFY(saver.waitForStarted(5000));
         QVERIFY(QTest::qWaitFor([&] { return saver.canReadLine(); }, 10000));
-        QCOMPARE(saver.readLine(), QByteArray("saving\n"));
-        QTimer::singleShot(int(random.bounded(LatestKillMs + 1)), &saver, [&] {
+        const QByteArray saving = saver.readLine().trimmed(); // "saving MS"
+        QVERIFY2(saving.startsWith("saving "), saving.constData());
+        const double saveMs = saving.mid(7).toDouble();
+        QTimer::singleShot(int(random.bounded(KillWithinSaves * saveMs + 1)), &saver, [&] {
             if (savingNow(saver.processId(), dir.filePath(QStringLiteral("out"))))
                 ++caughtSaving;
             saver.kill();
