@@ -133,6 +133,9 @@ bool tst_BodyFlood::runOnce()
 void tst_BodyFlood::runGoesOnUnderAFlood()
 {
     rig = std::make_unique<LinkRig>();
+    // A sanitizer build of the window answers 10,000 requests a second only just; the relay
+    // must not drop it for the backlog that a release build never has.
+    rig->relayOptions = QStringList { "--max-queue", QString::number(64 << 20) };
     QVERIFY(rig->start());
     target = std::make_unique<TargetProcess>();
     QVERIFY(target->start(
@@ -181,10 +184,11 @@ void tst_BodyFlood::runGoesOnUnderAFlood()
     rss << residentKiB();
     // It ends once its standard input closes; the window goes on reading meanwhile.
     flood.closeWriteChannel();
-    QVERIFY2(QTest::qWaitFor([&] { return flood.state() == QProcess::NotRunning; }, 60000),
-        flood.readAllStandardError().constData());
+    const bool ended = QTest::qWaitFor([&] { return flood.state() == QProcess::NotRunning; }, 60000);
+    const QByteArray floodErrors = flood.readAllStandardError() + rig->relay.proc.readAllStandardError();
+    QVERIFY2(ended, floodErrors.constData());
     const QByteArray floodFigures = flood.readAllStandardOutput().trimmed();
-    QCOMPARE(flood.exitCode(), 0); // never dropped by the relay for not reading
+    QVERIFY2(flood.exitCode() == 0, floodErrors.constData()); // never dropped by the relay
 
     // The run went on: every run measured every entry, in order.
     QStringList expected;

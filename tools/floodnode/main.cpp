@@ -92,12 +92,9 @@ int main(int argc, char **argv)
     qint64 received = 0;
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(&socket, &QTcpSocket::readyRead, &app, [&] {
-        while (socket.canReadLine()) {
-            socket.readLine();
-            ++received;
-        }
-    });
+    // Counted, not read line by line: a node this busy must keep up with what comes back,
+    // or the server drops it.
+    QObject::connect(&socket, &QTcpSocket::readyRead, &app, [&] { received += socket.readAll().count('\n'); });
     QObject::connect(&socket, &QTcpSocket::disconnected, &app, [] {
         std::fprintf(stderr, "floodnode: connection lost\n");
         QCoreApplication::exit(1);
