@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "exec/prompter.h"
 #include "schedule/layoutframe.h"
+#include "schedule/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
@@ -64,10 +65,12 @@ Body::Body(QWidget *parent)
 
     setupTargetLink();
     setupShaping();
+    m_runMonitor = std::make_unique<RunMonitor>(*this);
 }
 
 Body::~Body()
 {
+    m_runMonitor.reset();
     // Entries may sit in either window; both lists hold every one of them.
     qDeleteAll(entriesList);
     qDeleteAll(cutBuffer);
