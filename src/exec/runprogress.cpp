@@ -95,10 +95,9 @@ void RunProgress::showSchedule(const DurationEstimate &estimate, const QDateTime
         if (e.waitsForPerson())
             ++waits;
     }
-    QString text
-        = tr("Schedule: %n entries to measure, about %1", nullptr, count).arg(duration(estimate.totalSeconds()));
+    QString text = tr("Entries to measure: %1, about %2").arg(count).arg(duration(estimate.totalSeconds()));
     if (waits > 0)
-        text += tr("; %n wait(s) for a set-up change by hand", nullptr, waits);
+        text += tr("; set-up changes by hand: %1").arg(waits);
     ui->Summary->setText(text);
     ui->EntryBar->hide();
     ui->RunBar->hide();
@@ -112,7 +111,7 @@ void RunProgress::showRun(
     if (p.running >= 0)
         ui->Summary->setText(tr("Entry %1 of %2 (No. %3): %4").arg(p.ordinal).arg(p.count).arg(number, stage));
     else
-        ui->Summary->setText(tr("Run of %n entries: %1", nullptr, p.count).arg(stage));
+        ui->Summary->setText(tr("Entries to measure: %1; %2").arg(p.count).arg(stage));
     ui->EntryBar->setValue(barValue(p.entryFraction));
     QString entry = tr("%1 of about %2").arg(duration(p.entryWork), duration(p.entryExpected));
     if (p.entryWait > 0)

@@ -30,6 +30,7 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolTip>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -65,10 +66,20 @@ QString promptWord(PromptType t)
     return QStringLiteral("MonoMode");
 }
 
-// A received message as recorded: its word and parameters, without the mark.
+// A received message as recorded: its word and parameters as they came, without the mark.
 QString messageText(const AMsg &msg)
 {
-    return (msg.msg + msg.paramText).trimmed();
+    return msg.msg + msg.paramText;
+}
+
+// What follows the header of a line, as it was sent: a trailing blank of an empty
+// parameter stays.
+QString afterHeader(const AMsg &msg)
+{
+    qsizetype from = 0;
+    while (from < msg.content.size() && msg.content.at(from).isSpace())
+        ++from;
+    return msg.content.mid(from);
 }
 
 } // namespace
@@ -116,6 +127,10 @@ RunMonitor::RunMonitor(Body &body)
         if (ready)
             QTimer::singleShot(0, this, &RunMonitor::tryResume);
     });
+
+    // The list's changes show at once rather than at the next refresh.
+    connect(&body, &Body::scheduleLoaded, this, &RunMonitor::refresh);
+    connect(body.undoStack(), &QUndoStack::indexChanged, this, &RunMonitor::refresh);
 
     connect(m_recorder.get(), &RunRecorder::failed, this, &RunMonitor::historyFailed);
     connect(m_recorder.get(), &RunRecorder::modelLearnt, this, &RunMonitor::refresh);
@@ -293,7 +308,7 @@ void RunMonitor::commandSent(const QString &result)
     }
     AMsg m;
     if (m.parse(result))
-        m_recorder->recordMessage(RunHistory::Kind::Command, m.to, m.content.trimmed());
+        m_recorder->recordMessage(RunHistory::Kind::Command, m.to, afterHeader(m));
 }
 
 void RunMonitor::eventReceived(const AMsg &msg)
@@ -543,7 +558,7 @@ ResumeOfferDialog *RunMonitor::offerResume()
     QList<QStringList> rows;
     Csv csv;
     const bool readable = !file.isEmpty() && csv.readRows(file, rows);
-    m_offerMatch = readable ? offer.compare(rows) : ResumeOffer::Match::Unreadable;
+    m_offerMatch = readable ? offer.compare(rowsAsLoaded(rows)) : ResumeOffer::Match::Unreadable;
     m_offerDialog = std::make_unique<ResumeOfferDialog>(offer, m_offerMatch, !m_offered->rows.isEmpty());
     m_offerDialog->setObjectName(QStringLiteral("ResumeOffer"));
     // Decided before the window is used; the link is made meanwhile.
@@ -551,6 +566,16 @@ ResumeOfferDialog *RunMonitor::offerResume()
     connect(m_offerDialog.get(), &ResumeOfferDialog::chosen, this, &RunMonitor::resumeChosen);
     m_offerDialog->show();
     return m_offerDialog.get();
+}
+
+// The rows the window makes of a file's rows: every field, and the blocks of each entry.
+QList<QStringList> RunMonitor::rowsAsLoaded(const QList<QStringList> &fileRows)
+{
+    QList<ScheduleEdit *> built;
+    Csv::appendEntries(fileRows, built);
+    const QList<QStringList> rows = Csv::rowsOf(built);
+    qDeleteAll(built);
+    return rows;
 }
 
 void RunMonitor::resumeChosen(ResumeOfferDialog::Choice choice)

@@ -112,6 +112,7 @@ private:
     double expectedWait() const;
     TimelineModel::State stateOf(int i) const;
 
+    static QList<QStringList> rowsAsLoaded(const QList<QStringList> &fileRows);
     void resumeChosen(ResumeOfferDialog::Choice choice);
     void loadForResume(const QString &file, int entry, Exec::ResumeMode mode);
     void takeRecordedNames();
