@@ -170,7 +170,7 @@ bool RunMonitor::openHistory()
     if (Config::value(HistoryKey, QString()).trimmed().toInt(&isNumber) == 0 && isNumber)
         return false;
     if (!m_recorder->open(RunHistory::defaultPath())) {
-        log(tr("%1 Runs go on without it: nothing is recorded, the estimates keep their defaults, and a run cut off "
+        log(tr("%1. Runs go on without it: nothing is recorded, the estimates keep their defaults, and a run cut off "
                "cannot be offered for resuming.")
                 .arg(m_recorder->errorString()),
             AlertColor);
@@ -479,22 +479,24 @@ RunAlerts::State RunMonitor::alertState() const
 
 void RunMonitor::alertRaised(RunAlerts::Cause cause, const QString &text)
 {
-    log(tr("Alert: %1").arg(text), AlertColor);
     m_recorder->recordMessage(RunHistory::Kind::Note, QString(), Notes::Alert.arg(RunAlerts::word(cause), text));
 }
 
+// Once it lasted long enough to call someone; a prompt answered at once is no news for the log.
 void RunMonitor::alertNotify(RunAlerts::Cause cause, const QString &text)
 {
+    log(tr("Alert: %1").arg(text), AlertColor);
     desktopNotify(text);
     sendAlertEvent(true, cause);
 }
 
 void RunMonitor::alertCleared(RunAlerts::Cause cause, const QString &text, bool notified)
 {
-    log(tr("Alert over: %1").arg(text));
     m_recorder->recordMessage(RunHistory::Kind::Note, QString(), Notes::AlertOver.arg(RunAlerts::word(cause)));
-    if (notified)
+    if (notified) {
+        log(tr("Alert over: %1").arg(text));
         sendAlertEvent(false, cause);
+    }
     if (m_tray && m_alerts.active().isEmpty())
         m_tray->hide();
 }

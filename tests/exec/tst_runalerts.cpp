@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTranslator>
 
 Q_DECLARE_METATYPE(RunAlerts::Cause)
 
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void starsEvent();
     void settingsFromTheConfiguration_data();
     void settingsFromTheConfiguration();
+    void japanese();
 };
 
 void tst_RunAlerts::initTestCase()
@@ -278,6 +280,24 @@ void tst_RunAlerts::settingsFromTheConfiguration()
                  .arg(int(s.desktop))
                  .arg(s.starsNode),
         expected);
+}
+
+void tst_RunAlerts::japanese()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
+    QCoreApplication::installTranslator(&ja);
+    RunAlerts alerts;
+    State s = measuring();
+    s.targetReady = false;
+    alerts.update(s, at(0));
+    const QString gone = alerts.summary(at(90));
+    RunAlerts silent;
+    silent.update(measuring(60), at(600));
+    const QString late = silent.summary(at(600));
+    QCoreApplication::removeTranslator(&ja);
+    QCOMPARE(gone, QStringLiteral("ターゲット Dravik を待っています (切断から 2 分)"));
+    QCOMPARE(late, QStringLiteral("ターゲットから 10 分 応答がありません (予定は約 1 分)"));
 }
 
 QTEST_GUILESS_MAIN(tst_RunAlerts)
