@@ -12,6 +12,7 @@
 namespace {
 
 const QString EndTimeFormat = QStringLiteral("HH:mm");
+constexpr double MinWaitShown = 1; // s
 
 QString duration(double seconds)
 {
@@ -114,7 +115,8 @@ void RunProgress::showRun(
         ui->Summary->setText(tr("Entries to measure: %1; %2").arg(p.count).arg(stage));
     ui->EntryBar->setValue(barValue(p.entryFraction));
     QString entry = tr("%1 of about %2").arg(duration(p.entryWork), duration(p.entryExpected));
-    if (p.entryWait > 0)
+    // A prompt answered at once is no wait worth telling.
+    if (p.entryWait >= MinWaitShown)
         entry += tr(", waited %1").arg(duration(p.entryWait));
     ui->EntryBar->setFormat(entry);
     ui->RunBar->setValue(barValue(p.runFraction));

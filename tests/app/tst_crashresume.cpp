@@ -14,7 +14,6 @@
 
 #include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -26,19 +25,6 @@ namespace {
 QString row(int h, const QString &file)
 {
     return QStringLiteral("%1,S%1,,,%2,Cu,K,-,-,-,Step,Trans,Standard,XAFS,,\"1,1,1,1\",4,eV\n").arg(h).arg(file);
-}
-
-// The data files whose measurement ended, in order.
-QStringList measured(const QString &journal)
-{
-    static const QRegularExpression ended(QStringLiteral("^measurement into \\[(.*)\\] ended$"));
-    QStringList files;
-    for (const QString &note : TargetJournal::notes(journal)) {
-        const QRegularExpressionMatch m = ended.match(note);
-        if (m.hasMatch())
-            files << m.captured(1);
-    }
-    return files;
 }
 
 } // namespace
@@ -88,8 +74,8 @@ void tst_CrashResume::killedMidRunThenResumed()
     QVERIFY(program.waitForFinished(5000));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     // The target, which never knew, ends the measurement under way by itself.
-    QVERIFY(QTest::qWaitFor([&] { return measured(journal).size() == 2; }, 5000));
-    QCOMPARE(measured(journal), (QStringList { "A", "B" }));
+    QVERIFY(QTest::qWaitFor([&] { return TargetJournal::measured(journal).size() == 2; }, 5000));
+    QCOMPARE(TargetJournal::measured(journal), (QStringList { "A", "B" }));
 
     // The program again, with a person at the window.
     Body body;
@@ -109,7 +95,7 @@ void tst_CrashResume::killedMidRunThenResumed()
     QVERIFY(finished.at(0).at(0).toBool());
 
     // B again, then C and D, each once; A is not measured again.
-    QCOMPARE(measured(journal), (QStringList { "A", "B", "B", "C", "D" }));
+    QCOMPARE(TargetJournal::measured(journal), (QStringList { "A", "B", "B", "C", "D" }));
     QCOMPARE(TargetJournal::commands(journal).count(QStringLiteral("Start")), 5);
     body.runMonitor()->recorder().flush();
     RunHistory h;

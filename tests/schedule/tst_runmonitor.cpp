@@ -63,19 +63,6 @@ QString userRow(int h, const QString &file, const QString &times)
         .arg(file, times);
 }
 
-// The data files whose measurement ended, in order.
-QStringList measured(const QString &journal)
-{
-    static const QRegularExpression ended(QStringLiteral("^measurement into \\[(.*)\\] ended$"));
-    QStringList files;
-    for (const QString &note : TargetJournal::notes(journal)) {
-        const QRegularExpressionMatch m = ended.match(note);
-        if (m.hasMatch())
-            files << m.captured(1);
-    }
-    return files;
-}
-
 // The events the target sent, as the history writes them ("EvChangerMoving 0").
 QStringList sentEvents(const QString &journal)
 {
@@ -451,7 +438,7 @@ bool tst_RunMonitor::leaveAnUnfinishedRun(const QString &rows, int at)
         10000);
     body.reset();
     // The measurement under way ends by itself at the target.
-    if (!reached || !QTest::qWaitFor([this, at] { return measured(journal()).size() == at + 1; }, 5000))
+    if (!reached || !QTest::qWaitFor([this, at] { return TargetJournal::measured(journal()).size() == at + 1; }, 5000))
         return false;
     // As if another program, now gone, had recorded it (no process has this id on Linux).
     bool marked = false;
@@ -496,7 +483,7 @@ void tst_RunMonitor::resumeOffer()
         QVERIFY(ScratchFiles::writeFile(schedulePath(), (row(1, "A") + row(2, "B") + row(3, "X")).toUtf8()));
     else if (change == QLatin1String("gone"))
         QVERIFY(QFile::remove(schedulePath()));
-    const int before = int(measured(journal()).size());
+    const int before = int(TargetJournal::measured(journal()).size());
 
     body = std::make_unique<Body>();
     body->show();
@@ -524,7 +511,7 @@ void tst_RunMonitor::resumeOffer()
     // Loaded, and started once the target is ready.
     QVERIFY(finished.wait(20000));
     QVERIFY(finished.at(0).at(0).toBool());
-    QCOMPARE(measured(journal()).mid(before), measuredAfter);
+    QCOMPARE(TargetJournal::measured(journal()).mid(before), measuredAfter);
     const QString loaded = body->ui->ScheduleFile->text();
     if (change == QLatin1String("gone"))
         QVERIFY2(loaded.endsWith(QStringLiteral("recovered-run-1.csv")), qPrintable(loaded));
@@ -573,7 +560,7 @@ void tst_RunMonitor::aFullDiskIsToldOnceAndTheRunGoesOn()
         monitor().recorder().flush();
     }
     QVERIFY(ended);
-    QCOMPARE(measured(journal()), (QStringList { "A", "B", "C" }));
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "B", "C" }));
     QTRY_COMPARE(failed.count(), 1);
     QCOMPARE(LogWindow::lines(*body).filter(QStringLiteral("Recording into the run history failed: ")).size(), 1);
 }
