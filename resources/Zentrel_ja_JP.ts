@@ -862,6 +862,498 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
+    <name>ListChange</name>
+    <message>
+        <source>New Top</source>
+        <translation>先頭に新規</translation>
+    </message>
+    <message>
+        <source>New Bottom</source>
+        <translation>末尾に新規</translation>
+    </message>
+    <message>
+        <source>In.U.</source>
+        <translation>上挿入</translation>
+    </message>
+    <message>
+        <source>In.D.</source>
+        <translation>下挿入</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>切取</translation>
+    </message>
+    <message>
+        <source>Come Back at Bottom</source>
+        <translation>末尾に戻す</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Load %1</source>
+        <translation>%1 の読込</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移動</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>Undo %1 (%2)</source>
+        <translation>「%1」を元に戻す (%2)</translation>
+    </message>
+    <message>
+        <source>Redo %1 (%2)</source>
+        <translation>「%1」をやり直す (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>CloseQuestions</name>
+    <message>
+        <source>Closing the window stops the run as Stop does, and ends the program. Stop the run and close?</source>
+        <translation>ウィンドウを閉じると、停止ボタンと同じように測定を停止し、プログラムを終了します。測定を停止して閉じますか?</translation>
+    </message>
+    <message>
+        <source>Stop the Run and Close</source>
+        <translation>測定を停止して閉じる</translation>
+    </message>
+    <message>
+        <source>Keep Running</source>
+        <translation>測定を続ける</translation>
+    </message>
+    <message>
+        <source>A run is under way (entry %1).</source>
+        <translation>測定の実行中です (エントリー %1)。</translation>
+    </message>
+    <message>
+        <source>The schedule has changes that are not saved.</source>
+        <translation>スケジュールに保存されていない変更があります。</translation>
+    </message>
+    <message>
+        <source>Save them before closing?</source>
+        <translation>閉じる前に保存しますか?</translation>
+    </message>
+</context>
+<context>
+    <name>ScanLayout</name>
+    <message>
+        <source>%1 s for the sweep, %2 s per point</source>
+        <translation>掃引 %1 秒、1 点あたり %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 s per point</source>
+        <translation>1 点あたり %1 秒</translation>
+    </message>
+    <message>
+        <source>Block %1: %2 to %3 %4, %5 points, delta %6 %4, %7, %8 in all</source>
+        <translation>ブロック %1: %2 〜 %3 %4、%5 点、刻み %6 %4、%7、合計 %8</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+</context>
+<context>
+    <name>ScanLayoutView</name>
+    <message>
+        <source>(cut buffer)</source>
+        <translation>(カットバッファ)</translation>
+    </message>
+    <message>
+        <source>No. %1</source>
+        <translation>No. %1</translation>
+    </message>
+    <message>
+        <source>%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  about %9</source>
+        <translation>%1  %2  %3 %4、吸収端 %5 %6  |  %7、ブロック: %8  |  約 %9</translation>
+    </message>
+    <message>
+        <source>Click into an entry to see its scan layout.</source>
+        <translation>エントリーをクリックすると、そのスキャン配置を表示します。</translation>
+    </message>
+    <message>
+        <source>Positions the crystal cannot reach, not drawn: %1</source>
+        <translation>結晶が届かない位置 (描画していません): %1</translation>
+    </message>
+    <message>
+        <source>Band height: point density; shade: time per point. Drag a handle to move a node.</source>
+        <translation>帯の高さ: 点の密度、濃さ: 1 点あたりの時間。ハンドルをドラッグすると節点が動きます。</translation>
+    </message>
+    <message>
+        <source>Band height: point density; shade: time per point. Nodes move with "Def. User" blocks.</source>
+        <translation>帯の高さ: 点の密度、濃さ: 1 点あたりの時間。節点は "Def. User" のブロックで動かせます。</translation>
+    </message>
+    <message>
+        <source>k/Å⁻¹</source>
+        <translation>k/Å⁻¹</translation>
+    </message>
+</context>
+<context>
+    <name>EntryDragDrop</name>
+    <message>
+        <source>Drag the entry by its number to move it in the list or to the cut buffer.</source>
+        <translation>番号をドラッグすると、エントリーをリスト内やカットバッファへ移動できます。</translation>
+    </message>
+</context>
+<context>
+    <name>Rehearsal</name>
+    <message>
+        <source>Idle</source>
+        <translation>待機中</translation>
+    </message>
+    <message>
+        <source>Copying the entries</source>
+        <translation>エントリーを複製中</translation>
+    </message>
+    <message>
+        <source>Starting the private relay</source>
+        <translation>専用の中継サーバーを起動中</translation>
+    </message>
+    <message>
+        <source>Starting the simulated target</source>
+        <translation>模擬ターゲットを起動中</translation>
+    </message>
+    <message>
+        <source>Connecting to the private relay</source>
+        <translation>専用の中継サーバーに接続中</translation>
+    </message>
+    <message>
+        <source>Running the schedule</source>
+        <translation>スケジュールを実行中</translation>
+    </message>
+    <message>
+        <source>Ending the helpers</source>
+        <translation>補助プログラムを終了中</translation>
+    </message>
+    <message>
+        <source>Entry %1 of %2: %3</source>
+        <translation>エントリー %1 / %2: %3</translation>
+    </message>
+    <message>
+        <source>Entry %1 of %2</source>
+        <translation>エントリー %1 / %2</translation>
+    </message>
+    <message>
+        <source>The private relay did not start within %1 s.</source>
+        <translation>専用の中継サーバーが %1 秒以内に起動しませんでした。</translation>
+    </message>
+    <message>
+        <source>The simulated target did not log in within %1 s.</source>
+        <translation>模擬ターゲットが %1 秒以内にログインしませんでした。</translation>
+    </message>
+    <message>
+        <source>The rehearsal's Stars client did not log in and find the simulated target within %1 s.</source>
+        <translation>リハーサル用の Stars クライアントが %1 秒以内にログインして模擬ターゲットを見つけられませんでした。</translation>
+    </message>
+    <message>
+        <source>Copying the entries: %1 of %2</source>
+        <translation>エントリーを複製中: %1 / %2</translation>
+    </message>
+    <message>
+        <source>The rehearsal needs the stand-in programs %1 and %2, which are installed with this program; %3 was not found in: %4.</source>
+        <translation>リハーサルには代替プログラム %1 と %2 が必要です (本プログラムと一緒にインストールされます)。%3 が次の場所にありません: %4。</translation>
+    </message>
+    <message>
+        <source>%1 %2, holder %3, %4, %5</source>
+        <translation>%1 %2、ホルダー %3、%4、%5</translation>
+    </message>
+    <message>
+        <source>Start refuses this schedule as it is, since these entries have errors: %1. The rehearsal leaves them out of its run.</source>
+        <translation>次のエントリーにエラーがあるため、このままでは開始できません: %1。リハーサルではこれらを実行から除きます。</translation>
+    </message>
+    <message>
+        <source>Its blocks come from a block file, but none is named.</source>
+        <translation>ブロックをブロックファイルから読む設定ですが、ファイル名がありません。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] is not there.</source>
+        <translation>ブロックファイル [%1] がありません。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] cannot be read: %2.</source>
+        <translation>ブロックファイル [%1] を読めません: %2。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it shows.</source>
+        <translation>ブロックファイル [%1] は 9809 データファイルです。ブロックは読み込まれず、エントリーに表示中のブロックで測定します。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] holds no blocks for a %2 scan, so the entry measures the blocks it shows.</source>
+        <translation>ブロックファイル [%1] には %2 スキャンのブロックがないため、エントリーに表示中のブロックで測定します。</translation>
+    </message>
+    <message>
+        <source>the monochromator crystal</source>
+        <translation>分光結晶</translation>
+    </message>
+    <message>
+        <source>Block %1 starts at %2 eV</source>
+        <translation>ブロック %1 の始点 %2 eV</translation>
+    </message>
+    <message>
+        <source>Block %1 ends at %2 eV</source>
+        <translation>ブロック %1 の終点 %2 eV</translation>
+    </message>
+    <message>
+        <source>%1, outside the range of crystal %2 (%3 to %4 eV): the monochromator cannot reach its angle.</source>
+        <translation>%1 は結晶 %2 の範囲 (%3 〜 %4 eV) の外です: 分光器はその角度に届きません。</translation>
+    </message>
+    <message>
+        <source>%1, below %2 eV, the lowest energy %3 reflects (at 90 degrees): it has no angle.</source>
+        <translation>%1 は %3 が反射できる最低エネルギー %2 eV (90 度) より下です: 対応する角度がありません。</translation>
+    </message>
+    <message>
+        <source>Data files already on disk are not looked for: set %1 in the configuration to the folder the target writes them into.</source>
+        <translation>既存のデータファイルは確認していません: 設定ファイルの %1 に、ターゲットがデータを書き込むフォルダーを指定してください。</translation>
+    </message>
+    <message>
+        <source>The data folder [%1] (%2) cannot be read: data files already there are not looked for.</source>
+        <translation>データフォルダー [%1] (%2) を読めません: 既存のデータファイルは確認していません。</translation>
+    </message>
+    <message>
+        <source>Data files already on disk are looked for in [%1].</source>
+        <translation>既存のデータファイルを [%1] で確認しました。</translation>
+    </message>
+    <message>
+        <source>Data file [%1] is also written by entry %2.</source>
+        <translation>データファイル [%1] はエントリー %2 も書き込みます。</translation>
+    </message>
+    <message>
+        <source>Data file [%1] is already there: %2.</source>
+        <translation>データファイル [%1] は既にあります: %2。</translation>
+    </message>
+    <message>
+        <source>Cannot make the rehearsal's scratch folder with its keys.</source>
+        <translation>リハーサル用の作業フォルダーと鍵を作成できません。</translation>
+    </message>
+    <message>
+        <source>Cannot start %1: %2.</source>
+        <translation>%1 を起動できません: %2。</translation>
+    </message>
+    <message>
+        <source>%1 ended during the rehearsal (exit status %2). %3</source>
+        <translation>%1 がリハーサル中に終了しました (終了コード %2)。%3</translation>
+    </message>
+    <message>
+        <source>The target refused [%1]: %2</source>
+        <translation>ターゲットが [%1] を拒否しました: %2</translation>
+    </message>
+    <message>
+        <source>The target reported an error: %1</source>
+        <translation>ターゲットがエラーを報告しました: %1</translation>
+    </message>
+    <message>
+        <source>the sample holder did not move: %1</source>
+        <translation>試料ホルダーが動きませんでした: %1</translation>
+    </message>
+    <message>
+        <source>the target reported an error.</source>
+        <translation>ターゲットがエラーを報告しました。</translation>
+    </message>
+    <message>
+        <source>The run stops here: %1 The rehearsal went on with the next entry, as Resume with "Next" would.</source>
+        <translation>測定はここで止まります: %1 リハーサルは「次から」で再開したときと同じく、次のエントリーへ進みました。</translation>
+    </message>
+    <message>
+        <source>The simulated target stopped answering.</source>
+        <translation>模擬ターゲットが応答しなくなりました。</translation>
+    </message>
+    <message>
+        <source>No word from the simulated target for %1 s at the stage "%2": the entry was given up.</source>
+        <translation>段階「%2」で模擬ターゲットから %1 秒間応答がなかったため、このエントリーを打ち切りました。</translation>
+    </message>
+    <message>
+        <source>Cancelled at entry %1.</source>
+        <translation>エントリー %1 で中止しました。</translation>
+    </message>
+    <message>
+        <source>Cancelled before the run began.</source>
+        <translation>実行の開始前に中止しました。</translation>
+    </message>
+</context>
+<context>
+    <name>RehearsalReport</name>
+    <message>
+        <source>Error</source>
+        <translation>エラー</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>not measured (Exec off)</source>
+        <translation>測定しません (Exec オフ)</translation>
+    </message>
+    <message>
+        <source>left out of the rehearsal: it has errors</source>
+        <translation>エラーがあるためリハーサルから除外</translation>
+    </message>
+    <message>
+        <source>rehearsed to its end</source>
+        <translation>最後までリハーサル済み</translation>
+    </message>
+    <message>
+        <source>Problems, entry by entry:</source>
+        <translation>エントリーごとの問題:</translation>
+    </message>
+    <message>
+        <source>No. %1</source>
+        <translation>No. %1</translation>
+    </message>
+    <message>
+        <source>the run stopped here</source>
+        <translation>測定はここで停止</translation>
+    </message>
+    <message>
+        <source>not reached</source>
+        <translation>未到達</translation>
+    </message>
+    <message>
+        <source>Rehearsal complete</source>
+        <translation>リハーサル完了</translation>
+    </message>
+    <message>
+        <source>Rehearsal cancelled</source>
+        <translation>リハーサル中止</translation>
+    </message>
+    <message>
+        <source>Rehearsal failed</source>
+        <translation>リハーサル失敗</translation>
+    </message>
+    <message>
+        <source>Rehearsal under way</source>
+        <translation>リハーサル実行中</translation>
+    </message>
+    <message>
+        <source>Entries: %1, rehearsed: %2. Errors: %3, warnings: %4. The run takes about %5; waits for a person: %6.</source>
+        <translation>エントリー: %1、リハーサル済み: %2。エラー: %3、警告: %4。測定の所要時間は約 %5、人の操作待ち: %6。</translation>
+    </message>
+    <message>
+        <source>Schedule: %1</source>
+        <translation>スケジュール: %1</translation>
+    </message>
+    <message>
+        <source>(not saved)</source>
+        <translation>(未保存)</translation>
+    </message>
+    <message>
+        <source>Rehearsed in %1 s against a simulated target; no command went to the beamline.</source>
+        <translation>模擬ターゲットを相手に %1 秒でリハーサルしました。ビームラインにはコマンドを送っていません。</translation>
+    </message>
+    <message>
+        <source>The schedule as a whole:</source>
+        <translation>スケジュール全体:</translation>
+    </message>
+    <message>
+        <source>Sent before the first entry:</source>
+        <translation>最初のエントリーの前に送信:</translation>
+    </message>
+    <message>
+        <source>No. %1  %2</source>
+        <translation>No. %1  %2</translation>
+    </message>
+    <message>
+        <source>Data file: %1</source>
+        <translation>データファイル: %1</translation>
+    </message>
+    <message>
+        <source>%1 (made at Start)</source>
+        <translation>%1 (開始時に作成)</translation>
+    </message>
+    <message>
+        <source>%1; about %2</source>
+        <translation>%1、約 %2</translation>
+    </message>
+    <message>
+        <source>Waits for a person (answered by the rehearsal):</source>
+        <translation>人の操作待ち (リハーサルが応答):</translation>
+    </message>
+    <message>
+        <source>Sent:</source>
+        <translation>送信:</translation>
+    </message>
+    <message>
+        <source>Sent after the last entry:</source>
+        <translation>最後のエントリーの後に送信:</translation>
+    </message>
+</context>
+<context>
+    <name>RehearsalWindow</name>
+    <message>
+        <source>Zentrel / Rehearsal</source>
+        <translation>Zentrel / リハーサル</translation>
+    </message>
+    <message>
+        <source>Cancel Rehearsal</source>
+        <translation>リハーサル中止</translation>
+    </message>
+    <message>
+        <source>Save Report...</source>
+        <translation>報告を保存...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Rehearse</source>
+        <translation>リハーサル</translation>
+    </message>
+    <message>
+        <source>Runs the schedule as it is now against a simulated target at high speed, and reports what would be sent, how long it takes and every problem found. Nothing goes to the beamline.</source>
+        <translation>現在のスケジュールを模擬ターゲットに対して高速で実行し、送信されるコマンド、所要時間、見つかった問題をすべて報告します。ビームラインには何も送りません。</translation>
+    </message>
+    <message>
+        <source>Save the Rehearsal Report</source>
+        <translation>リハーサル報告の保存</translation>
+    </message>
+    <message>
+        <source>%1. %2</source>
+        <translation>%1。%2</translation>
+    </message>
+    <message>
+        <source>HTML (*.html *.htm)</source>
+        <translation>HTML (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>Text (*.txt)</source>
+        <translation>テキスト (*.txt)</translation>
+    </message>
+    <message>
+        <source>The report is saved in %1.</source>
+        <translation>報告を %1 に保存しました。</translation>
+    </message>
+    <message>
+        <source>Cannot write the report to %1: %2</source>
+        <translation>報告を %1 に書き込めません: %2</translation>
+    </message>
+</context>
+<context>
     <name>DurationEstimate</name>
     <message>
         <source>%1 s</source>

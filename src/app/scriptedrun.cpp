@@ -41,6 +41,9 @@ ScriptedRun::ScriptedRun(Body &body, const Options &options, QObject *parent)
                                   .arg(QLatin1String(AcceptPromptsOption)));
     }
     if (m_options.quitAtEnd) {
+        // Nobody may be there to answer: closing the window stops a run under way and
+        // leaves unsaved changes unsaved, without a question.
+        body.setAskOnClose(false);
         connect(&exec, &Exec::finished, this, &ScriptedRun::noticedFinished);
         connect(&body, &Body::setErrStartingXAFSMeas, this, [this](bool f, const QString &msg) {
             if (f)

@@ -7,7 +7,8 @@ class Body;
 
 // Start-up options for a run without a person at the window: "-start" presses Start
 // once Stars is connected and the target is ready, "-accept-prompts" answers every
-// set-up prompt with OK, "-quit-at-end" ends the program when the run is over.
+// set-up prompt with OK, "-quit-at-end" ends the program when the run is over (and
+// the window closes without questions).
 class ScriptedRun : public QObject
 {
     Q_OBJECT

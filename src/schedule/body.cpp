@@ -2,7 +2,9 @@
 
 #include "app/config.h"
 #include "exec/prompter.h"
+#include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
+#include "schedule/rehearsalwindow.h"
 #include "schedule/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
@@ -12,6 +14,7 @@
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -65,11 +68,15 @@ Body::Body(QWidget *parent)
 
     setupTargetLink();
     setupShaping();
+    setupRehearsal();
     m_runMonitor = std::make_unique<RunMonitor>(*this);
 }
 
 Body::~Body()
 {
+    // The focus moves as the widgets go: the picture must not follow it into a window
+    // that is no longer a Body.
+    disconnect(qApp, nullptr, this, nullptr);
     m_runMonitor.reset();
     // Entries may sit in either window; both lists hold every one of them.
     qDeleteAll(entriesList);
@@ -134,7 +141,7 @@ void Body::showSs()
 
 void Body::newAtTop()
 {
-    const ListChangeScope change(this, tr("New Top"));
+    const ListChangeScope change(this, ListChange::tr("New Top"));
     auto *e = new ScheduleEdit(ui->MainPlace);
     adopt(e);
     entriesList.prepend(e);
@@ -143,7 +150,7 @@ void Body::newAtTop()
 
 void Body::newAtBottom()
 {
-    const ListChangeScope change(this, tr("New Bottom"));
+    const ListChangeScope change(this, ListChange::tr("New Bottom"));
     auto *e = new ScheduleEdit(ui->MainPlace);
     adopt(e);
     entriesList.append(e);
@@ -158,7 +165,7 @@ ScheduleEdit *Body::listedSender() const
 
 void Body::insertUp()
 {
-    const ListChangeScope change(this, tr("In.U."));
+    const ListChangeScope change(this, ListChange::tr("In.U."));
     ScheduleEdit *s = listedSender();
     if (s && !cutBuffer.isEmpty())
         entriesList.insert(entriesList.indexOf(s), cutBuffer.takeLast());
@@ -167,7 +174,7 @@ void Body::insertUp()
 
 void Body::insertDown()
 {
-    const ListChangeScope change(this, tr("In.D."));
+    const ListChangeScope change(this, ListChange::tr("In.D."));
     ScheduleEdit *s = listedSender();
     if (s && !cutBuffer.isEmpty())
         entriesList.insert(entriesList.indexOf(s) + 1, cutBuffer.takeLast());
@@ -176,7 +183,7 @@ void Body::insertDown()
 
 void Body::copy()
 {
-    const ListChangeScope change(this, tr("Copy"));
+    const ListChangeScope change(this, ListChange::tr("Copy"));
     if (ScheduleEdit *s = listedSender()) {
         auto *e = new ScheduleEdit(m_cutWindow.get());
         e->copyFrom(*s);
@@ -188,7 +195,7 @@ void Body::copy()
 
 void Body::cut()
 {
-    const ListChangeScope change(this, tr("Cut"));
+    const ListChangeScope change(this, ListChange::tr("Cut"));
     if (ScheduleEdit *s = listedSender()) {
         entriesList.removeOne(s);
         cutBuffer.append(s);
@@ -198,7 +205,7 @@ void Body::cut()
 
 void Body::comeBackAtBottom()
 {
-    const ListChangeScope change(this, tr("Come Back at Bottom"));
+    const ListChangeScope change(this, ListChange::tr("Come Back at Bottom"));
     if (!cutBuffer.isEmpty())
         entriesList.append(cutBuffer.takeLast());
     showSs();
@@ -206,7 +213,7 @@ void Body::comeBackAtBottom()
 
 void Body::clear()
 {
-    const ListChangeScope change(this, tr("Clear"));
+    const ListChangeScope change(this, ListChange::tr("Clear"));
     // Last entry first, so the first entry ends up newest and "Come Back at Bottom"
     // once per entry rebuilds the list in its order.
     while (!entriesList.isEmpty())
@@ -282,7 +289,7 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
         return false;
     }
     // The load, with the clearing before it, is one operation for undo.
-    beginListChange(tr("Load %1").arg(QFileInfo(fname).fileName()));
+    beginListChange(ListChange::tr("Load %1").arg(QFileInfo(fname).fileName()));
     if (clearFirst)
         clear();
     loadStarted();

@@ -17,13 +17,16 @@
 class QDateTime;
 class QFileDialog;
 class QGridLayout;
+class QPushButton;
 class QToolButton;
 class QUndoStack;
 class QWidget;
+class CloseQuestions;
 class EntryDragDrop;
 class LayoutFrame;
 class LogArea;
 class Prompter;
+class RehearsalWindow;
 class RunMonitor;
 class ScheduleEdit;
 class ScheduleLoader;
@@ -38,7 +41,8 @@ class Ui_Body;
 // is in the list or in the cut buffer, or, taken out by an undo, hidden until a redo.
 //
 // The list half is body.cpp. The half that links the Stars client, the target
-// and the engine is bodytargetlink.cpp.
+// and the engine is bodytargetlink.cpp; the shaping of the list and the questions
+// before closing are bodyshape.cpp, the rehearsal bodyrehearsal.cpp.
 class Body : public QFrame
 {
     Q_OBJECT
@@ -96,8 +100,17 @@ public:
     // Whether the schedule differs from what was last loaded or saved: the rows
     // a save would write now against those of the last load or save.
     bool hasUnsavedChanges() const;
-    // The question asked when the window is closed with unsaved changes; null until first asked.
-    QMessageBox *closePrompt() const { return m_closePrompt.get(); }
+    // The questions asked when the window is closed with unsaved changes, and during a
+    // run; null until first asked.
+    QMessageBox *closePrompt() const;
+    QMessageBox *runClosePrompt() const;
+    // Whether closing the window asks those questions (a scripted run turns them off:
+    // it then stops a run under way and leaves unsaved changes unsaved).
+    void setAskOnClose(bool ask) { m_askOnClose = ask; }
+    bool asksOnClose() const { return m_askOnClose; }
+
+    // The rehearsal (bodyrehearsal.cpp): its window, built on first use.
+    RehearsalWindow *rehearsalWindow();
     // The run history, the estimates and progress, the alerts and the resume offer (runmonitor.cpp).
     RunMonitor *runMonitor() const { return m_runMonitor.get(); }
 
@@ -124,6 +137,8 @@ public Q_SLOTS:
     // Moves the entry that has the focus one place up or down in its window.
     void moveFocusedEntryUp();
     void moveFocusedEntryDown();
+    // Rehearses the schedule as it is now, once a load under way is complete.
+    void rehearse();
 
     // Target link (bodytargetlink.cpp).
     void starsIsReady();
@@ -233,8 +248,13 @@ private:
     void loadStarted();
     void loadedEntries(const QList<ScheduleEdit *> &built);
     void loadCompleted();
-    // Asks what to do with unsaved changes; false when the window is to stay open.
+    // Asks whether to stop a run under way and what to do with unsaved changes, and
+    // stops the run; false when the window is to stay open.
     bool confirmClose();
+    bool confirmUnsaved();
+
+    // Rehearsal (bodyrehearsal.cpp).
+    void setupRehearsal();
 
     QList<ScheduleEdit *> entriesList;
     QList<ScheduleEdit *> cutBuffer;
@@ -270,7 +290,11 @@ private:
     QList<QStringList> m_savedRows;
     QList<QStringList> m_loadedRows;
     bool m_loadIntoEmpty = false;
-    std::unique_ptr<QMessageBox> m_closePrompt;
+    std::unique_ptr<CloseQuestions> m_closeQuestions;
+    bool m_askOnClose = true;
+    // Rehearsal.
+    std::unique_ptr<RehearsalWindow> m_rehearsalWindow;
+    QPushButton *m_rehearseButton = nullptr;
 
     // Target link settings.
     QString targetName;

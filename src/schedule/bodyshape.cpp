@@ -1,15 +1,17 @@
 // Shaping the schedule in the main window: undo and redo of the list
 // operations, moving entries by keyboard and by drag and drop, the scan-layout
-// picture of the entry being edited, and the question before closing with
-// unsaved changes.
+// picture of the entry being edited, and the questions before closing during a
+// run or with unsaved changes.
 
 #include "body.h"
 
+#include "schedule/closequestions.h"
 #include "schedule/entrydragdrop.h"
 #include "schedule/layoutframe.h"
 #include "schedule/scanlayoutview.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
+#include "stars/stars.h"
 
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int ScanLayoutHeight = 190; // px, the picture's share of the window at start
 constexpr int EnsureVisibleMargin = 20; // px around an entry moved by keyboard
+constexpr int StopFlushTimeoutMs = 2000; // for the commands of a run stopped by closing the window
 
 const QKeySequence MoveUpKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Up);
 const QKeySequence MoveDownKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Down);
@@ -56,6 +59,7 @@ Body::ListChangeScope::~ListChangeScope()
 void Body::setupShaping()
 {
     m_undoStack.reset(new QUndoStack);
+    m_closeQuestions = std::make_unique<CloseQuestions>(this);
     m_shelf = new QWidget(this);
     m_shelf->hide();
 
@@ -88,10 +92,10 @@ void Body::setupShaping()
     auto *bar = qobject_cast<QHBoxLayout *>(ui->Clear->parentWidget()->layout());
     // Tool buttons: the bar has just the room for two narrow ones.
     m_undoButton = new QToolButton(ui->Clear->parentWidget());
-    m_undoButton->setText(tr("Undo"));
+    m_undoButton->setText(ListChange::tr("Undo"));
     m_undoButton->setObjectName(QStringLiteral("Undo"));
     m_redoButton = new QToolButton(ui->Clear->parentWidget());
-    m_redoButton->setText(tr("Redo"));
+    m_redoButton->setText(ListChange::tr("Redo"));
     m_redoButton->setObjectName(QStringLiteral("Redo"));
     if (bar) {
         bar->addWidget(m_undoButton);
@@ -187,10 +191,10 @@ void Body::updateUndoButtons()
     m_undoButton->setEnabled(idle && m_undoStack->canUndo());
     m_redoButton->setEnabled(idle && m_undoStack->canRedo());
     m_undoButton->setToolTip(m_undoStack->canUndo()
-            ? tr("Undo %1 (%2)").arg(m_undoStack->undoText(), QKeySequence(QKeySequence::Undo).toString())
+            ? ListChange::tr("Undo %1 (%2)").arg(m_undoStack->undoText(), QKeySequence(QKeySequence::Undo).toString())
             : QString());
     m_redoButton->setToolTip(m_undoStack->canRedo()
-            ? tr("Redo %1 (%2)").arg(m_undoStack->redoText(), QKeySequence(QKeySequence::Redo).toString())
+            ? ListChange::tr("Redo %1 (%2)").arg(m_undoStack->redoText(), QKeySequence(QKeySequence::Redo).toString())
             : QString());
 }
 
@@ -198,7 +202,7 @@ bool Body::moveEntry(ScheduleEdit *e, Place to, int row)
 {
     if (!e || (!entriesList.contains(e) && !cutBuffer.contains(e)))
         return false;
-    const ListChangeScope change(this, tr("Move"));
+    const ListChangeScope change(this, ListChange::tr("Move"));
     entriesList.removeOne(e);
     cutBuffer.removeOne(e);
     if (to == InList) {
@@ -312,22 +316,38 @@ void Body::loadCompleted()
     endListChange();
 }
 
+QMessageBox *Body::closePrompt() const
+{
+    return m_closeQuestions->unsavedBox();
+}
+
+QMessageBox *Body::runClosePrompt() const
+{
+    return m_closeQuestions->runBox();
+}
+
 bool Body::confirmClose()
+{
+    // The run is asked about first: keeping it leaves everything as it was. The run goes
+    // on while a question waits, and may end meanwhile.
+    if (m_askOnClose && exec.running() && !m_closeQuestions->confirmStopRun(exec.execP() + 1))
+        return false;
+    if (m_askOnClose && !confirmUnsaved())
+        return false;
+    if (exec.running()) {
+        stopMeas();
+        // The program may end before the event loop turns again: "Stop" and
+        // "SetZentrel 0" leave now.
+        stars()->flushOutgoing(StopFlushTimeoutMs);
+    }
+    return true;
+}
+
+bool Body::confirmUnsaved()
 {
     if (!hasUnsavedChanges() && !isLoading())
         return true;
-    if (!m_closePrompt) {
-        m_closePrompt = std::make_unique<QMessageBox>();
-        m_closePrompt->setWindowTitle(windowTitle());
-        m_closePrompt->setIcon(QMessageBox::Question);
-        m_closePrompt->setText(tr("The schedule has changes that are not saved."));
-        m_closePrompt->setInformativeText(tr("Save them before closing?"));
-        m_closePrompt->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-        m_closePrompt->setDefaultButton(QMessageBox::Save);
-        m_closePrompt->setEscapeButton(QMessageBox::Cancel);
-    }
-    m_closePrompt->setWindowModality(Qt::ApplicationModal);
-    const int answer = m_closePrompt->exec();
+    const int answer = m_closeQuestions->askToSave();
     if (answer == QMessageBox::Discard)
         return true;
     if (answer != QMessageBox::Save)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QStringList>
 #include <QUndoCommand>
@@ -24,8 +25,11 @@ struct ListState
 // One list operation as the undo stack keeps it: the state before and after.
 // The operation has been done when the command is pushed, so the first redo
 // does nothing. Entries are not owned: the window keeps every one of them.
+// The names of the operations and of Undo and Redo are translated in its context.
 class ListChange : public QUndoCommand
 {
+    Q_DECLARE_TR_FUNCTIONS(ListChange)
+
 public:
     using Apply = std::function<void(const ListState &)>;
 

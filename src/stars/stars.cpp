@@ -3,6 +3,7 @@
 #include "starsprotocol.h"
 #include "ui_stars.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
@@ -276,6 +277,16 @@ void Stars::retryConnection()
         return;
     ++m_try;
     openConnection();
+}
+
+bool Stars::flushOutgoing(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (ss->state() == QAbstractSocket::ConnectedState && ss->bytesToWrite() > 0) {
+        if (!ss->waitForBytesWritten(int(deadline.remainingTime())))
+            break;
+    }
+    return ss->bytesToWrite() == 0;
 }
 
 void Stars::closeConnection()

@@ -55,6 +55,9 @@ public:
     LinkTimes linkTimes() const { return m_times; }
     // A reconnection series is under way (waiting for, or making, the next try).
     bool isReconnecting() const { return m_reconnecting; }
+    // Writes what is still queued for the server, waiting for at most timeoutMs, for an
+    // owner that ends before the event loop turns again. False when something is left.
+    bool flushOutgoing(int timeoutMs);
 
     // Captions L01 ... L06, in this order, for the owner to hide or show.
     QList<QLabel *> captionLabels;

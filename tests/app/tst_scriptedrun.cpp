@@ -49,6 +49,7 @@ private Q_SLOTS:
     void promptsWaitWithoutTheOption();
     void stopIsNoEnd();
     void windowClosedBeforeTheEnd();
+    void closesWithoutQuestions();
 
 private:
     // The relay, the target unless targetOptions is null, the window with the rows loaded.
@@ -240,11 +241,36 @@ void tst_ScriptedRun::windowClosedBeforeTheEnd()
     QSignalSpy over(&script, &ScriptedRun::over);
     QTRY_VERIFY_WITH_TIMEOUT(body->engine().running(), 10000);
     body->show();
+    // Nobody is asked: the run stops as Stop does, its commands on the wire.
     QVERIFY(body->close());
+    QCOMPARE(body->runClosePrompt(), nullptr);
+    QVERIFY(!body->engine().running());
     QCOMPARE(over.count(), 1);
     QCOMPARE(over.at(0).at(0).toInt(), 1);
     QCOMPARE(over.at(0).at(1).toString(), QStringLiteral("The window was closed before the run ended."));
     QCOMPARE(script.exitStatus(0), 1);
+    QTRY_COMPARE(TargetJournal::commands(journal()).last(2), (QStringList { "Stop", "SetZentrel 0" }));
+    QVERIFY(!TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [A] ended")));
+}
+
+void tst_ScriptedRun::closesWithoutQuestions()
+{
+    // An empty data file name is filled in at Start: the schedule then differs from its file.
+    QVERIFY(up(QuickTarget, row("1", "")));
+    QVERIFY(body->asksOnClose());
+    ScriptedRun script(*body, { true, true, true });
+    QVERIFY(!body->asksOnClose());
+    QSignalSpy over(&script, &ScriptedRun::over);
+    QVERIFY(over.wait(20000));
+    QCOMPARE(over.at(0).at(0).toInt(), 0);
+    QVERIFY(body->hasUnsavedChanges());
+    body->show();
+    QVERIFY(body->close());
+    QCOMPARE(body->closePrompt(), nullptr);
+    // Without -quit-at-end a person is there to answer.
+    Body other;
+    ScriptedRun person(other, { true, true, false });
+    QVERIFY(other.asksOnClose());
 }
 
 QTEST_MAIN(tst_ScriptedRun)

@@ -7,6 +7,7 @@
 // An event counts only when its sender is the target's node exactly.
 
 #include "exec/exec.h"
+#include "exec/targetevents.h"
 #include "stars/amsg.h"
 #include "stars/msgtable.h"
 #include "stars/stars.h"
@@ -81,45 +82,10 @@ private:
             refused << m.from + QLatin1Char(' ') + m.msg;
             return;
         }
-        bool isNumber = false;
-        const int p = m.params.value(0).toInt(&isNumber, 10);
-        const bool one = isNumber && p == 1;
-        switch (m.id) {
-        case MsgId::Connected:
+        if (m.id == MsgId::Connected)
             targetIsReady();
-            break;
-        case MsgId::Disconnected:
-            m_exec.setTargetIsReady(false);
-            break;
-        case MsgId::EvChangerMoving:
-            m_exec.setSHolderIsMoving(one);
-            break;
-        case MsgId::EvMovingCurTh:
-            m_exec.setMainThIsMoving(one);
-            break;
-        case MsgId::EvStartMeas:
-        case MsgId::EvStartQMeas:
-            m_exec.setInXafsMeas(true);
-            break;
-        case MsgId::EvEndDarkMeas:
-            m_exec.setInDarkMeas(false);
-            break;
-        case MsgId::EvEndMeas:
-        case MsgId::EvEndQMeas:
-            m_exec.setInXafsMeas(false);
-            break;
-        case MsgId::EvErrStartXAFSMeas:
-            m_exec.setErrStartingXAFSMeas(true, m.paramText);
-            break;
-        case MsgId::EvErrRemote:
-            m_exec.setErrRemote(true, m.paramText);
-            break;
-        case MsgId::EvErrChangerMove:
-            m_exec.setErrSHolderMove(true, m.paramText);
-            break;
-        default:
-            break;
-        }
+        else
+            TargetEvents::apply(m_exec, m);
     }
 
     Stars &m_stars;

@@ -14,15 +14,18 @@
 #include "ui_scheduleedit.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -82,6 +85,8 @@ private Q_SLOTS:
     void targetGoneAndBack();
     void blockNumErrorStopsTheRun();
     void fiftyEntriesOnceEachInOrder();
+    void closeDuringARun_data();
+    void closeDuringARun();
 
 private:
     // The relay, the target with the given options, and the window with the
@@ -348,6 +353,77 @@ void tst_BodyRun::fiftyEntriesOnceEachInOrder()
     QCOMPARE(TargetJournal::commands(journal()).count(QStringLiteral("Start")), 47);
     QCOMPARE(checked.last()->styleSheet(), Done);
     QVERIFY(!body->engine().ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
+}
+
+void tst_BodyRun::closeDuringARun_data()
+{
+    QTest::addColumn<bool>("edited"); // a field changed since the load: the unsaved changes are asked about too
+    QTest::addColumn<int>("runAnswer");
+    QTest::addColumn<int>("saveAnswer"); // 0: not asked
+    QTest::addColumn<bool>("closes");
+
+    const int yes = QMessageBox::Yes, no = QMessageBox::No;
+    QTest::newRow("No keeps the run going") << false << no << 0 << false;
+    QTest::newRow("Yes stops the run as Stop does") << false << yes << 0 << true;
+    QTest::newRow("Yes, then Cancel for the unsaved changes: the run goes on")
+        << true << yes << int(QMessageBox::Cancel) << false;
+    QTest::newRow("Yes, then Discard: stopped") << true << yes << int(QMessageBox::Discard) << true;
+}
+
+void tst_BodyRun::closeDuringARun()
+{
+    QFETCH(bool, edited);
+    QFETCH(int, runAnswer);
+    QFETCH(int, saveAnswer);
+    QFETCH(bool, closes);
+    QVERIFY(up({ "--move-time", "10", "--energy-time", "10", "--meas-time", "1500" }, row(1, "A") + row(2, "B")));
+    answerPromptsAsTheyCome();
+    if (edited)
+        body->entries()[1]->ui->Comment->setText(QStringLiteral("changed"));
+    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QVERIFY(waitForMeasurement(1));
+
+    // Each question is answered once it shows; the run question comes first.
+    QStringList asked;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, body.get(), [&] {
+        for (auto [box, name, button] : { std::tuple { body->runClosePrompt(), "run", runAnswer },
+                 std::tuple { body->closePrompt(), "unsaved", saveAnswer } }) {
+            if (box && box->isVisible() && box->button(QMessageBox::StandardButton(button))) {
+                asked << QLatin1String(name);
+                box->button(QMessageBox::StandardButton(button))->click();
+            }
+        }
+    });
+    answerer.start(10);
+    QSignalSpy closed(body.get(), &Body::closed);
+    QCOMPARE(body->close(), closes);
+    answerer.stop();
+    QCOMPARE(asked, saveAnswer ? (QStringList { "run", "unsaved" }) : QStringList { "run" });
+    QCOMPARE(body->runClosePrompt()->text(), QStringLiteral("A run is under way (entry 1)."));
+    QCOMPARE(closed.count(), closes ? 1 : 0);
+
+    if (closes) {
+        // Gone at once, and the event loop never turns again, as at the end of the program:
+        // the commands of Stop must have left already. Hence a wait that lets no event through.
+        QVERIFY(!body->engine().running());
+        body.reset();
+        const QDeadlineTimer deadline(5000);
+        while (!TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [A] stopped"))
+            && !deadline.hasExpired())
+            QThread::msleep(10);
+        QVERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [A] stopped")));
+        QTRY_COMPARE(TargetJournal::commands(journal()).last(2), (QStringList { "Stop", "SetZentrel 0" }));
+        QCOMPARE(measured(journal()), QStringList());
+        return;
+    }
+    // Kept: the measurement goes on to its end and the next entry starts.
+    QVERIFY(body->isVisible() && body->engine().running());
+    QVERIFY(!TargetJournal::commands(journal()).contains(QStringLiteral("Stop")));
+    QVERIFY(waitForMeasurement(2));
+    QCOMPARE(measured(journal()), QStringList { "A" });
+    QVERIFY(!TargetJournal::commands(journal()).contains(QStringLiteral("Stop")));
+    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
 }
 
 QTEST_MAIN(tst_BodyRun)

@@ -1,6 +1,7 @@
 #include "app/setuptables.h"
 #include "common/bodyhelpers.h"
 #include "physics/xraydatabase.h"
+#include "schedule/closequestions.h"
 #include "schedule/entrydragdrop.h"
 #include "schedule/scanlayoutview.h"
 #include "schedule/scheduleloader.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QUndoStack>
 
 using namespace BodyTest;
@@ -102,6 +104,7 @@ private Q_SLOTS:
     void pictureFollowsTheEditedEntry();
     void closePrompt_data();
     void closePrompt();
+    void japanese();
 
 private:
     // Runs "verb args; ..." on the window; each step's state is appended to states
@@ -507,6 +510,53 @@ void tst_BodyShape::closePrompt()
     QCOMPARE(savedIds.join(' '), written);
     QCOMPARE(rows, Csv::rowsOf(b.entries()));
     QVERIFY(!b.hasUnsavedChanges());
+}
+
+void tst_BodyShape::japanese()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&ja));
+    Body b;
+    b.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    ScheduleEdit *e = addEntry(b, QStringLiteral("S1"));
+    QTRY_VERIFY(!b.scanLayoutView()->layout().blocks.isEmpty());
+    const QString block = b.scanLayoutView()->layout().describe(0);
+    QString prompt, question;
+    QTimer::singleShot(0, &b, [&] {
+        QMessageBox *box = b.closePrompt();
+        QVERIFY(box && box->isVisible());
+        prompt = box->text();
+        question = box->informativeText();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QVERIFY(!b.close());
+    // The question during a run, asked on its own.
+    CloseQuestions questions(&b);
+    QStringList run;
+    QTimer::singleShot(0, &b, [&] {
+        QMessageBox *box = questions.runBox();
+        QVERIFY(box && box->isVisible());
+        run << box->text() << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        box->button(QMessageBox::No)->click();
+    });
+    QVERIFY(!questions.confirmStopRun(3));
+    QCoreApplication::removeTranslator(&ja);
+
+    QToolButton *undo = b.findChild<QToolButton *>(QStringLiteral("Undo"));
+    QCOMPARE(undo->text(), QStringLiteral("元に戻す"));
+    QCOMPARE(b.findChild<QToolButton *>(QStringLiteral("Redo"))->text(), QStringLiteral("やり直し"));
+    QCOMPARE(undo->toolTip(),
+        QStringLiteral("「末尾に新規」を元に戻す (%1)").arg(QKeySequence(QKeySequence::Undo).toString()));
+    QCOMPARE(e->ui->No->toolTip(),
+        QStringLiteral("番号をドラッグすると、エントリーをリスト内やカットバッファへ移動できます。"));
+    QVERIFY2(block.startsWith(QStringLiteral("ブロック 1: ")) && block.contains(QStringLiteral("点、刻み ")),
+        qPrintable(block));
+    QCOMPARE(prompt, QStringLiteral("スケジュールに保存されていない変更があります。"));
+    QCOMPARE(question, QStringLiteral("閉じる前に保存しますか?"));
+    QCOMPARE(run, (QStringList { "測定の実行中です (エントリー 3)。", "測定を停止して閉じる", "測定を続ける" }));
 }
 
 QTEST_MAIN(tst_BodyShape)

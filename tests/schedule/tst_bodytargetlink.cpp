@@ -486,8 +486,12 @@ void tst_BodyTargetLink::startChecks()
         second->ui->Exec->setChecked(false);
     if (problem == QLatin1String("warning"))
         second->ui->SampleId->setText(QString());
-    if (dravik)
+    if (dravik) {
+        // What the window sent on the target's arrival ("RemoteOn") may still be on its way.
+        if (connects)
+            QVERIFY(sync(*dravik));
         dravik->lines.clear();
+    }
 
     QTest::mouseClick(body->findChild<QPushButton *>(button), Qt::LeftButton);
     ExecCtrl *ctrl = body->engine().ctrl();
