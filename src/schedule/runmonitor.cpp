@@ -109,14 +109,14 @@ RunMonitor::RunMonitor(Body &body)
     connect(&exec, &Exec::currentStage, this, [this](const QString &stage) {
         if (stage != m_stage) {
             m_stage = stage;
-            showProgress();
+            m_soon.start();
         }
     });
     connect(&exec, &Exec::newPrompt, this, &RunMonitor::promptOpened);
     connect(body.prompter(), &Prompter::ok, this, &RunMonitor::promptAnswered);
     connect(body.prompter(), &Prompter::stat, this, [this](int open) {
         m_times.setWaiting(open > 0, now());
-        refresh();
+        refreshSoon();
     });
     Stars *stars = body.stars();
     connect(stars, &Stars::sendingAskToStars, this, &RunMonitor::commandSent);
@@ -129,8 +129,8 @@ RunMonitor::RunMonitor(Body &body)
     });
 
     // The list's changes show at once rather than at the next refresh.
-    connect(&body, &Body::scheduleLoaded, this, &RunMonitor::refresh);
-    connect(body.undoStack(), &QUndoStack::indexChanged, this, &RunMonitor::refresh);
+    connect(&body, &Body::scheduleLoaded, this, &RunMonitor::refreshSoon);
+    connect(body.undoStack(), &QUndoStack::indexChanged, this, &RunMonitor::refreshSoon);
 
     connect(m_recorder.get(), &RunRecorder::failed, this, &RunMonitor::historyFailed);
     connect(m_recorder.get(), &RunRecorder::modelLearnt, this, &RunMonitor::refresh);
@@ -141,7 +141,21 @@ RunMonitor::RunMonitor(Body &body)
     m_refreshTimer.setInterval(RefreshInterval);
     connect(&m_refreshTimer, &QTimer::timeout, this, &RunMonitor::refresh);
     m_refreshTimer.start();
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, [this] {
+        if (m_refreshDue)
+            refresh();
+        else
+            showProgress();
+    });
     refresh();
+}
+
+void RunMonitor::refreshSoon()
+{
+    m_refreshDue = true;
+    m_soon.start();
 }
 
 RunMonitor::~RunMonitor()
@@ -248,7 +262,7 @@ void RunMonitor::entryStarted(int step)
     m_times.entryStarted(step, t);
     m_lastWord = t;
     m_recorder->beginEntry(EntryRecord::fromEntry(*list[step], step));
-    refresh();
+    refreshSoon();
 }
 
 void RunMonitor::stageStarted(int, int stage)
@@ -282,7 +296,7 @@ void RunMonitor::runFinished(bool ok)
     m_recorder->endRun(result);
     m_times.end(now());
     m_recorder->learn();
-    refresh();
+    refreshSoon();
 }
 
 void RunMonitor::promptOpened(const QString &msg, PromptType)
@@ -348,6 +362,8 @@ TimelineModel::State RunMonitor::stateOf(int i) const
 
 void RunMonitor::refresh()
 {
+    m_refreshDue = false;
+    m_soon.stop();
     const Exec &exec = m_body.engine();
     const bool running = exec.running();
     m_shown = running ? exec.entries() : m_body.entries();

@@ -101,6 +101,8 @@ private:
 
     // The progress panel, the alerts and the title from the estimate as it is.
     void showProgress();
+    // Once the engine's or the client's call is over, so that what it does next is not held up.
+    void refreshSoon();
 
     void alertRaised(RunAlerts::Cause cause, const QString &text);
     void alertNotify(RunAlerts::Cause cause, const QString &text);
@@ -128,6 +130,8 @@ private:
     std::unique_ptr<TimelineModel> m_timeline;
     RunProgress *m_progress = nullptr; // in the window's InfoLayout
     QTimer m_refreshTimer;
+    QTimer m_soon; // zero-time: showProgress(), or refresh() when m_refreshDue
+    bool m_refreshDue = false;
     std::function<qint64()> m_clock;
     bool m_historyTried = false;
 

@@ -279,6 +279,7 @@ void tst_RunMonitor::progressAndTimelineFollowTheRun()
     QTest::mouseClick(body->ui->Go, Qt::LeftButton);
     // The third entry running: two done, the one left out not counted.
     QTRY_VERIFY_WITH_TIMEOUT(body->ui->CurrentNo->text() == QStringLiteral("3"), 10000);
+    QTRY_COMPARE(tl.bars()[2].state, State::Running);
     QCOMPARE(tl.bars()[0].state, State::Done);
     QCOMPARE(tl.bars()[1].state, State::Done);
     QCOMPARE(tl.bars()[2].state, State::Running);
