@@ -206,7 +206,8 @@ void bench_Body::loadSchedule()
         n, firstCount, firstNs / 1e6, allNs / 1e6, allNs / 1e6 / n, groups, shownNs / 1e6, longestStallNs / 1e6,
         heapKiB / n, residentKiB() - rssBefore);
 
-    // What the window does once a second: read every entry, estimate, lay out the timeline.
+    // What the window does once a second while idle, and as each entry of a run starts:
+    // read every entry, estimate, lay out the timeline.
     constexpr int Refreshes = 20;
     QElapsedTimer r;
     r.start();

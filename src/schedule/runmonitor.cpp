@@ -139,7 +139,15 @@ RunMonitor::RunMonitor(Body &body)
     connect(&m_alerts, &RunAlerts::cleared, this, &RunMonitor::alertCleared);
 
     m_refreshTimer.setInterval(RefreshInterval);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &RunMonitor::refresh);
+    // During a run the entries are read again as each one starts or ends; in between only
+    // the clock moves. Reading 500 entries takes some milliseconds, which the engine's
+    // next command would otherwise wait for once a second.
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (m_body.engine().running())
+            showProgress();
+        else
+            refresh();
+    });
     m_refreshTimer.start();
     m_soon.setSingleShot(true);
     m_soon.setInterval(0);
