@@ -352,6 +352,7 @@ void Body::startRun(bool resume)
     }
     prepareEntries();
     setStyleIfChanged(ui->Go, RunningGoStyle);
+    emit runStarting(mode, entriesList);
     emit startExec(mode, entriesList);
 }
 

@@ -115,4 +115,17 @@ inline QStringList commands(const QString &path)
     return cmds;
 }
 
+// The data files whose measurement ended ("measurement into [NAME] ended"), in order.
+inline QStringList measured(const QString &path)
+{
+    const QString head = QStringLiteral("measurement into [");
+    const QString tail = QStringLiteral("] ended");
+    QStringList files;
+    for (const QString &note : notes(path)) {
+        if (note.startsWith(head) && note.endsWith(tail))
+            files << note.mid(head.size(), note.size() - head.size() - tail.size());
+    }
+    return files;
+}
+
 } // namespace TargetJournal
