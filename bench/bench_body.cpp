@@ -4,6 +4,8 @@
 #include "benchschedule.h"
 #include "common/residentmemory.h"
 #include "schedule/body.h"
+#include "schedule/csv.h"
+#include "schedule/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "startupchildren.h"
@@ -124,6 +126,16 @@ void bench_Body::loadSchedule()
           "entry, resident %+ld KiB",
         n, firstCount, firstNs / 1e6, allNs / 1e6, allNs / 1e6 / n, groups, shownNs / 1e6, longestStallNs / 1e6,
         heapKiB / n, residentKiB() - rssBefore);
+
+    // What the window does once a second while idle, and as each entry of a run starts:
+    // read every entry, estimate, lay out the timeline.
+    constexpr int Refreshes = 20;
+    QElapsedTimer r;
+    r.start();
+    for (int i = 0; i < Refreshes; ++i)
+        body.runMonitor()->refresh();
+    qInfo("%d entries: the estimates, progress and timeline brought up to date in %.2f ms", n,
+        r.nsecsElapsed() / 1e6 / Refreshes);
 }
 
 int main(int argc, char **argv)

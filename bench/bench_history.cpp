@@ -1,6 +1,7 @@
 #include "exec/durationmodel.h"
 #include "exec/entryrecord.h"
 #include "exec/runhistory.h"
+#include "exec/runrecorder.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -54,6 +55,7 @@ class bench_History : public QObject
 private slots:
     void initTestCase();
     void eventsPerSecond();
+    void eventsThroughTheWriterThread();
     void stagePerCall();
     void learnFromAFullHistory();
     void unfinishedRunAtStartUp();
@@ -88,6 +90,27 @@ void bench_History::eventsPerSecond()
     QCOMPARE(h.messages(h.currentRunId()).size(), Events);
     qInfo("%d events recorded in %.1f ms: %.0f events/s, %.3f ms each", Events, ns / 1e6, Events / (ns / 1e9),
         ns / 1e6 / Events);
+}
+
+// As the window records: the engine's thread only queues each call; the writer thread
+// commits them one by one.
+void bench_History::eventsThroughTheWriterThread()
+{
+    RunRecorder rec;
+    QVERIFY(rec.open(m_dir.filePath(QStringLiteral("thread.sqlite"))));
+    rec.beginRun({ QStringLiteral("plan.csv"), {}, 1 });
+    rec.beginEntry(stepEntry(0));
+    rec.flush();
+    constexpr int Events = 2000;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < Events; ++i)
+        rec.recordMessage(RunHistory::Kind::Event, QStringLiteral("Dravik"), QStringLiteral("EvChangerMoving 0"));
+    const qint64 queuedNs = t.nsecsElapsed();
+    rec.flush();
+    const qint64 writtenNs = t.nsecsElapsed();
+    qInfo("%d events: %.4f ms each on the calling thread; all written after %.1f ms: %.0f events/s", Events,
+        queuedNs / 1e6 / Events, writtenNs / 1e6, Events / (writtenNs / 1e9));
 }
 
 void bench_History::stagePerCall()

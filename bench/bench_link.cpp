@@ -5,7 +5,9 @@
 #include "common/linkrig.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
+#include "exec/runrecorder.h"
 #include "schedule/body.h"
+#include "schedule/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "timedtarget.h"
 
@@ -25,14 +27,24 @@ class bench_Link : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void eventToNextCommand_data();
     void eventToNextCommand();
 };
 
+void bench_Link::eventToNextCommand_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    // The window records every run unless told not to; its writer thread keeps the disk off the engine's thread.
+    QTest::newRow("recording the run") << QByteArray();
+    QTest::newRow("without the run history") << QByteArray("RUN_HISTORY 0\n");
+}
+
 void bench_Link::eventToNextCommand()
 {
+    QFETCH(QByteArray, config);
     LinkRig::loadElements();
     LinkRig rig;
-    QVERIFY(rig.start());
+    QVERIFY(rig.start(config));
     TimedTarget target;
     QVERIFY(target.login(rig.relay.port));
     Body body;
@@ -50,6 +62,10 @@ void bench_Link::eventToNextCommand()
     answerPrompts(body);
     QVERIFY(finished.wait(120000));
     QVERIFY(finished.at(0).at(0).toBool());
+    // Recorded as it went, or not at all.
+    RunRecorder &recorder = body.runMonitor()->recorder();
+    recorder.flush();
+    QCOMPARE(recorder.isOpen(), config.isEmpty());
     // The last event's next command ("Stop") may still be on its way.
     const auto samples = [&target] {
         int n = 0;

@@ -1557,4 +1557,136 @@ Then Click Ok.</source>
         </translation>
     </message>
 </context>
+<context>
+    <name>RunProgress</name>
+    <message>
+        <source>ends about %1</source>
+        <translation>%1 頃終了予定</translation>
+    </message>
+    <message>
+        <source>ends about %1 on %2</source>
+        <translation>%2 %1 頃終了予定</translation>
+    </message>
+    <message>
+        <source>Moves %1, dark %2, measurement %3, commands %4</source>
+        <translation>移動 %1、ダーク %2、測定 %3、コマンド %4</translation>
+    </message>
+    <message>
+        <source>Entries to measure: %1, about %2</source>
+        <translation>測定するエントリー: %1、約 %2</translation>
+    </message>
+    <message>
+        <source>; set-up changes by hand: %1</source>
+        <translation>; 手作業での設定変更: %1</translation>
+    </message>
+    <message>
+        <source>%1 if started now</source>
+        <translation>今開始すれば %1</translation>
+    </message>
+    <message>
+        <source>Entry %1 of %2 (No. %3): %4</source>
+        <translation>エントリー %1 / %2 (No. %3): %4</translation>
+    </message>
+    <message>
+        <source>Entries to measure: %1; %2</source>
+        <translation>測定するエントリー: %1; %2</translation>
+    </message>
+    <message>
+        <source>%1 of about %2</source>
+        <translation>%1 / 約 %2</translation>
+    </message>
+    <message>
+        <source>, waited %1</source>
+        <translation>、待ち時間 %1</translation>
+    </message>
+    <message>
+        <source>about %1 left</source>
+        <translation>残り約 %1</translation>
+    </message>
+</context>
+<context>
+    <name>RunAlerts</name>
+    <message>
+        <source>Waiting for the Stars connection, down for %1</source>
+        <translation>Stars の接続を待っています (切断から %1)</translation>
+    </message>
+    <message>
+        <source>Waiting for the target %1, gone for %2</source>
+        <translation>ターゲット %1 を待っています (切断から %2)</translation>
+    </message>
+    <message>
+        <source>Waiting for a set-up change by hand for %1</source>
+        <translation>手作業での設定変更を待っています (%1)</translation>
+    </message>
+    <message>
+        <source>No word from the target for %1 (about %2 expected)</source>
+        <translation>ターゲットから %1 応答がありません (予定は約 %2)</translation>
+    </message>
+</context>
+<context>
+    <name>RunMonitor</name>
+    <message>
+        <source>%1. Runs go on without it: nothing is recorded, the estimates keep their defaults, and a run cut off cannot be offered for resuming.</source>
+        <translation>%1。測定は履歴なしで続きます: 何も記録されず、見積もりは既定値のままで、中断した測定の再開も提案できません。</translation>
+    </message>
+    <message>
+        <source>Recording into the run history failed: %1. The run goes on.</source>
+        <translation>測定履歴への記録に失敗しました: %1。測定は続きます。</translation>
+    </message>
+    <message>
+        <source>The last run (schedule %1) did not end; a scripted run does not offer to resume it.</source>
+        <translation>前回の測定 (スケジュール %1) は終了していません。スクリプト実行では再開を提案しません。</translation>
+    </message>
+    <message>
+        <source>(not saved)</source>
+        <translation>(未保存)</translation>
+    </message>
+    <message>
+        <source>Alert: %1</source>
+        <translation>警告: %1</translation>
+    </message>
+    <message>
+        <source>Alert over: %1</source>
+        <translation>警告解除: %1</translation>
+    </message>
+    <message>
+        <source>Zentrel needs a person</source>
+        <translation>Zentrel: 人の操作が必要です</translation>
+    </message>
+    <message>
+        <source>The last run is not resumed; the history records it as abandoned.</source>
+        <translation>前回の測定は再開しません。履歴には放棄として記録します。</translation>
+    </message>
+    <message>
+        <source>Cannot write the run's copy of its schedule to [%1]; the run is not resumed.</source>
+        <translation>測定時のスケジュールの控えを [%1] に書き込めません。測定は再開しません。</translation>
+    </message>
+    <message>
+        <source>The schedule file cannot be read; the run's copy of it is loaded from [%1].</source>
+        <translation>スケジュールファイルを読めません。測定時の控えを [%1] から読み込みます。</translation>
+    </message>
+    <message>
+        <source>The run resumes at entry %1 once Stars is connected and the target is ready.</source>
+        <translation>Stars に接続しターゲットの準備ができ次第、エントリー %1 から測定を再開します。</translation>
+    </message>
+</context>
+<context>
+    <name>ResumeOfferDialog</name>
+    <message>
+        <source>Zentrel: the last run did not end</source>
+        <translation>Zentrel: 前回の測定は終了していません</translation>
+    </message>
+    <message>
+        <source>Do not resume</source>
+        <translation>再開しない</translation>
+    </message>
+    <message>
+        <source>Resuming loads the copy of the schedule that the run kept.</source>
+        <translation>再開すると、測定時に保存したスケジュールの控えを読み込みます。</translation>
+    </message>
+    <message>
+        <source>Resume from entry %1</source>
+        <translation>エントリー %1 から再開</translation>
+    </message>
+</context>
 </TS>

@@ -1,6 +1,7 @@
 #include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "schedule/body.h"
+#include "schedule/runmonitor.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -32,5 +33,7 @@ int main(int argc, char **argv)
         app.exit(status);
     });
     Startup::showMainWindow(app, body);
+    // A scripted run must not wait for an answer to the offer to resume.
+    body.runMonitor()->startUp(script.options().start || script.options().quitAtEnd);
     return script.exitStatus(app.exec());
 }

@@ -190,6 +190,12 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
     emit execNext();
 }
 
+void Exec::setExecP(int p)
+{
+    if (!m_running)
+        m_execP = qMax(0, p);
+}
+
 void Exec::stop(bool ok)
 {
     if (!m_running)
@@ -251,6 +257,7 @@ void Exec::ticExec()
     for (;;) {
         const StageRow &row = stageRow(m_stage);
         Q_ASSERT(row.work);
+        emit stageStarted(m_execP, m_stage);
         const Stage next = (this->*row.work)(cur, prev);
         Q_ASSERT(next == row.follows || next == row.orElse);
         m_stage = next;
@@ -429,6 +436,7 @@ Exec::Stage Exec::startMeas(ScheduleEdit *, ScheduleEdit *)
 
 Exec::Stage Exec::endOneMeas(ScheduleEdit *, ScheduleEdit *)
 {
+    emit entryMeasured(m_execP);
     oneScheduleFinished();
     // The next entry has begun at Initialize, unless the run ended past the last one.
     return Stage(m_stage);

@@ -68,6 +68,10 @@ public:
     bool running() const { return m_running; }
     const QList<ScheduleEdit *> &entries() const { return m_entries; }
     int execP() const { return m_execP; }
+    // Makes entry p the current one while idle, so that start(FromHere) begins there and
+    // start(FromNext) after it: a run resumed at entry p in a program that never ran it.
+    // Ignored while running; below 0 counts as 0.
+    void setExecP(int p);
     int stage() const { return m_stage; }
     int blockNum() const { return m_blockNum; }
     int prompterCount() const { return m_prompterCount; }
@@ -81,6 +85,10 @@ Q_SIGNALS:
     void newPrompt(const QString &msg, PromptType pType);
     void finished(bool ok);
     void executing(int step);
+    // A stage of entry step is about to run; stages that follow in the same tick each come too.
+    void stageStarted(int step, int stage);
+    // Entry step reached stage 9: it was measured to its end.
+    void entryMeasured(int step);
     void log(const QString &msg, const QColor &color);
     void currentStage(const QString &stage);
     void sendCmd(const QString &fromCh, const QString &to, const QString &cmd);

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int DataFileField = 4; // of a schedule row
+constexpr int DataFileField = ResumeOffer::DataFileField;
 
 bool rowMatches(const QStringList &recorded, const QStringList &loaded)
 {

@@ -21,6 +21,9 @@ public:
         NotRecorded, // the run kept no rows to compare with
     };
 
+    // The field of a schedule row that holds the data file name.
+    static constexpr int DataFileField = 4;
+
     explicit ResumeOffer(const RunHistory::Unfinished &run);
 
     const RunHistory::Unfinished &run() const { return m_run; }

@@ -5,6 +5,7 @@
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
 #include "schedule/rehearsalwindow.h"
+#include "schedule/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
@@ -68,6 +69,7 @@ Body::Body(QWidget *parent)
     setupTargetLink();
     setupShaping();
     setupRehearsal();
+    m_runMonitor = std::make_unique<RunMonitor>(*this);
 }
 
 Body::~Body()
@@ -75,6 +77,7 @@ Body::~Body()
     // The focus moves as the widgets go: the picture must not follow it into a window
     // that is no longer a Body.
     disconnect(qApp, nullptr, this, nullptr);
+    m_runMonitor.reset();
     // Entries may sit in either window; both lists hold every one of them.
     qDeleteAll(entriesList);
     qDeleteAll(cutBuffer);

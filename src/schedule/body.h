@@ -29,6 +29,7 @@ class LostLinkWatch;
 class LogArea;
 class Prompter;
 class RehearsalWindow;
+class RunMonitor;
 class ScheduleEdit;
 class ScheduleLoader;
 class ScanLayoutView;
@@ -115,6 +116,8 @@ public:
 
     // The rehearsal (bodyrehearsal.cpp): its window, built on first use.
     RehearsalWindow *rehearsalWindow();
+    // The run history, the estimates and progress, the alerts and the resume offer (runmonitor.cpp).
+    RunMonitor *runMonitor() const { return m_runMonitor.get(); }
 
     Ui_Body *const ui;
 
@@ -173,6 +176,10 @@ Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
     void scheduleLoaded();
+
+    // A run is handed to the engine next, by Start or Resume, after the start checks
+    // and the entries' preparation; the engine's execP is still that of the run before.
+    void runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss);
 
     // Target link: each is connected to the engine's slot of the same name.
     void setupExec(Stars *s, const QString &targetCh);
@@ -307,4 +314,7 @@ private:
     QString remoteName;
     QStringList initCmdsOnStars;
     QStringList initCmdsOnTarget;
+
+    // Last, so that it goes first: it follows the engine and the entries to the end.
+    std::unique_ptr<RunMonitor> m_runMonitor;
 };

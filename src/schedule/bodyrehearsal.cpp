@@ -3,7 +3,9 @@
 
 #include "body.h"
 
+#include "exec/runrecorder.h"
 #include "schedule/rehearsalwindow.h"
+#include "schedule/runmonitor.h"
 
 #include "ui_body.h"
 
@@ -31,6 +33,10 @@ RehearsalWindow *Body::rehearsalWindow()
 
 void Body::rehearse()
 {
-    // The copies are taken once every entry of a load is there.
-    whenLoaded([this] { rehearsalWindow()->rehearse(entriesList, ui->ScheduleFile->text()); });
+    // The copies are taken once every entry of a load is there; the estimate uses the
+    // costs learnt from the recorded runs.
+    whenLoaded([this] {
+        rehearsalWindow()->rehearsal().setDurationModel(m_runMonitor->recorder().model());
+        rehearsalWindow()->rehearse(entriesList, ui->ScheduleFile->text());
+    });
 }

@@ -388,6 +388,7 @@ void Body::startRun(bool resume)
     m_lostLink->releaseLostWaits();
     prepareEntries();
     setStyleIfChanged(ui->Go, RunningGoStyle);
+    emit runStarting(mode, entriesList);
     emit startExec(mode, entriesList);
 }
 

@@ -56,13 +56,15 @@ public:
         return configure(extraConfig);
     }
 
-    // The configuration again, with other lines (the relay keeps running).
+    // The configuration again, with other lines (the relay keeps running). The run
+    // history is a file of the scratch folder.
     bool configure(const QByteArray &extraConfig)
     {
-        const QByteArray link = QStringLiteral("STARS_IP 127.0.0.1\nSTARS_PORT %1\nKEY_ON_STARS \"%2\"\n")
-                                    .arg(relay.port)
-                                    .arg(keyFile("Pelnor"))
-                                    .toUtf8();
+        const QByteArray link
+            = QStringLiteral("STARS_IP 127.0.0.1\nSTARS_PORT %1\nKEY_ON_STARS \"%2\"\nRUN_HISTORY_FILE \"%3\"\n")
+                  .arg(relay.port)
+                  .arg(keyFile("Pelnor"), historyFile())
+                  .toUtf8();
         const QString path = dir.filePath("link.cfg");
         if (!ScratchFiles::writeFile(path, link + extraConfig))
             return false;
@@ -81,6 +83,7 @@ public:
     }
     static QString demoDir() { return QStringLiteral(ZENTREL_DEMO_DIR); }
     QString keyFile(const QString &node) const { return dir.filePath("keys/" + node + ".key"); }
+    QString historyFile() const { return dir.filePath("run-history.sqlite"); }
 
     ScratchWorkDir dir;
     RelayProcess relay;

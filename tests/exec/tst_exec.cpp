@@ -106,6 +106,7 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void stagesPerTick();
+    void stageAndMeasuredSignals();
     void stageLog();
     void prompts_data();
     void prompts();
@@ -117,6 +118,8 @@ private Q_SLOTS:
     void errorEvents();
     void resume_data();
     void resume();
+    void resumeAtAnEntry_data();
+    void resumeAtAnEntry();
     void unreadableBlockFileStopsTheRun();
     void resumeMovesAgain_data();
     void resumeMovesAgain();
@@ -372,6 +375,34 @@ void tst_Exec::stagesPerTick()
     const QStringList standard { "Initialize", "Move Mono. and S. Holder", "Selecting Quick/Step Mode",
         "Setting Meas. Time", "Measuring Dark", "In Meas.", "One Meas. End" };
     QCOMPARE(names, user + standard + QStringList { "Not In Exec" });
+}
+
+void tst_Exec::stageAndMeasuredSignals()
+{
+    // A user set skips stage 6; an unchecked entry has no stages; the third entry fails to start.
+    Schedule schedule({ EntrySpec(), EntrySpec().unchecked(), EntrySpec().standard(0).at("2"),
+        EntrySpec().at("3").named("bad.dat"), EntrySpec().at("4") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    fake.failFile = QStringLiteral("bad.dat");
+    QSignalSpy stages(&exec, &Exec::stageStarted);
+    QSignalSpy measured(&exec, &Exec::entryMeasured);
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+
+    QStringList seen;
+    for (const QList<QVariant> &args : stages)
+        seen << QStringLiteral("%1:%2").arg(args.at(0).toInt()).arg(args.at(1).toInt());
+    QCOMPARE(seen.join(' '),
+        QStringLiteral("0:0 0:1 0:2 0:3 0:4 0:5 0:7 0:8 0:9 "
+                       "2:0 2:1 2:2 2:3 2:4 2:5 2:6 2:7 2:8 2:9 "
+                       "3:0 3:1 3:2 3:3 3:4 3:5 3:7 3:8"));
+    QList<int> ended;
+    for (const QList<QVariant> &args : measured)
+        ended << args.at(0).toInt();
+    QCOMPARE(ended, (QList<int> { 0, 2 }));
 }
 
 void tst_Exec::stageLog()
@@ -684,6 +715,51 @@ void tst_Exec::resume()
     QCOMPARE(promptSpy.count(), prompts);
     if (executed.isEmpty())
         QCOMPARE(after, (QStringList { "SetZentrel 1", "Stop", "SetZentrel 0" }));
+}
+
+void tst_Exec::resumeAtAnEntry_data()
+{
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("executed");
+
+    QTest::newRow("here: that entry first") << 1 << int(Exec::FromHere) << QList<int> { 1, 2, 3 };
+    QTest::newRow("next: the one after it") << 1 << int(Exec::FromNext) << QList<int> { 2, 3 };
+    QTest::newRow("the beginning ignores it") << 2 << int(Exec::FromInit) << QList<int> { 0, 1, 2, 3 };
+    QTest::newRow("below 0 is the first") << -4 << int(Exec::FromHere) << QList<int> { 0, 1, 2, 3 };
+    QTest::newRow("past the last: ends at once") << 4 << int(Exec::FromHere) << QList<int> {};
+}
+
+// A fresh engine, as in a program started after a crash, begins at the entry it is given.
+void tst_Exec::resumeAtAnEntry()
+{
+    QFETCH(int, at);
+    QFETCH(int, mode);
+    QFETCH(QList<int>, executed);
+    Schedule schedule({ EntrySpec().named("a.dat"), EntrySpec().at("2").named("b.dat"),
+        EntrySpec().at("3").named("c.dat"), EntrySpec().at("4").named("d.dat") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    QSignalSpy executing(&exec, &Exec::executing);
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.setExecP(at);
+    exec.start(Exec::ResumeMode(mode), schedule.list);
+    // While running the current entry is the engine's own.
+    exec.setExecP(0);
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(finished.at(0).at(0).toBool());
+    QList<int> started;
+    for (const QList<QVariant> &args : executing)
+        started << args.at(0).toInt();
+    QCOMPARE(started, executed);
+    // The first entry of the resumed run moves the monochromator although the entry
+    // above it starts at the same energy; the others, at that energy too, do not.
+    if (!executed.isEmpty()) {
+        QCOMPARE(only(fake.commands, { "MoveSHolderTo" }).value(0),
+            QStringLiteral("MoveSHolderTo %1").arg(executed.first() + 1));
+        QCOMPARE(only(fake.commands, { "SetCurrentEnergy" }).size(), 1);
+    }
 }
 
 void tst_Exec::unreadableBlockFileStopsTheRun()

@@ -1,0 +1,163 @@
+#include "runrecorder.h"
+
+#include <QDateTime>
+#include <QThread>
+
+RunRecorder::RunRecorder(QObject *parent)
+    : QObject(parent)
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{ }
+
+RunRecorder::~RunRecorder()
+{
+    stopThread();
+}
+
+bool RunRecorder::open(const QString &path)
+{
+    stopThread();
+    m_path = path;
+    m_error.clear();
+    m_open = m_runOpen = false;
+
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("RunHistory"));
+    m_history = new RunHistory;
+    // The history reads the time of the call it writes, not the time it writes it.
+    m_history->setClock([this] { return m_stamp; });
+    m_history->moveToThread(m_thread);
+    // Once the thread's loop has ended; the file is closed on that thread.
+    connect(m_thread, &QThread::finished, m_history, &QObject::deleteLater);
+    connect(m_history, &RunHistory::failed, this, &RunRecorder::failed, Qt::QueuedConnection);
+    m_thread->start();
+
+    bool ok = false;
+    QString error;
+    waitFor([&](RunHistory &h) {
+        ok = h.open(path);
+        error = h.errorString();
+    });
+    m_open = ok;
+    m_error = error;
+    if (!ok)
+        stopThread();
+    return ok;
+}
+
+void RunRecorder::stopThread()
+{
+    if (!m_thread)
+        return;
+    // After every call queued before it.
+    QMetaObject::invokeMethod(
+        m_history, [t = m_thread] { t->quit(); }, Qt::QueuedConnection);
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+    m_history = nullptr;
+    m_open = m_runOpen = false;
+}
+
+void RunRecorder::setClock(std::function<qint64()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+void RunRecorder::post(std::function<void(RunHistory &)> work)
+{
+    if (!m_thread)
+        return;
+    QMetaObject::invokeMethod(
+        m_history, [h = m_history, w = std::move(work)] { w(*h); }, Qt::QueuedConnection);
+}
+
+void RunRecorder::postStamped(std::function<void(RunHistory &)> work)
+{
+    if (!m_open)
+        return;
+    const qint64 t = m_clock();
+    post([this, t, w = std::move(work)](RunHistory &h) {
+        m_stamp = t;
+        w(h);
+    });
+}
+
+void RunRecorder::waitFor(std::function<void(RunHistory &)> work)
+{
+    if (!m_thread)
+        return;
+    QMetaObject::invokeMethod(
+        m_history, [h = m_history, w = std::move(work)] { w(*h); }, Qt::BlockingQueuedConnection);
+}
+
+void RunRecorder::beginRun(const RunHistory::RunStart &start)
+{
+    if (!m_open)
+        return;
+    m_runOpen = true;
+    postStamped([start](RunHistory &h) { h.beginRun(start); });
+}
+
+void RunRecorder::beginEntry(const EntryRecord &e)
+{
+    if (m_runOpen)
+        postStamped([e](RunHistory &h) { h.beginEntry(e); });
+}
+
+void RunRecorder::beginStage(int stage, const QString &name)
+{
+    if (m_runOpen)
+        postStamped([stage, name](RunHistory &h) { h.beginStage(stage, name); });
+}
+
+void RunRecorder::recordMessage(RunHistory::Kind kind, const QString &peer, const QString &text)
+{
+    if (m_runOpen)
+        postStamped([kind, peer, text](RunHistory &h) { h.recordMessage(kind, peer, text); });
+}
+
+void RunRecorder::endEntry(RunHistory::Result r)
+{
+    if (m_runOpen)
+        postStamped([r](RunHistory &h) { h.endEntry(r); });
+}
+
+void RunRecorder::endRun(RunHistory::Result r)
+{
+    if (!m_runOpen)
+        return;
+    m_runOpen = false;
+    postStamped([r](RunHistory &h) { h.endRun(r); });
+}
+
+void RunRecorder::flush()
+{
+    waitFor([](RunHistory &) {});
+}
+
+std::optional<RunHistory::Unfinished> RunRecorder::unfinishedRun()
+{
+    std::optional<RunHistory::Unfinished> u;
+    waitFor([&u](RunHistory &h) { u = h.unfinishedRun(); });
+    return u;
+}
+
+void RunRecorder::closeUnfinished(qint64 runId)
+{
+    post([runId](RunHistory &h) { h.closeUnfinished(runId); });
+}
+
+void RunRecorder::learn()
+{
+    post([this](RunHistory &h) {
+        const DurationModel m = DurationModel::learn(h.samples());
+        // Dropped with the recorder when it is gone by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, m] {
+                m_model = m;
+                emit modelLearnt();
+            },
+            Qt::QueuedConnection);
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+
+class DurationEstimate;
+
+// The clock of one run as the window follows it: when the run and its running entry
+// began, how long that entry has waited for a person (set-up prompts open), and which
+// entries were measured to their end. With the run's estimate it gives what the
+// progress display shows. Times are milliseconds since the epoch, passed in, so the
+// arithmetic can be checked without waiting.
+class RunTimes
+{
+public:
+    struct Progress
+    {
+        int running = -1; // schedule index of the running entry; -1 when none runs
+        int ordinal = 0; // its place among the entries the run measures, from 1
+        int count = 0; // entries the run measures
+        double entryWork = 0; // s the running entry has worked: its elapsed time less its waits
+        double entryWait = 0; // s it has waited for a person so far
+        double entryExpected = 0; // s its estimate
+        double entryFraction = 0; // 0 to 1; held below 1 until it is measured
+        double runFraction = 0; // 0 to 1, by the estimates of the entries done and the running one's work
+        double remaining = 0; // s of work left in the run
+        QDateTime ends; // now + remaining; a wait under way comes on top
+    };
+
+    // Below 1 while an entry runs, however far past its estimate it is.
+    static constexpr double MaxRunningFraction = 0.99;
+
+    void begin(qint64 now);
+    void entryStarted(int index, qint64 now);
+    // A person is waited for (true) or no longer (false); repeated values change nothing.
+    void setWaiting(bool waiting, qint64 now);
+    void entryMeasured(int index, qint64 now);
+    void end(qint64 now);
+
+    bool isRunning() const { return m_running; }
+    int runningEntry() const { return m_entry; }
+    bool isWaiting() const { return m_waitSince >= 0; }
+    const QList<int> &measured() const { return m_measured; }
+    qint64 entrySince() const { return m_entrySince; }
+    double workSeconds(qint64 now) const;
+    double waitSeconds(qint64 now) const;
+
+    Progress progress(const DurationEstimate &estimate, qint64 now) const;
+
+private:
+    bool m_running = false;
+    int m_entry = -1;
+    qint64 m_entrySince = 0;
+    qint64 m_waitSince = -1; // -1: no wait under way
+    qint64 m_waited = 0; // ms of the running entry's earlier waits
+    QList<int> m_measured;
+};
