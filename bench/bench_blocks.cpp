@@ -2,7 +2,7 @@
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 
-#include "residentmemory.h"
+#include "common/residentmemory.h"
 
 #include <QLineEdit>
 #include <QTest>

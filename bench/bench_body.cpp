@@ -1,88 +1,23 @@
 // The main window: start-up until it is shown and idle, against a bare Qt program
 // showing one window of the same size; and schedules of growing length loaded into it.
-#include "app/startup.h"
 #include "beamlinesetup.h"
-#include "residentmemory.h"
+#include "benchschedule.h"
+#include "common/residentmemory.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
 #include "schedule/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
-
-#include "ui_scheduleedit.h"
+#include "startupchildren.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
 
 #include <malloc.h>
-
-#include <algorithm>
-#include <vector>
-
-namespace {
-
-const char *const ChildZentrel = "--child-zentrel";
-const char *const ChildBare = "--child-bare";
-
-// Waits until the window is exposed and every event it caused is handled, then leaves.
-int runUntilIdle(QApplication &app, QWidget &window)
-{
-    if (!QTest::qWaitForWindowExposed(&window))
-        return 2;
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
-}
-
-// What main does before its event loop, with the window closing once idle.
-int childZentrel(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QTranslator translator;
-    Startup::prepare(app, translator, argc, argv);
-    Body body;
-    Startup::showMainWindow(app, body);
-    return runUntilIdle(app, body);
-}
-
-int childBare(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(1316, 859);
-    window.show();
-    return runUntilIdle(app, window);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// A schedule of n entries of several kinds: quick and step scans, standard and user blocks.
-bool writeSchedule(const QString &path, int n)
-{
-    ScheduleEdit quick;
-    quick.ui->HolderNo->setText(QStringLiteral("1"));
-    ScheduleEdit step;
-    step.ui->HolderNo->setText(QStringLiteral("2"));
-    step.ui->TargetElm->setText(QStringLiteral("Fe"));
-    step.ui->ScanType->setCurrentIndex(1);
-    step.ui->BlockDefType->setCurrentIndex(2);
-    step.ui->Blocks->setValue(6);
-    QList<QStringList> rows;
-    for (int i = 0; i < n; ++i)
-        rows << (i % 2 ? step.toStringList() : quick.toStringList());
-    return Csv().writeRows(path, rows);
-}
-
-} // namespace
 
 class bench_Body : public QObject
 {
@@ -120,27 +55,13 @@ void bench_Body::startupRatio()
 {
     QFETCH(QStringList, options);
     constexpr int Runs = 15;
-    const auto timeChild = [&](const char *mode) {
-        std::vector<double> ms;
-        for (int i = 0; i < Runs; ++i) {
-            QProcess p;
-            p.setWorkingDirectory(m_dir.path());
-            QElapsedTimer t;
-            t.start();
-            p.start(QCoreApplication::applicationFilePath(),
-                QStringList { QLatin1String(mode), QStringLiteral("-c"), QStringLiteral("bench.cfg") } + options);
-            if (!p.waitForFinished(30000) || p.exitCode() != 0)
-                return std::vector<double>();
-            ms.push_back(t.nsecsElapsed() / 1e6);
-        }
-        return ms;
-    };
-    const std::vector<double> zentrel = timeChild(ChildZentrel);
-    const std::vector<double> bare = timeChild(ChildBare);
-    QVERIFY(!zentrel.empty() && !bare.empty());
+    const QStringList args = QStringList { QStringLiteral("-c"), QStringLiteral("bench.cfg") } + options;
+    const double zentrel = StartupChildren::timeChildren(StartupChildren::Zentrel, args, Runs, m_dir.path());
+    const double bare = StartupChildren::timeChildren(StartupChildren::Bare, args, Runs, m_dir.path());
+    QVERIFY(zentrel > 0 && bare > 0);
     qInfo("start-up to the window shown and idle, median of %d runs: Zentrel %.1f ms, bare Qt window %.1f ms, "
           "ratio %.2f",
-        Runs, median(zentrel), median(bare), median(zentrel) / median(bare));
+        Runs, zentrel, bare, zentrel / bare);
 }
 
 void bench_Body::loadSchedule_data()
@@ -157,7 +78,7 @@ void bench_Body::loadSchedule()
 {
     QFETCH(int, n);
     const QString path = m_dir.filePath(QStringLiteral("load-%1.csv").arg(n));
-    QVERIFY(writeSchedule(path, n));
+    QVERIFY(writeBenchSchedule(path, n));
 
     Body body;
     body.show();
@@ -219,10 +140,9 @@ void bench_Body::loadSchedule()
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], ChildZentrel) == 0)
-        return childZentrel(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], ChildBare) == 0)
-        return childBare(argc, argv);
+    const int child = StartupChildren::runChild(argc, argv);
+    if (child >= 0)
+        return child;
     QApplication app(argc, argv);
     bench_Body bench;
     return QTest::qExec(&bench, argc, argv);

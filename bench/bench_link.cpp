@@ -9,105 +9,17 @@
 #include "schedule/body.h"
 #include "schedule/runmonitor.h"
 #include "schedule/scheduleedit.h"
+#include "timedtarget.h"
 
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QElapsedTimer>
-#include <QMap>
 #include <QSignalSpy>
-#include <QTcpSocket>
 #include <QTest>
 
-#include <algorithm>
-
 namespace {
-
 constexpr int Entries = 120; // three timed events each, one timed answer
-
-// The target: logs in, then replies to the commands; the reply that lets the engine
-// go on is timed to the next command that arrives.
-class TimedTarget : public QObject
-{
-public:
-    bool login(quint16 port)
-    {
-        // Each reply leaves at once rather than wait for the previous one's acknowledgement.
-        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        if (!socket.waitForConnected(5000) || !waitLine())
-            return false;
-        const int challenge = socket.readLine().trimmed().toInt();
-        socket.write(("Dravik " + LinkRig::DravikKeys.at(challenge % LinkRig::DravikKeys.size())).toLatin1() + '\n');
-        if (!waitLine() || !socket.readLine().startsWith("System>Dravik Ok:"))
-            return false;
-        connect(&socket, &QTcpSocket::readyRead, this, &TimedTarget::receive);
-        clock.start();
-        return true;
-    }
-
-    QMap<QString, QList<double>> latencies; // ms, by what released the engine
-    int commands = 0;
-
-private:
-    bool waitLine()
-    {
-        while (!socket.canReadLine()) {
-            if (!socket.waitForReadyRead(5000))
-                return false;
-        }
-        return true;
-    }
-
-    void receive()
-    {
-        while (socket.canReadLine()) {
-            const double now = clock.nsecsElapsed() / 1e6;
-            const QString line = QString::fromLatin1(socket.readLine()).trimmed();
-            const QString prefix = QStringLiteral("Pelnor>Dravik.remote ");
-            if (!line.startsWith(prefix))
-                continue;
-            ++commands;
-            if (!m_pending.isEmpty()) {
-                latencies[m_pending] << now - m_sentAt;
-                m_pending.clear();
-            }
-            const QString cmd = line.mid(prefix.size());
-            // Two events in one write, as a target that sends them back to back.
-            if (cmd.startsWith(QLatin1String("MoveSHolderTo"))) {
-                send("Dravik>Pelnor _EvMovingCurTh 0\nDravik>Pelnor _EvChangerMoving 0",
-                    QStringLiteral("EvChangerMoving 0"));
-            } else if (cmd == QLatin1String("GetBlockNum")) {
-                send("Dravik.remote>Pelnor @GetBlockNum 4", QStringLiteral("answer GetBlockNum"));
-            } else if (cmd.startsWith(QLatin1String("SetMeasDarkMode"))) {
-                send("Dravik>Pelnor _EvEndDarkMeas", QStringLiteral("EvEndDarkMeas"));
-            } else if (cmd == QLatin1String("Start")) {
-                send("Dravik>Pelnor _EvStartMeas\nDravik>Pelnor _EvEndMeas", QStringLiteral("EvEndMeas"));
-            }
-        }
-    }
-
-    void send(const char *line, const QString &timedAs)
-    {
-        socket.write(QByteArray(line) + '\n');
-        socket.flush();
-        m_pending = timedAs;
-        m_sentAt = clock.nsecsElapsed() / 1e6;
-    }
-
-    QTcpSocket socket;
-    QElapsedTimer clock;
-    QString m_pending;
-    double m_sentAt = 0;
-};
-
-double percentile(QList<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const int i = std::clamp(int(p / 100 * (v.size() - 1) + 0.5), 0, int(v.size()) - 1);
-    return v.at(i);
-}
-
 } // namespace
 
 class bench_Link : public QObject

@@ -1,6 +1,6 @@
 #include "widgets/logarea.h"
 
-#include "residentmemory.h"
+#include "common/residentmemory.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

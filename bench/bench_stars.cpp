@@ -5,8 +5,8 @@
 #include "stars/stars.h"
 
 #include "common/relayprocess.h"
+#include "common/residentmemory.h"
 #include "common/scratchfiles.h"
-#include "residentmemory.h"
 
 #include <QDir>
 #include <QElapsedTimer>

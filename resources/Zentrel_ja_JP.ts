@@ -1458,6 +1458,106 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
+    <name>LostLinkWatch</name>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>Entry %1 (%2) has waited since %3 for %4, but %5: the event may never come.</source>
+        <translation>エントリー %1 (%2) は %3 から%4を待っていますが、%5。このイベントは届かないかもしれません。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>The link is back since %1. Press Stop, then Resume with &quot;This(here)&quot; to measure entry %2 again or with &quot;Next&quot; to go on after it.</source>
+        <translation>接続は %1 に戻りました。「停止」を押してから、「この測定(途中から)」でエントリー %2 をもう一度測定するか、「次から」でその次へ進むよう「再開」を押してください。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>Once the link is back, press Stop, then Resume with &quot;This(here)&quot; to measure entry %1 again or with &quot;Next&quot; to go on after it.</source>
+        <translation>接続が戻ったら「停止」を押してから、「この測定(途中から)」でエントリー %1 をもう一度測定するか、「次から」でその次へ進むよう「再開」を押してください。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>The run is stopped and the link is back: Resume with &quot;This(here)&quot; to measure entry %1 again or with &quot;Next&quot; to go on after it.</source>
+        <translation>測定は停止中で、接続は戻っています。「この測定(途中から)」でエントリー %1 をもう一度測定するか、「次から」でその次へ進むよう「再開」を押してください。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>The run is stopped. Once the link is back, Resume with &quot;This(here)&quot; to measure entry %1 again or with &quot;Next&quot; to go on after it.</source>
+        <translation>測定は停止中です。接続が戻ったら、「この測定(途中から)」でエントリー %1 をもう一度測定するか、「次から」でその次へ進むよう「再開」を押してください。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>the end of the sample holder move</source>
+        <translation>試料ホルダー移動の終了</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>the end of the monochromator move</source>
+        <translation>分光器移動の終了</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>the end of the dark measurement</source>
+        <translation>ダーク測定の終了</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>the end of the measurement</source>
+        <translation>測定の終了</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>the block count of the standard set</source>
+        <translation>標準ブロックセットのブロック数</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source> and </source>
+        <translation>と</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>the connection to Stars was lost at %1</source>
+        <translation>%1 に STARS との接続が切れました</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>%1 left Stars at %2</source>
+        <translation>%1 が %2 に STARS から切断されました</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>The link to %1 is back: the Stop of the run, which could not reach it, is sent now.</source>
+        <translation>%1 との接続が戻りました。届かなかった測定の停止を今送ります。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>Entry %1 no longer waits for %2.</source>
+        <translation>エントリー %1 の%2の待機は終わりました。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>Entry %1 no longer waits for %2: the run was resumed by the user.</source>
+        <translation>エントリー %1 の%2の待機を解除しました(利用者が再開しました)。</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/lostlinkwatch.cpp"/>
+        <source>%n command(s) of entry %1 went nowhere while the link was down, so the run stopped. Resume with &quot;This(here)&quot; to measure entry %1 again or with &quot;Next&quot; to go on after it.</source>
+        <translation>
+            <numerusform>接続が切れている間にエントリー %1 のコマンド %n 個が届かなかったため、測定を停止しました。「この測定(途中から)」でエントリー %1 をもう一度測定するか、「次から」でその次へ進むよう「再開」を押してください。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RequestLogThrottle</name>
+    <message numerus="yes">
+        <location filename="../src/stars/requestlogthrottle.cpp"/>
+        <source>%n more request(s) from other nodes were answered without lines of their own in the log.</source>
+        <translation>
+            <numerusform>ほかのノードからの要求さらに %n 件に応答しました(個別にはログに記録していません)。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>RunProgress</name>
     <message>
         <source>ends about %1</source>

@@ -41,11 +41,14 @@ ExecCtrl::~ExecCtrl()
 void ExecCtrl::setFlag(Flag f, bool on)
 {
     Q_ASSERT(f >= 0 && f < FlagCount);
+    const bool was = flag(f);
     if (on)
         m_flags |= bit(f);
     else
         m_flags &= ~bit(f);
     setStat(m_labels[f], on);
+    if (was != on)
+        emit flagChanged(f, on);
 }
 
 void ExecCtrl::setErrMsg(const QString &msg)

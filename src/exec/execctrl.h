@@ -49,6 +49,10 @@ public:
 
     QLabel *label(Flag f) const { return m_labels[f]; }
 
+Q_SIGNALS:
+    // Flag f was set (on) or cleared; only a real change is told.
+    void flagChanged(ExecCtrl::Flag f, bool on);
+
 private Q_SLOTS:
     void setStat(QWidget *p, bool f);
 

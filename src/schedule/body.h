@@ -5,6 +5,7 @@
 #include "schedule/listchange.h"
 #include "stars/amsg.h"
 
+#include <QDateTime>
 #include <QFrame>
 #include <QList>
 #include <QMessageBox>
@@ -14,9 +15,9 @@
 #include <functional>
 #include <memory>
 
-class QDateTime;
 class QFileDialog;
 class QGridLayout;
+class QLabel;
 class QPushButton;
 class QToolButton;
 class QUndoStack;
@@ -24,6 +25,7 @@ class QWidget;
 class CloseQuestions;
 class EntryDragDrop;
 class LayoutFrame;
+class LostLinkWatch;
 class LogArea;
 class Prompter;
 class RehearsalWindow;
@@ -64,6 +66,9 @@ public:
     const QString &remoteNode() const { return remoteName; }
     // Commands dropped since the Stars connection was last up.
     int droppedCommands() const { return m_droppedCommands; }
+    // The watch over a run that waits while the link to the target is lost, and its note in the window.
+    LostLinkWatch *lostLinkWatch() const { return m_lostLink; }
+    QLabel *lostLinkNote() const { return m_lostLinkNote; }
     // The schedule file dialog, built on first use.
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.
@@ -191,6 +196,11 @@ Q_SIGNALS:
     void setErrRemote(bool f, const QString &msg);
     void setErrSHolderMove(bool f, const QString &msg);
 
+    // The run waits (waiting) for a target event that a lost Stars connection or a target
+    // that left may have swallowed, or no longer does. entry: list index of the waiting
+    // entry; since: when its wait came into doubt; reason: the text the window shows.
+    void runWaitingOnLostLink(bool waiting, int entry, const QDateTime &since, const QString &reason);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -212,6 +222,7 @@ private:
     // Target link (bodytargetlink.cpp).
     void setupTargetLink();
     void setupEngine();
+    void setupLostLinkWatch();
     bool checkBeforeStart();
     bool failStart(const QString &msg);
     void startRun(bool resume);
@@ -271,6 +282,8 @@ private:
     Exec exec;
     std::unique_ptr<Prompter> m_prompter;
     int m_droppedCommands = 0;
+    LostLinkWatch *m_lostLink = nullptr;
+    QLabel *m_lostLinkNote = nullptr;
     // Shaping.
     // Without parent, and quiet while it goes: the window is half gone by then.
     struct QuietDelete

@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
+#include "schedule/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
@@ -50,6 +51,8 @@ const QString DoneEntryStyle = QStringLiteral("background-color: rgb(176, 192, 1
 const QString FailedEntryStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
 const QString NoEntry = QStringLiteral("-"); // CurrentNo while no entry runs
 const QColor DroppedColor(255, 0, 0);
+const QString LostLinkNoteStyle
+    = QStringLiteral("background-color: rgb(255, 192, 192); color: rgb(128, 0, 0); font-weight: bold; padding: 4px;");
 
 // A decimal integer; 0 when the text is none.
 int decimalOr0(const QString &text)
@@ -85,6 +88,7 @@ void Body::setupTargetLink()
     initCmdsOnTarget = Config::values(InitCmdsOnTargetKey);
 
     setupEngine();
+    setupLostLinkWatch();
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
@@ -127,6 +131,32 @@ void Body::setupEngine()
     connect(ui->Stop, &QPushButton::clicked, this, &Body::stopMeas);
 
     emit setupExec(stars(), remoteName);
+}
+
+void Body::setupLostLinkWatch()
+{
+    m_lostLink = new LostLinkWatch(exec, targetName, remoteName, this);
+    Stars *s = stars();
+    connect(s, &Stars::starsIsNotReady, m_lostLink, &LostLinkWatch::starsLost);
+    connect(this, &Body::setTargetIsReady, m_lostLink, &LostLinkWatch::targetReadyChanged);
+    connect(m_lostLink, &LostLinkWatch::sendCmd, s, &Stars::sendCmd);
+    connect(m_lostLink, &LostLinkWatch::log, m_logWindow.get(), &LogArea::log);
+    connect(m_lostLink, &LostLinkWatch::stopRun, this,
+        [this](const QString &reason) { emit setErrStartingXAFSMeas(true, reason); });
+    connect(m_lostLink, &LostLinkWatch::waitingChanged, this, &Body::runWaitingOnLostLink);
+
+    // Below the status panel, which the user may hide: the note must stay in view.
+    m_lostLinkNote = new QLabel(this);
+    m_lostLinkNote->setObjectName(QStringLiteral("LostLinkNote"));
+    m_lostLinkNote->setWordWrap(true);
+    m_lostLinkNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lostLinkNote->setStyleSheet(LostLinkNoteStyle);
+    m_lostLinkNote->hide();
+    ui->InfoLayout->addWidget(m_lostLinkNote, ui->InfoLayout->rowCount(), 0, 1, -1);
+    connect(m_lostLink, &LostLinkWatch::noteChanged, m_lostLinkNote, [this](const QString &note) {
+        m_lostLinkNote->setText(note);
+        m_lostLinkNote->setVisible(!note.isEmpty());
+    });
 }
 
 // Each line: the receiving node, then the command text.
@@ -178,7 +208,8 @@ void Body::noticedSendingAsk(const QString &result)
 void Body::anyAsk(const AMsg &msg)
 {
     stars()->sendAns(msg, UnknownCommandAnswer);
-    m_logWindow->log(tr("**** Er: %1").arg(msg.msg));
+    if (!stars()->requestUnlogged())
+        m_logWindow->log(tr("**** Er: %1").arg(msg.msg));
 }
 
 void Body::anyAns(const AMsg &msg)
@@ -327,6 +358,9 @@ bool Body::checkBeforeStart()
     // A fixed text: it names the usual target whatever TARGET_NAME_ON_STARS says.
     if (!exec.ctrl()->flag(ExecCtrl::TargetReady))
         return failStart(tr("Dravik is not connected."));
+    // Set before a lost Stars connection, the flag does not say that the target is there now.
+    if (!m_lostLink->linkUp())
+        return failStart(tr("Dravik is not connected."));
     for (ScheduleEdit *e : std::as_const(entriesList)) {
         e->validate();
         if (e->hasErrors())
@@ -350,6 +384,8 @@ void Body::startRun(bool resume)
         else
             mode = Exec::FromHere;
     }
+    // Before prepareEntries, which clears the measuring flag: that is no event that came.
+    m_lostLink->releaseLostWaits();
     prepareEntries();
     setStyleIfChanged(ui->Go, RunningGoStyle);
     emit runStarting(mode, entriesList);

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Shown wherever a key would be.
+const char KeyMask[] = "***";
+
 // Nothing that reaches the wire or the history file may split it into two lines.
 QString oneLine(QString text)
 {
@@ -63,6 +66,7 @@ Stars::Stars(QWidget *parent)
     retryTimer->setSingleShot(true);
     connect(retryTimer, &QTimer::timeout, this, &Stars::retryConnection);
 
+    connect(&m_requestLog, &RequestLogThrottle::log, this, &Stars::log);
     connect(ui->hostLE, &QLineEdit::editingFinished, this, &Stars::newHost);
     connect(ui->portLE, &QLineEdit::editingFinished, this, &Stars::newPort);
 
@@ -300,7 +304,8 @@ void Stars::receive()
     // Lines still buffered once the socket has gone are not part of any session.
     while (ss->state() == QAbstractSocket::ConnectedState && ss->canReadLine()) {
         const QString line = QString::fromUtf8(ss->readLine());
-        emit vlog(tr("msg from stars[%1]").arg(line.simplified()));
+        // A server or node that echoes the key must not put it in the verbose log.
+        emit vlog(tr("msg from stars[%1]").arg(withKeysMasked(line.simplified())));
 
         switch (conStat->stat()) {
         case ConnectStat::Disconnected:
@@ -319,12 +324,7 @@ void Stars::receive()
                 + nameOnStars() + QLatin1Char(' ') + QLatin1String(StarsProtocol::OkWord);
             if (!line.startsWith(accepted)) {
                 // The server's words, with any key it might echo masked.
-                QString verdict = line.simplified();
-                for (const QString &key : qAsConst(keys)) {
-                    if (!key.isEmpty())
-                        verdict.replace(key, QStringLiteral("***"));
-                }
-                m_failReason = tr("the server refused the key: %1").arg(verdict);
+                m_failReason = tr("the server refused the key: %1").arg(withKeysMasked(line.simplified()));
                 ss->disconnectFromHost();
                 return;
             }
@@ -342,6 +342,15 @@ void Stars::receive()
             break;
         }
     }
+}
+
+QString Stars::withKeysMasked(QString text) const
+{
+    for (const QString &key : qAsConst(keys)) {
+        if (!key.isEmpty())
+            text.replace(key, QLatin1String(KeyMask));
+    }
+    return text;
 }
 
 void Stars::readKeys()
@@ -372,7 +381,7 @@ bool Stars::sendKey(const QString &challenge)
         idx += keys.size();
 
     const QString name = oneLine(nameOnStars());
-    emit log(tr("sending key [%1][%2]").arg(name, QStringLiteral("***")));
+    emit log(tr("sending key [%1][%2]").arg(name, QLatin1String(KeyMask)));
     ss->write((name + QLatin1Char(' ') + keys.at(idx)).toLatin1() + '\n');
     return true;
 }
@@ -385,6 +394,14 @@ void Stars::dispatch(const QString &line)
     m.id = msgTable.idOf(m.msg);
     if (!m.valid)
         return;
+
+    // A flood of requests must not fill the log; the flag holds while this one is handled.
+    struct Unlogged
+    {
+        bool &flag;
+        ~Unlogged() { flag = false; }
+    } unlogged { m_requestUnlogged };
+    m_requestUnlogged = m.type == AMsgType::Ask && !m_requestLog.admit();
 
     // Only requests get the built-in answers: answering an answer could start an
     // endless exchange between two clients.
@@ -432,7 +449,7 @@ QString Stars::buildLine(const QString &node, const QString &ch, const QString &
         return QLatin1String(StarsProtocol::NotReadyPrefix) + line + QLatin1String(StarsProtocol::NotReadySuffix);
 
     ss->write(line.toLatin1() + '\n');
-    if (logSendingMsg)
+    if (logSendingMsg && !m_requestUnlogged)
         emit log(tr("---- Snd %1").arg(line), sndColor);
     return line;
 }

@@ -3,6 +3,7 @@
 #include "amsg.h"
 #include "connectstat.h"
 #include "msgtable.h"
+#include "requestlogthrottle.h"
 
 #include <QColor>
 #include <QFrame>
@@ -59,6 +60,12 @@ public:
     // owner that ends before the event loop turns again. False when something is left.
     bool flushOutgoing(int timeoutMs);
 
+    // Which requests from other nodes get lines in the log. While a request is handled
+    // (answered here or passed on by anyAsk), requestUnlogged() tells whether its lines are
+    // left out; its answer then gets no "---- Snd" line.
+    RequestLogThrottle *requestLog() { return &m_requestLog; }
+    bool requestUnlogged() const { return m_requestUnlogged; }
+
     // Captions L01 ... L06, in this order, for the owner to hide or show.
     QList<QLabel *> captionLabels;
 
@@ -107,6 +114,8 @@ private:
     void stopReconnecting();
     QString peerName() const;
     void readKeys();
+    // text with every key of the key list replaced by "***".
+    QString withKeysMasked(QString text) const;
     // False, with nothing sent, when there is no key.
     bool sendKey(const QString &challenge);
     void dispatch(const QString &line);
@@ -133,4 +142,6 @@ private:
     int m_retryDelayMs = 0; // delay before the next try of the series
     int m_try = 0; // tries made in the series
     QString m_failReason; // why the server side ended the attempt, when the client knows
+    RequestLogThrottle m_requestLog;
+    bool m_requestUnlogged = false; // the request being handled gets no log lines
 };

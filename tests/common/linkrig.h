@@ -51,7 +51,7 @@ public:
             if (!QFile::copy(QDir(demoDir()).filePath(f), dir.filePath(f)))
                 return false;
         }
-        if (!relay.start(dir.filePath("keys")))
+        if (!relay.start(dir.filePath("keys"), 0, relayOptions))
             return false;
         return configure(extraConfig);
     }
@@ -87,6 +87,7 @@ public:
 
     ScratchWorkDir dir;
     RelayProcess relay;
+    QStringList relayOptions; // given to the relay when start() starts it
 };
 
 // The style sheets that show the run's state.

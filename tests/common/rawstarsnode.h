@@ -59,3 +59,21 @@ public:
     QTcpSocket socket;
     QStringList lines;
 };
+
+// A command from the window (Pelnor) to the target's remote channel, as it stands on the wire.
+inline QString targetCommandLine(const QString &c)
+{
+    return QStringLiteral("Pelnor>Dravik.remote ") + c;
+}
+
+// The commands among a node's received lines ("RemoteOn", "Stop"), in order.
+inline QStringList targetCommandsIn(const QStringList &lines)
+{
+    const QString prefix = targetCommandLine(QString());
+    QStringList out;
+    for (const QString &l : lines) {
+        if (l.startsWith(prefix))
+            out << l.mid(prefix.size());
+    }
+    return out;
+}

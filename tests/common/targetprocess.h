@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -115,15 +116,33 @@ inline QStringList commands(const QString &path)
     return cmds;
 }
 
-// The data files whose measurement ended ("measurement into [NAME] ended"), in order.
+// One measurement as the target's notes tell it: its data file, and whether it ran to its
+// end ("measurement into [FILE] ended") or was cut off by a Stop ("... stopped").
+struct Measurement
+{
+    QString file;
+    bool complete = false;
+};
+
+inline QList<Measurement> measurements(const QString &path)
+{
+    static const QRegularExpression re(QStringLiteral("^measurement into \\[(.*)\\] (ended|stopped)$"));
+    QList<Measurement> out;
+    for (const QString &note : notes(path)) {
+        const QRegularExpressionMatch m = re.match(note);
+        if (m.hasMatch())
+            out << Measurement { m.captured(1), m.captured(2) == QLatin1String("ended") };
+    }
+    return out;
+}
+
+// The data files measured to their end, in order.
 inline QStringList measured(const QString &path)
 {
-    const QString head = QStringLiteral("measurement into [");
-    const QString tail = QStringLiteral("] ended");
     QStringList files;
-    for (const QString &note : notes(path)) {
-        if (note.startsWith(head) && note.endsWith(tail))
-            files << note.mid(head.size(), note.size() - head.size() - tail.size());
+    for (const Measurement &m : measurements(path)) {
+        if (m.complete)
+            files << m.file;
     }
     return files;
 }

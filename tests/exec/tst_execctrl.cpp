@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void setFlag_data();
     void setFlag();
     void unchangedStyleIsNotRewritten();
+    void changeIsToldOnce();
     void japaneseTexts();
 };
 
@@ -163,6 +165,24 @@ void tst_ExecCtrl::unchangedStyleIsNotRewritten()
     QCOMPARE(changes.count, 0);
     ctrl.setFlag(ExecCtrl::SHolderMoving, false);
     QVERIFY(changes.count > 0);
+}
+
+void tst_ExecCtrl::changeIsToldOnce()
+{
+    ExecCtrl ctrl;
+    QSignalSpy changed(&ctrl, &ExecCtrl::flagChanged);
+    ctrl.setFlag(ExecCtrl::InXafsMeas, false); // cleared already
+    ctrl.setFlag(ExecCtrl::InXafsMeas, true);
+    ctrl.setFlag(ExecCtrl::InXafsMeas, true);
+    ctrl.setFlag(ExecCtrl::DarkMeasuring, true);
+    ctrl.setFlag(ExecCtrl::InXafsMeas, false);
+    QCOMPARE(changed.count(), 3);
+    const QList<std::pair<ExecCtrl::Flag, bool>> expected { { ExecCtrl::InXafsMeas, true },
+        { ExecCtrl::DarkMeasuring, true }, { ExecCtrl::InXafsMeas, false } };
+    for (int i = 0; i < changed.count(); ++i) {
+        QCOMPARE(changed.at(i).at(0).value<ExecCtrl::Flag>(), expected[i].first);
+        QCOMPARE(changed.at(i).at(1).toBool(), expected[i].second);
+    }
 }
 
 void tst_ExecCtrl::japaneseTexts()

@@ -339,19 +339,6 @@ QString firstDifference(const QStringList &actual, const QStringList &expected)
     return QString();
 }
 
-// The data files the target measured to their end, from its notes.
-QStringList measuredFiles(const QString &journal)
-{
-    static const QRegularExpression ended(QStringLiteral("^measurement into \\[(.*)\\] ended$"));
-    QStringList files;
-    for (const QString &note : TargetJournal::notes(journal)) {
-        const QRegularExpressionMatch m = ended.match(note);
-        if (m.hasMatch())
-            files << m.captured(1);
-    }
-    return files;
-}
-
 QList<int> firstArgs(const QSignalSpy &spy)
 {
     QList<int> v;
@@ -541,7 +528,7 @@ void tst_ExecRun::longMixedRun()
     const QStringList expected = withHeader(QStringList { "RemoteOn" } + x.commands);
     const QString diff = firstDifference(journalLines(int(expected.size())), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
-    QCOMPARE(measuredFiles(m_journal), x.measured);
+    QCOMPARE(TargetJournal::measured(m_journal), x.measured);
     QCOMPARE(TargetJournal::notes(m_journal).filter(QStringLiteral("stopped")), QStringList());
     // The target took every command as it came: no answer of it is an error.
     QCOMPARE(TargetJournal::sent(m_journal).filter(QStringLiteral(" Er:")), QStringList());
@@ -643,7 +630,7 @@ void tst_ExecRun::errorsAndResumes()
     const QString diff = firstDifference(journalLines(int(expected.size())), expected);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     // Measured to the end once in each run that reached them; nothing was cut off.
-    QCOMPARE(measuredFiles(m_journal), before.measured + after.measured);
+    QCOMPARE(TargetJournal::measured(m_journal), before.measured + after.measured);
     QCOMPARE(TargetJournal::notes(m_journal).filter(QStringLiteral("stopped")), QStringList());
 }
 

@@ -48,19 +48,6 @@ QString row(int h, const QString &file, const QString &element = QStringLiteral(
         .arg(file, element, stdType);
 }
 
-// The data files whose measurement ended, in order.
-QStringList measured(const QString &journal)
-{
-    static const QRegularExpression ended(QStringLiteral("^measurement into \\[(.*)\\] ended$"));
-    QStringList files;
-    for (const QString &note : TargetJournal::notes(journal)) {
-        const QRegularExpressionMatch m = ended.match(note);
-        if (m.hasMatch())
-            files << m.captured(1);
-    }
-    return files;
-}
-
 QStringList dataFiles(const QList<ScheduleEdit *> &entries)
 {
     QStringList files;
@@ -210,7 +197,7 @@ void tst_BodyRun::runThroughTheWindow()
     QCOMPARE(e[1]->styleSheet(), QString());
     QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
     QCOMPARE(body->ui->StageName->text(), QStringLiteral("Not In Exec"));
-    QCOMPARE(measured(journal()), (QStringList { "A.dat", generated, "C.dat" }));
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A.dat", generated, "C.dat" }));
     QTRY_COMPARE(TargetJournal::commands(journal()).last(2), (QStringList { "Stop", "SetZentrel 0" }));
     // Go stays yellow until Stop.
     QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
@@ -250,7 +237,7 @@ void tst_BodyRun::stopAndResume()
         QTest::mouseClick(body->findChild<QRadioButton *>(radio), Qt::LeftButton);
     }
     QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
-    QCOMPARE(::measured(journal()), measured);
+    QCOMPARE(TargetJournal::measured(journal()), measured);
     QCOMPARE(body->entries()[2]->styleSheet(), Done);
     QCOMPARE(body->entries()[1]->styleSheet(), QString());
 }
@@ -282,7 +269,7 @@ void tst_BodyRun::targetGoneAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(body->engine().ctrl()->flag(ExecCtrl::TargetReady), 10000);
     QTRY_COMPARE(TargetJournal::commands(journal()).count(QStringLiteral("RemoteOn")), remoteOns + 1);
     QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
-    QCOMPARE(measured(journal()), (QStringList { "A", "B" }));
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "B" }));
     QCOMPARE(body->entries()[1]->styleSheet(), Done);
 }
 
@@ -297,7 +284,7 @@ void tst_BodyRun::blockNumErrorStopsTheRun()
     QCOMPARE(ctrl->errMsg(), QStringLiteral("Er: No standard block set for type [3]."));
     QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(body->entries()[1]->styleSheet(), Failed);
-    QCOMPARE(measured(journal()), QStringList { "A" });
+    QCOMPARE(TargetJournal::measured(journal()), QStringList { "A" });
     // Nothing was started for B: no measurement whose times were never sent.
     QTRY_COMPARE(TargetJournal::commands(journal()).last(3), (QStringList { "GetBlockNum", "Stop", "SetZentrel 0" }));
     QCOMPARE(TargetJournal::commands(journal()).count(QStringLiteral("Start")), 1);
@@ -307,7 +294,7 @@ void tst_BodyRun::blockNumErrorStopsTheRun()
     QTest::mouseClick(body->ui->ResumeFromNext, Qt::LeftButton);
     QSignalSpy finished(&body->engine(), &Exec::finished);
     QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
-    QCOMPARE(measured(journal()), (QStringList { "A", "C" }));
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "C" }));
     QCOMPARE(body->entries()[2]->styleSheet(), Done);
 }
 
@@ -349,7 +336,7 @@ void tst_BodyRun::fiftyEntriesOnceEachInOrder()
     QVERIFY(clickAndWaitForTheEnd(body->ui->Go, 60000));
 
     const QStringList expected = dataFiles(checked);
-    QCOMPARE(measured(journal()), expected);
+    QCOMPARE(TargetJournal::measured(journal()), expected);
     QCOMPARE(TargetJournal::commands(journal()).count(QStringLiteral("Start")), 47);
     QCOMPARE(checked.last()->styleSheet(), Done);
     QVERIFY(!body->engine().ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
@@ -414,14 +401,14 @@ void tst_BodyRun::closeDuringARun()
             QThread::msleep(10);
         QVERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [A] stopped")));
         QTRY_COMPARE(TargetJournal::commands(journal()).last(2), (QStringList { "Stop", "SetZentrel 0" }));
-        QCOMPARE(measured(journal()), QStringList());
+        QCOMPARE(TargetJournal::measured(journal()), QStringList());
         return;
     }
     // Kept: the measurement goes on to its end and the next entry starts.
     QVERIFY(body->isVisible() && body->engine().running());
     QVERIFY(!TargetJournal::commands(journal()).contains(QStringLiteral("Stop")));
     QVERIFY(waitForMeasurement(2));
-    QCOMPARE(measured(journal()), QStringList { "A" });
+    QCOMPARE(TargetJournal::measured(journal()), QStringList { "A" });
     QVERIFY(!TargetJournal::commands(journal()).contains(QStringLiteral("Stop")));
     QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
 }

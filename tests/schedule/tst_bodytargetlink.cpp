@@ -24,26 +24,6 @@
 
 using namespace RunStyle;
 
-namespace {
-
-QString cmd(const QString &c)
-{
-    return QStringLiteral("Pelnor>Dravik.remote ") + c;
-}
-
-// The commands among a node's received lines ("RemoteOn", "Stop"), in order.
-QStringList commandsIn(const QStringList &lines)
-{
-    QStringList out;
-    for (const QString &l : lines) {
-        if (l.startsWith(cmd(QString())))
-            out << l.mid(cmd(QString()).size());
-    }
-    return out;
-}
-
-} // namespace
-
 class tst_BodyTargetLink : public QObject
 {
     Q_OBJECT
@@ -63,6 +43,7 @@ private Q_SLOTS:
     void blockNumAnswers_data();
     void blockNumAnswers();
     void requests();
+    void requestFloodIsCounted();
     void startChecks_data();
     void startChecks();
     void resumeModes_data();
@@ -145,7 +126,7 @@ bool tst_BodyTargetLink::runHeldAtTheMoves()
         return false;
     answerPrompts(*body);
     return QTest::qWaitFor(
-        [this] { return commandsIn(dravik->lines).contains(QStringLiteral("MoveSHolderTo 1")); }, 10000);
+        [this] { return targetCommandsIn(dravik->lines).contains(QStringLiteral("MoveSHolderTo 1")); }, 10000);
 }
 
 void tst_BodyTargetLink::greetings_data()
@@ -154,14 +135,16 @@ void tst_BodyTargetLink::greetings_data()
     QTest::addColumn<QStringList>("sent"); // every request the window sent, in order
 
     QTest::newRow("server, then the target found in the node list")
-        << QByteArray() << QStringList { "Pelnor>System listnodes", "Pelnor>System flgon Dravik", cmd("RemoteOn") };
+        << QByteArray()
+        << QStringList { "Pelnor>System listnodes", "Pelnor>System flgon Dravik", targetCommandLine("RemoteOn") };
     QTest::newRow("initial commands in file order, a quoted node")
         << QByteArray("INIT_CMDS_ON_CONNECTED_TO_STARS System flgon Other\n"
                       "INIT_CMDS_ON_CONNECTED_TO_STARS Dravik   Hello there\n"
                       "INIT_CMDS_ON_CONNECTED_TO_TARGET \"Dravik.remote\" SetMeasDarkMode 0\n"
                       "INIT_CMDS_ON_CONNECTED_TO_TARGET Other Hello\n")
         << QStringList { "Pelnor>System listnodes", "Pelnor>System flgon Dravik", "Pelnor>System flgon Other",
-               "Pelnor>Dravik Hello there", cmd("RemoteOn"), cmd("SetMeasDarkMode 0"), "Pelnor>Other Hello" };
+               "Pelnor>Dravik Hello there", targetCommandLine("RemoteOn"), targetCommandLine("SetMeasDarkMode 0"),
+               "Pelnor>Other Hello" };
     QTest::newRow("another target: not in the node list")
         << QByteArray("TARGET_NAME_ON_STARS Other\nINIT_CMDS_ON_CONNECTED_TO_TARGET Other Hello\n")
         << QStringList { "Pelnor>System listnodes", "Pelnor>System flgon Other" };
@@ -184,7 +167,7 @@ void tst_BodyTargetLink::greetings()
         return l;
     };
     QTRY_COMPARE_WITH_TIMEOUT(sentLines(), sent, 10000);
-    const bool ready = sent.contains(cmd("RemoteOn"));
+    const bool ready = sent.contains(targetCommandLine("RemoteOn"));
     QCOMPARE(body->engine().ctrl()->flag(ExecCtrl::TargetReady), ready);
     // What the target node received of them.
     QVERIFY(sync(*dravik));
@@ -215,12 +198,12 @@ void tst_BodyTargetLink::listnodesAnswer()
     dravik = std::make_unique<RawStarsNode>();
     QVERIFY(dravik->login(rig->relay.port, QStringLiteral("Dravik"), LinkRig::DravikKeys));
     // The window subscribed to the target, so its log-in arrives as "Connected": ready once.
-    QVERIFY(dravik->takeUntil(cmd("RemoteOn")));
+    QVERIFY(dravik->takeUntil(targetCommandLine("RemoteOn")));
     QVERIFY(sync(*dravik));
     // Answers are taken from any sender.
     dravik->send(QStringLiteral("Dravik>Pelnor @listnodes ") + nodes);
     QVERIFY(sync(*dravik));
-    QCOMPARE(commandsIn(dravik->lines).count(QStringLiteral("RemoteOn")), remoteOns);
+    QCOMPARE(targetCommandsIn(dravik->lines).count(QStringLiteral("RemoteOn")), remoteOns);
 }
 
 void tst_BodyTargetLink::events_data()
@@ -287,7 +270,7 @@ void tst_BodyTargetLink::events()
     QVERIFY(sync(from, sender.section(QLatin1Char('.'), 0, 0)));
     QCOMPARE(body->engine().ctrl()->flag(flag), after);
     if (message == QLatin1String("_Connected") && sender == QLatin1String("Dravik"))
-        QCOMPARE(commandsIn(dravik->lines).count(QStringLiteral("RemoteOn")), 2);
+        QCOMPARE(targetCommandsIn(dravik->lines).count(QStringLiteral("RemoteOn")), 2);
 }
 
 void tst_BodyTargetLink::errorEvents_data()
@@ -349,8 +332,8 @@ void tst_BodyTargetLink::errorEvents()
     QCOMPARE(body->entries().first()->styleSheet(), stops ? Failed : Running);
     QCOMPARE(body->ui->CurrentNo->text(), stops ? QStringLiteral("-") : QStringLiteral("1"));
     if (stops) {
-        QVERIFY(dravik->takeUntil(cmd("Stop")));
-        QVERIFY(dravik->takeUntil(cmd("SetZentrel 0")));
+        QVERIFY(dravik->takeUntil(targetCommandLine("Stop")));
+        QVERIFY(dravik->takeUntil(targetCommandLine("SetZentrel 0")));
     }
 }
 
@@ -384,26 +367,26 @@ void tst_BodyTargetLink::blockNumAnswers()
     QCOMPARE(e->ui->BlockDefType->currentIndex(), 0);
     dravik->send(QStringLiteral("Dravik>Pelnor _EvMovingCurTh 0"));
     dravik->send(QStringLiteral("Dravik>Pelnor _EvChangerMoving 0"));
-    QVERIFY(dravik->takeUntil(cmd("GetBlockNum")));
+    QVERIFY(dravik->takeUntil(targetCommandLine("GetBlockNum")));
     QTRY_VERIFY(body->engine().ctrl()->flag(ExecCtrl::BusyAskingBlockNum));
 
     dravik->send(answer);
     ExecCtrl *ctrl = body->engine().ctrl();
     QTRY_VERIFY(!ctrl->flag(ExecCtrl::BusyAskingBlockNum));
     if (stops) {
-        QVERIFY(dravik->takeUntil(cmd("SetZentrel 0")));
+        QVERIFY(dravik->takeUntil(targetCommandLine("SetZentrel 0")));
         QVERIFY(!body->engine().running());
         QCOMPARE(ctrl->errMsg(), errMsg);
         QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
         QCOMPARE(e->styleSheet(), Failed);
-        QVERIFY(!commandsIn(dravik->lines).contains(QStringLiteral("Start")));
+        QVERIFY(!targetCommandsIn(dravik->lines).contains(QStringLiteral("Start")));
         return;
     }
     QCOMPARE(body->engine().blockNum(), measTimes);
     // Dark set to "-": the measurement starts after the times.
-    const std::optional<QStringList> before = dravik->takeUntil(cmd("Start"));
+    const std::optional<QStringList> before = dravik->takeUntil(targetCommandLine("Start"));
     QVERIFY(before);
-    QCOMPARE(commandsIn(*before).filter(QStringLiteral("SetMeasTime ")).size(), measTimes);
+    QCOMPARE(targetCommandsIn(*before).filter(QStringLiteral("SetMeasTime ")).size(), measTimes);
     QVERIFY(body->engine().running());
 }
 
@@ -418,6 +401,34 @@ void tst_BodyTargetLink::requests()
     dravik->send(QStringLiteral("Dravik>Pelnor Hello"));
     QVERIFY(dravik->takeUntil(QStringLiteral("Pelnor>Dravik @Hello Hello! I am Pelnor. Nice to meet you!")));
     QVERIFY(!LogWindow::lines(*body).contains(QStringLiteral("**** Er: Hello")));
+}
+
+void tst_BodyTargetLink::requestFloodIsCounted()
+{
+    QVERIFY(up());
+    body->stars()->requestLog()->setLimits({ 10, 60000, 300 });
+    RawStarsNode other;
+    QVERIFY(other.login(rig->relay.port, QStringLiteral("Other"), LinkRig::OtherKeys));
+    QByteArray burst;
+    for (int i = 0; i < 300; ++i)
+        burst += "Other>Pelnor Flood " + QByteArray::number(i) + '\n';
+    other.socket.write(burst);
+    // Every request is answered; ten get their lines (the answer sent and the unknown
+    // request), the rest one line together.
+    const QString answer = QStringLiteral("Pelnor>Other @Flood Er: Unknown Command");
+    QTRY_COMPARE_WITH_TIMEOUT(other.lines.count(answer), 300, 10000);
+    const QString summed
+        = QStringLiteral("290 more request(s) from other nodes were answered without lines of their own in the log.");
+    QTRY_VERIFY(LogWindow::lines(*body).contains(summed));
+    QCOMPARE(LogWindow::lines(*body).filter(QStringLiteral("**** Er: Flood")).size(), 10);
+    QCOMPARE(LogWindow::lines(*body).filter(QStringLiteral("---- Snd ") + answer).size(), 10);
+    QCOMPARE(LogWindow::lines(*body).filter(QStringLiteral("without lines of their own")).size(), 1);
+    // The engine's commands are logged as ever.
+    QVERIFY(!LogWindow::lines(*body).filter(QStringLiteral("---- Snd Pelnor>Dravik.remote RemoteOn")).isEmpty());
+    // A quiet interval later, requests are logged one by one again.
+    QTRY_VERIFY(!body->stars()->requestLog()->counting());
+    other.send(QStringLiteral("Other>Pelnor Again"));
+    QTRY_VERIFY(LogWindow::lines(*body).contains(QStringLiteral("**** Er: Again")));
 }
 
 void tst_BodyTargetLink::startChecks_data()
@@ -500,7 +511,7 @@ void tst_BodyTargetLink::startChecks()
         QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
         QVERIFY(!ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
         QVERIFY(!second->warningList().isEmpty());
-        QVERIFY(dravik->takeUntil(cmd("SetZentrel 1")));
+        QVERIFY(dravik->takeUntil(targetCommandLine("SetZentrel 1")));
         return;
     }
     QVERIFY(!body->engine().running());

@@ -97,6 +97,8 @@ private slots:
     void noKey();
     void verdict_data();
     void verdict();
+    void verboseLogMasksTheKeys_data();
+    void verboseLogMasksTheKeys();
     void linesAfterRefusalAreNotAChallenge();
     void connectWhileConnectingChangesNothing();
     void portOutside16BitsDoesNotWrap();
@@ -415,6 +417,44 @@ void tst_Stars::verdict()
         QVERIFY(!logged.contains("Connected To Stars"));
         QTRY_COMPARE(srv.closed, 1);
     }
+}
+
+void tst_Stars::verboseLogMasksTheKeys_data()
+{
+    QTest::addColumn<QByteArray>("verdict");
+    QTest::addColumn<QByteArray>("after"); // a line once accepted
+    QTest::addColumn<QString>("shown"); // the verbose line of the last of them
+
+    QTest::newRow("a refusal that echoes the key sent")
+        << QByteArray("System>Pelnor Er: Bad key pel-key-0\n") << QByteArray()
+        << "msg from stars[System>Pelnor Er: Bad key ***]";
+    QTest::newRow("an acceptance that echoes it") << QByteArray("System>Pelnor Ok: welcome pel-key-0\n") << QByteArray()
+                                                  << "msg from stars[System>Pelnor Ok: welcome ***]";
+    QTest::newRow("a node that sends another key of the file")
+        << QByteArray("System>Pelnor Ok:\n") << QByteArray("Dravik>Pelnor Echo pel-key-2pel-key-1 x\n")
+        << "msg from stars[Dravik>Pelnor Echo ****** x]";
+}
+
+// The verbose log shows every line received; no key of the key file may appear in it.
+void tst_Stars::verboseLogMasksTheKeys()
+{
+    QFETCH(QByteArray, verdict);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, shown);
+
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv, "pel-key-0\npel-key-1\npel-key-2\n");
+    QStringList verbose;
+    connect(&s, &Stars::vlog, this, [&](const QString &m) { verbose << m; });
+    s.connectToStars();
+    QTRY_VERIFY(srv.peer);
+    srv.send("0\n");
+    QTRY_COMPARE(srv.received, QByteArray("Pelnor pel-key-0\n"));
+    srv.send(verdict + after);
+    QTRY_COMPARE(verbose.size(), after.isEmpty() ? 2 : 3);
+    QCOMPARE(verbose.last(), shown);
+    QVERIFY(!verbose.join('\n').contains("pel-key-"));
 }
 
 void tst_Stars::linesAfterRefusalAreNotAChallenge()

@@ -33,6 +33,8 @@ TargetLink::TargetLink(const Options &options, QObject *parent)
     connect(m_loginTimer, &QTimer::timeout, this,
         [this] { attemptFailed(QStringLiteral("no login within %1 ms").arg(LoginTimeoutMs)); });
     connect(m_socket, &QTcpSocket::connected, this, [this] {
+        // An event must not wait for the acknowledgement of the line before it.
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (m_state == State::Connecting)
             m_state = State::AwaitChallenge;
     });

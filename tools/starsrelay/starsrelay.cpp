@@ -111,6 +111,8 @@ void StarsRelay::newConnection()
         QTcpSocket *socket = m_server->nextPendingConnection();
         if (!socket)
             break;
+        // Lines are short and each is awaited: none may wait for the acknowledgement of the last.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         Peer peer;
         peer.socket = socket;
         peer.address = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());

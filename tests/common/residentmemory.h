@@ -1,6 +1,6 @@
 #pragma once
 
-// Memory figures for the benchmarks.
+// Memory figures for the benchmarks and the tests that print them.
 
 #include <QByteArray>
 #include <QFile>

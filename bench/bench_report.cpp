@@ -1,0 +1,432 @@
+// bench_report: the project's figures, each against its floor measured in the same run,
+// printed as one table (bench/report runs it). The floor is what the same work costs
+// with nothing of the program in it: a bare window, a bare widget tree, a bare socket
+// node, a bare text view.
+#include "beamlinesetup.h"
+#include "benchschedule.h"
+#include "common/linkrig.h"
+#include "common/rawstarsnode.h"
+#include "exec/execctrl.h"
+#include "exec/prompter.h"
+#include "schedule/body.h"
+#include "schedule/scheduleedit.h"
+#include "stars/stars.h"
+#include "startupchildren.h"
+#include "timedtarget.h"
+#include "widgets/logarea.h"
+
+#include "ui_body.h"
+#include "ui_scheduleedit.h"
+
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int StartupRuns = 15;
+constexpr int EntryCount = 100;
+constexpr int LatencyEntries = 120;
+constexpr int ReceivedLines = 50000;
+constexpr int LogLines = 20000;
+
+struct Row
+{
+    const char *figure;
+    double zentrel = 0;
+    double floor = 0;
+    const char *unit;
+    QString floorIs;
+    bool rate = false; // higher is better: the ratio is floor / zentrel
+    double ratio() const { return rate ? floor / zentrel : zentrel / floor; }
+};
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// Runs the event loop until f() holds or timeoutMs pass; false on time-out. Unlike
+// QTest::qWaitFor, which sleeps 10 ms between its rounds, every event is handled as it comes.
+bool until(const std::function<bool()> &f, int timeoutMs = 120000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (f())
+            loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (!f())
+        loop.exec();
+    return f();
+}
+
+// A widget of the nearest Qt class of a widget of class `kind` that has a plain constructor.
+QWidget *bareLike(const QMetaObject *kind)
+{
+    static const QList<std::pair<const char *, std::function<QWidget *()>>> makers {
+        { "QLineEdit", [] { return new QLineEdit; } },
+        { "QComboBox", [] { return new QComboBox; } },
+        { "QDoubleSpinBox", [] { return new QDoubleSpinBox; } },
+        { "QSpinBox", [] { return new QSpinBox; } },
+        { "QCheckBox", [] { return new QCheckBox; } },
+        { "QRadioButton", [] { return new QRadioButton; } },
+        { "QPushButton", [] { return new QPushButton; } },
+        { "QToolButton", [] { return new QToolButton; } },
+        { "QLabel", [] { return new QLabel; } },
+        { "QGroupBox", [] { return new QGroupBox; } },
+        { "QScrollArea", [] { return new QScrollArea; } },
+        { "QFrame", [] { return new QFrame; } },
+    };
+    for (const QMetaObject *mo = kind; mo; mo = mo->superClass()) {
+        for (const auto &[name, make] : makers) {
+            if (qstrcmp(mo->className(), name) == 0)
+                return make();
+        }
+    }
+    return new QWidget;
+}
+
+// The widgets an entry is made of (class, and whether it is hidden), without the parts Qt
+// widgets make for themselves.
+using Part = std::pair<const QMetaObject *, bool>;
+QList<Part> entryWidgets(const QWidget *entry)
+{
+    QList<Part> own;
+    for (const QWidget *w : entry->findChildren<QWidget *>()) {
+        bool inner = false;
+        for (const QWidget *p = w->parentWidget(); p && p != entry; p = p->parentWidget()) {
+            if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+                || qobject_cast<const QAbstractScrollArea *>(p))
+                inner = true;
+        }
+        if (!inner)
+            own << Part { w->metaObject(), w->isHidden() };
+    }
+    return own;
+}
+
+Row startup(const QString &dir)
+{
+    const QStringList args { QStringLiteral("-e"), QStringLiteral("-c"), QStringLiteral("bench.cfg") };
+    Row r { "start-up to the window shown and idle (median of 15)" };
+    r.zentrel = StartupChildren::timeChildren(StartupChildren::Zentrel, args, StartupRuns, dir);
+    r.floor = StartupChildren::timeChildren(StartupChildren::Bare, args, StartupRuns, dir);
+    r.unit = "ms";
+    r.floorIs = QStringLiteral("a bare Qt window of the same size");
+    return r;
+}
+
+// Entries loaded into the window, and as many bare widget trees of the same widgets
+// shown in a scroll area of the same window size: time and heap per entry.
+QList<Row> entries(const QString &dir)
+{
+    QList<Part> parts;
+    {
+        ScheduleEdit model;
+        model.ui->ScanType->setCurrentIndex(1);
+        parts = entryWidgets(&model);
+    }
+    const QString floorIs = QStringLiteral("a bare widget tree of the same %1 widgets").arg(parts.size());
+    double entryMs = 0, entryKiB = 0, bareMs = 0, bareKiB = 0;
+    const auto result = [&] {
+        return QList<Row> { Row { "per entry: loaded, built and shown in the list", entryMs, bareMs, "ms", floorIs },
+            Row { "memory per entry (heap)", entryKiB, bareKiB, "KiB", floorIs } };
+    };
+    const QString path = QDir(dir).filePath(QStringLiteral("report.csv"));
+    if (!writeBenchSchedule(path, EntryCount))
+        return result();
+    {
+        Body body;
+        body.show();
+        if (!QTest::qWaitForWindowExposed(&body))
+            return result();
+        QCoreApplication::processEvents();
+        const size_t heap = heapInUse();
+        QSignalSpy loaded(&body, &Body::scheduleLoaded);
+        QElapsedTimer t;
+        t.start();
+        if (!body.openSchedule(path, true) || !loaded.wait(120000))
+            return result();
+        QCoreApplication::processEvents();
+        entryMs = t.nsecsElapsed() / 1e6 / EntryCount;
+        entryKiB = double(heapInUse() - heap) / 1024 / EntryCount;
+    }
+    {
+        QScrollArea window;
+        window.resize(1316, 859);
+        window.setWidgetResizable(true);
+        auto *place = new QWidget;
+        auto *column = new QVBoxLayout(place);
+        window.setWidget(place);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return result();
+        QCoreApplication::processEvents();
+        const size_t heap = heapInUse();
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < EntryCount; ++i) {
+            auto *tree = new QFrame;
+            auto *grid = new QGridLayout(tree);
+            for (int k = 0; k < parts.size(); ++k) {
+                QWidget *w = bareLike(parts[k].first);
+                grid->addWidget(w, 0, k);
+                w->setHidden(parts[k].second);
+            }
+            column->addWidget(tree);
+        }
+        QCoreApplication::processEvents();
+        bareMs = t.nsecsElapsed() / 1e6 / EntryCount;
+        bareKiB = double(heapInUse() - heap) / 1024 / EntryCount;
+    }
+    return result();
+}
+
+// A bare node in the program's place: it answers each event the target sends with the
+// next command at once.
+class BareEngine : public QObject
+{
+public:
+    bool login(quint16 port)
+    {
+        if (!loginBareNode(socket, port, QStringLiteral("Pelnor"), LinkRig::PelnorKeys))
+            return false;
+        connect(&socket, &QTcpSocket::readyRead, this, &BareEngine::receive);
+        return true;
+    }
+    void start() { command(QStringLiteral("MoveSHolderTo 1")); }
+    int cycles = 0;
+
+private:
+    void command(const QString &c)
+    {
+        socket.write(("Pelnor>Dravik.remote " + c + '\n').toLatin1());
+        socket.flush();
+    }
+    void receive()
+    {
+        while (socket.canReadLine()) {
+            const QByteArray line = socket.readLine().trimmed();
+            if (line.endsWith("_EvChangerMoving 0"))
+                command(QStringLiteral("GetBlockNum"));
+            else if (line.contains("@GetBlockNum"))
+                command(QStringLiteral("SetMeasDarkMode 1"));
+            else if (line.endsWith("_EvEndDarkMeas"))
+                command(QStringLiteral("Start"));
+            else if (line.endsWith("_EvEndMeas") && ++cycles <= LatencyEntries)
+                command(cycles < LatencyEntries ? QStringLiteral("MoveSHolderTo %1").arg(cycles + 1)
+                                                : QStringLiteral("Stop"));
+        }
+    }
+    QTcpSocket socket;
+};
+
+QList<double> targetEvents(const TimedTarget &t)
+{
+    QList<double> all;
+    for (auto it = t.latencies.cbegin(); it != t.latencies.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("answer")))
+            all << it.value();
+    }
+    return all;
+}
+
+Row latency()
+{
+    Row r { "target event to the next command on the wire (median)" };
+    r.unit = "ms";
+    r.floorIs = QStringLiteral("a bare socket node answering each event at once");
+    {
+        // A relay of its own, so that the program's node name is free again afterwards.
+        LinkRig rig;
+        TimedTarget target;
+        BareEngine bare;
+        if (!rig.start() || !target.login(rig.relay.port) || !bare.login(rig.relay.port))
+            return r;
+        bare.start();
+        if (!until([&] { return targetEvents(target).size() >= 3 * LatencyEntries; }))
+            return r;
+        r.floor = percentile(targetEvents(target), 50);
+    }
+    LinkRig rig;
+    TimedTarget target;
+    if (!rig.start() || !target.login(rig.relay.port))
+        return r;
+    Body body;
+    if (!until([&] { return body.engine().ctrl()->flag(ExecCtrl::TargetReady); }))
+        return r;
+    for (int i = 0; i < LatencyEntries; ++i) {
+        body.newAtBottom();
+        ScheduleEdit *e = body.entries().last();
+        e->ui->HolderNo->setText(QString::number(i + 1));
+        e->ui->MeasDark->setCurrentIndex(1);
+    }
+    QSignalSpy finished(&body.engine(), &Exec::finished);
+    QTest::mouseClick(body.ui->Go, Qt::LeftButton);
+    until([&] { return body.prompter()->prompts().size() == 3; });
+    answerPrompts(body);
+    if (!finished.wait(120000) || !until([&] { return targetEvents(target).size() >= 3 * LatencyEntries; }))
+        return r;
+    r.zentrel = percentile(targetEvents(target), 50);
+    return r;
+}
+
+// Lines through the relay: into the Stars client (parsed and dispatched) and into a bare
+// socket node that only reads them.
+Row received()
+{
+    Row r { "lines received and handled a second" };
+    r.unit = "lines/s";
+    r.floorIs = QStringLiteral("a bare socket node's read loop counting line ends");
+    r.rate = true;
+    LinkRig rig;
+    RawStarsNode sender;
+    if (!rig.start() || !sender.login(rig.relay.port, QStringLiteral("Dravik"), LinkRig::DravikKeys))
+        return r;
+    const auto burst = [](const QByteArray &to, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b += "Dravik>" + to + " _EvMovingCurTh 1\n";
+        return b;
+    };
+    // A burst as long as the timed one first: a fresh connection takes a while to send at full speed.
+    constexpr int WarmUp = ReceivedLines;
+    {
+        Stars pelnor;
+        pelnor.setNameOnStars(QStringLiteral("Pelnor"));
+        pelnor.setKeyFile(rig.keyFile(QStringLiteral("Pelnor")));
+        pelnor.setHost(QStringLiteral("127.0.0.1"));
+        pelnor.setPort(QString::number(rig.relay.port));
+        pelnor.connectToStars();
+        until([&] { return pelnor.isConnected(); }, 10000);
+        int handled = 0;
+        QObject::connect(&pelnor, &Stars::anyEvent, &pelnor, [&handled] { ++handled; });
+        sender.socket.write(burst("Pelnor", WarmUp));
+        until([&] { return handled >= WarmUp; });
+        handled = 0;
+        QElapsedTimer t;
+        t.start();
+        sender.socket.write(burst("Pelnor", ReceivedLines));
+        until([&] { return handled >= ReceivedLines; });
+        r.zentrel = ReceivedLines / (t.nsecsElapsed() / 1e9);
+    }
+    {
+        QTcpSocket reader;
+        reader.connectToHost(QStringLiteral("127.0.0.1"), rig.relay.port);
+        until([&] { return reader.canReadLine(); }, 5000);
+        const int challenge = reader.readLine().trimmed().toInt();
+        reader.write(("Other " + LinkRig::OtherKeys.at(challenge % LinkRig::OtherKeys.size())).toLatin1() + '\n');
+        until([&] { return reader.canReadLine(); }, 5000);
+        reader.readLine();
+        // Whatever has come, split into lines: nothing is made of them.
+        int lines = 0;
+        QObject::connect(&reader, &QTcpSocket::readyRead, &reader, [&] { lines += int(reader.readAll().count('\n')); });
+        sender.socket.write(burst("Other", WarmUp));
+        until([&] { return lines >= WarmUp; });
+        lines = 0;
+        QElapsedTimer t;
+        t.start();
+        sender.socket.write(burst("Other", ReceivedLines));
+        until([&] { return lines >= ReceivedLines; });
+        r.floor = ReceivedLines / (t.nsecsElapsed() / 1e9);
+    }
+    return r;
+}
+
+// One line into a full view of 2000 lines: the log window against a bare text view.
+Row logLines()
+{
+    const QString msg = QStringLiteral("msg from stars[Dravik>Pelnor @GetBlockNum 4]");
+    Row r { "one log line into a full view of 2000" };
+    r.unit = "us";
+    r.floorIs = QStringLiteral("QTextEdit::append, 2000 blocks kept");
+    {
+        LogArea log(nullptr, 2000);
+        for (int i = 0; i < 2000; ++i)
+            log.log(msg);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < LogLines; ++i)
+            log.log(msg, Qt::blue);
+        r.zentrel = t.nsecsElapsed() / 1e3 / LogLines;
+    }
+    QTextEdit view;
+    view.document()->setMaximumBlockCount(2000);
+    for (int i = 0; i < 2000; ++i)
+        view.append(msg);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < LogLines; ++i)
+        view.append(msg);
+    r.floor = t.nsecsElapsed() / 1e3 / LogLines;
+    return r;
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'f', v >= 100 ? 0 : v >= 10 ? 1 : 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int child = StartupChildren::runChild(argc, argv);
+    if (child >= 0)
+        return child;
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString cfg = dir.filePath(QStringLiteral("bench.cfg"));
+    if (!dir.isValid() || !loadBenchBeamline(cfg))
+        return 1;
+    QFile f(cfg);
+    if (!f.open(QIODevice::Append) || f.write("CONNECT_TO_STARS 0\n") < 0)
+        return 1;
+    f.close();
+
+    QList<Row> rows { startup(dir.path()) };
+    rows << entries(dir.path());
+    LinkRig::loadElements();
+    rows << latency() << received() << logLines();
+
+    std::printf("| figure | Zentrel | floor | the floor | ratio |\n|---|---:|---:|---|---:|\n");
+    bool complete = true;
+    for (const Row &r : rows) {
+        complete = complete && r.zentrel > 0 && r.floor > 0;
+        std::printf("| %s | %s %s | %s %s | %s | %s |\n", r.figure, qPrintable(number(r.zentrel)), r.unit,
+            qPrintable(number(r.floor)), r.unit, qPrintable(r.floorIs),
+            r.zentrel > 0 && r.floor > 0 ? qPrintable(number(r.ratio())) : "-");
+    }
+    std::printf("\nratio: the program's cost over the floor's (for a rate, the floor's rate over the program's).\n");
+    return complete ? 0 : 1;
+}
