@@ -224,12 +224,14 @@ void Exec::startOneSchedule()
         emit execNext();
         return;
     }
-    emit executing(m_execP);
     m_ctrl->setFlag(ExecCtrl::ErrStartingXafsMeas, false);
     m_ctrl->setErrMsg(QString());
     m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, false);
     m_stage = Initialize;
+    // The tick is counted from here, not from the end of the window's restyling of the
+    // entries (several ms), which would otherwise be added to the first stage's wait.
     m_timer.start();
+    emit executing(m_execP);
 }
 
 void Exec::oneScheduleFinished()

@@ -114,6 +114,7 @@ private Q_SLOTS:
     void promptWindowAnswersTheEngine();
     void modeWithoutRow();
     void startWhileRunningStopWhileIdle();
+    void stopFromTheWindowsNoticeOfAnEntry();
     void errorEvents_data();
     void errorEvents();
     void resume_data();
@@ -779,6 +780,29 @@ void tst_Exec::unreadableBlockFileStopsTheRun()
     QCOMPARE(exec.ctrl()->errMsg(), QStringLiteral("Block file [%1] cannot be read.").arg(missing));
     QCOMPARE(only(fake.commands, { "SetBlockUnit", "SetBlock", "Start" }), QStringList {});
     QCOMPARE(fake.commands.mid(fake.commands.size() - 2), (QStringList { "Stop", "SetZentrel 0" }));
+}
+
+// The window's Stop can come while it follows the entry that starts (a slot of
+// executing): the engine stays stopped and sends nothing after its Stop.
+void tst_Exec::stopFromTheWindowsNoticeOfAnEntry()
+{
+    Schedule schedule({ EntrySpec(), EntrySpec().target("Fe") });
+    Exec exec;
+    exec.setup(nullptr, Target);
+    FakeTarget fake(exec);
+    QSignalSpy finished(&exec, &Exec::finished);
+    connect(&exec, &Exec::executing, &exec, [&exec](int idx) {
+        if (idx == 1)
+            exec.stop(true);
+    });
+    exec.start(Exec::FromInit, schedule.list);
+    QTRY_COMPARE(finished.count(), 1);
+    const QStringList sent = fake.commands;
+    QCOMPARE(sent.mid(sent.size() - 2), (QStringList { "Stop", "SetZentrel 0" }));
+    QTest::qWait(100); // ten ticks
+    QCOMPARE(fake.commands, sent);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!exec.running());
 }
 
 void tst_Exec::resumeMovesAgain_data()
