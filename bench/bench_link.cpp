@@ -87,13 +87,14 @@ void bench_Link::eventToNextCommand()
     qInfo("target events, %d samples: median %.2f ms, p99 %.2f ms (engine tick %d ms)", int(all.size()),
         percentile(all, 50), percentile(all, 99), Exec::TickInterval);
 
-    // Part of the step to the next entry: the window colours the entry that starts.
+    // The window colouring the entry that starts and scrolling to it, which it does
+    // just after the entry's first tick.
     QElapsedTimer t;
     t.start();
     constexpr int Switches = 40;
     for (int i = 0; i < Switches; ++i)
-        body.noticedExecuting(i);
-    qInfo("the window following the next entry (noticedExecuting): %.2f ms", t.nsecsElapsed() / 1e6 / Switches);
+        body.followRunningEntry(i);
+    qInfo("the window following the next entry (followRunningEntry): %.2f ms", t.nsecsElapsed() / 1e6 / Switches);
 }
 
 QTEST_MAIN(bench_Link)

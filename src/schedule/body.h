@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -172,6 +173,13 @@ public Q_SLOTS:
     void noticedExecFinished(bool ok);
     void noticedCurrentExecStage(const QString &stage);
 
+public:
+    // The list's part of noticedExecuting: entry idx takes the running colour, the others
+    // lose theirs, and the list scrolls it into view. noticedExecuting leaves it until the
+    // engine's next tick has sent the entry's first commands, since restyling the entries
+    // and repainting the list take longer than a tick.
+    void followRunningEntry(int idx);
+
 Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
@@ -282,6 +290,8 @@ private:
     Exec exec;
     std::unique_ptr<Prompter> m_prompter;
     int m_droppedCommands = 0;
+    QTimer m_followTimer;
+    int m_followIdx = -1;
     LostLinkWatch *m_lostLink = nullptr;
     QLabel *m_lostLinkNote = nullptr;
     // Shaping.

@@ -117,6 +117,11 @@ void Body::setupEngine()
 
     connect(&exec, &Exec::finished, this, &Body::noticedExecFinished);
     connect(&exec, &Exec::executing, this, &Body::noticedExecuting);
+    // Due just after the engine's first tick of the entry.
+    m_followTimer.setSingleShot(true);
+    m_followTimer.setTimerType(Qt::PreciseTimer);
+    m_followTimer.setInterval(Exec::TickInterval + 2);
+    connect(&m_followTimer, &QTimer::timeout, this, [this] { followRunningEntry(m_followIdx); });
     connect(&exec, &Exec::currentStage, this, &Body::noticedCurrentExecStage);
     connect(&exec, &Exec::log, m_logWindow.get(), &LogArea::log);
 
@@ -411,6 +416,17 @@ void Body::stopMeas()
 void Body::noticedExecuting(int idx)
 {
     ui->CurrentNo->setText(idx < 0 ? NoEntry : QString::number(idx + 1));
+    m_followIdx = idx;
+    if (idx < 0 || !exec.running()) {
+        m_followTimer.stop();
+        followRunningEntry(idx);
+    } else {
+        m_followTimer.start();
+    }
+}
+
+void Body::followRunningEntry(int idx)
+{
     for (int i = 0; i < entriesList.size(); ++i)
         setStyleIfChanged(entriesList[i], i == idx ? RunningEntryStyle : QString());
     if (idx >= 0 && idx < entriesList.size()) {
@@ -425,6 +441,10 @@ void Body::noticedExecuting(int idx)
 
 void Body::noticedExecFinished(bool ok)
 {
+    if (m_followTimer.isActive()) {
+        m_followTimer.stop();
+        followRunningEntry(m_followIdx);
+    }
     const int n = decimalOr0(ui->CurrentNo->text());
     if (n > 0 && n - 1 < entriesList.size())
         setStyleIfChanged(entriesList[n - 1], ok ? DoneEntryStyle : FailedEntryStyle);

@@ -165,13 +165,19 @@ void tst_BodyRun::runThroughTheWindow()
     const QList<ScheduleEdit *> e = body->entries();
 
     QSignalSpy finished(&body->engine(), &Exec::finished);
+    // The engine's first commands of an entry go out before the list is restyled for it.
+    QStringList colouredAtSelectAtom;
+    connect(&body->engine(), &Exec::sendCmd, body.get(), [&](const QString &, const QString &, const QString &cmd) {
+        if (cmd.startsWith(QLatin1String("SelectAtom")))
+            colouredAtSelectAtom << e[body->engine().execP()]->styleSheet();
+    });
     QTest::mouseClick(body->ui->Go, Qt::LeftButton);
     QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
     // The first entry waits for its three prompts; its row shows that it runs.
     QTRY_COMPARE(body->prompter()->prompts().size(), 3);
     QVERIFY(body->prompter()->isVisible());
     QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("1"));
-    QCOMPARE(e[0]->styleSheet(), Running);
+    QTRY_COMPARE(e[0]->styleSheet(), Running);
     QCOMPARE(e[1]->styleSheet(), QString());
     QCOMPARE(TargetJournal::commands(journal()).filter(QStringLiteral("MoveSHolderTo")), QStringList());
     // Entry 2's data file was filled in before the run went to the target.
@@ -183,8 +189,8 @@ void tst_BodyRun::runThroughTheWindow()
 
     // Entry 3 changes the element: one more prompt.
     QTRY_COMPARE(body->ui->CurrentNo->text(), QStringLiteral("2"));
+    QTRY_COMPARE(e[1]->styleSheet(), Running);
     QCOMPARE(e[0]->styleSheet(), QString());
-    QCOMPARE(e[1]->styleSheet(), Running);
     QTRY_COMPARE_WITH_TIMEOUT(body->prompter()->prompts().size(), 1, 10000);
     QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("3"));
     answerPrompts(*body);
@@ -198,6 +204,7 @@ void tst_BodyRun::runThroughTheWindow()
     QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
     QCOMPARE(body->ui->StageName->text(), QStringLiteral("Not In Exec"));
     QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A.dat", generated, "C.dat" }));
+    QCOMPARE(colouredAtSelectAtom, (QStringList { QString(), QString(), QString() }));
     QTRY_COMPARE(TargetJournal::commands(journal()).last(2), (QStringList { "Stop", "SetZentrel 0" }));
     // Go stays yellow until Stop.
     QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
