@@ -109,7 +109,7 @@ RunMonitor::RunMonitor(Body &body)
     connect(&exec, &Exec::currentStage, this, [this](const QString &stage) {
         if (stage != m_stage) {
             m_stage = stage;
-            m_soon.start();
+            showSoon();
         }
     });
     connect(&exec, &Exec::newPrompt, this, &RunMonitor::promptOpened);
@@ -149,8 +149,11 @@ RunMonitor::RunMonitor(Body &body)
             refresh();
     });
     m_refreshTimer.start();
+    // Just after the engine's next tick rather than before it: the tick's commands go
+    // out first, and the window is never more than a tick behind.
     m_soon.setSingleShot(true);
-    m_soon.setInterval(0);
+    m_soon.setTimerType(Qt::PreciseTimer);
+    m_soon.setInterval(Exec::TickInterval + 2);
     connect(&m_soon, &QTimer::timeout, this, [this] {
         if (m_refreshDue)
             refresh();
@@ -163,7 +166,13 @@ RunMonitor::RunMonitor(Body &body)
 void RunMonitor::refreshSoon()
 {
     m_refreshDue = true;
-    m_soon.start();
+    showSoon();
+}
+
+void RunMonitor::showSoon()
+{
+    if (!m_soon.isActive())
+        m_soon.start();
 }
 
 RunMonitor::~RunMonitor()

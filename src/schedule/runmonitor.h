@@ -103,6 +103,7 @@ private:
     void showProgress();
     // Once the engine's or the client's call is over, so that what it does next is not held up.
     void refreshSoon();
+    void showSoon();
 
     void alertRaised(RunAlerts::Cause cause, const QString &text);
     void alertNotify(RunAlerts::Cause cause, const QString &text);
@@ -130,7 +131,7 @@ private:
     std::unique_ptr<TimelineModel> m_timeline;
     RunProgress *m_progress = nullptr; // in the window's InfoLayout
     QTimer m_refreshTimer;
-    QTimer m_soon; // zero-time: showProgress(), or refresh() when m_refreshDue
+    QTimer m_soon; // after the next tick: showProgress(), or refresh() when m_refreshDue
     bool m_refreshDue = false;
     std::function<qint64()> m_clock;
     bool m_historyTried = false;
