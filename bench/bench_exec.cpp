@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_DECLARE_METATYPE(EntrySpec)
+Q_DECLARE_METATYPE(EntryPlan)
 
 namespace {
 
@@ -51,7 +51,7 @@ private slots:
     void workingTick();
 
 private:
-    QList<EntrySpec> mixed(int n) const;
+    QList<EntryPlan> mixed(int n) const;
 
     QTemporaryDir m_dir;
     QString m_blockFile;
@@ -63,16 +63,16 @@ void bench_Exec::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(loadBenchBeamline(m_dir.filePath(QStringLiteral("bench.cfg"))));
     m_blockFile = m_dir.filePath(QStringLiteral("blocks.prm"));
-    QVERIFY(makeEntry(EntrySpec().blocks(0, { "8679", "8929", "9029", "9979" }, { "50", "200", "190" }))
+    QVERIFY(makeEntry(EntryPlan().blocks(0, { "8679", "8929", "9029", "9979" }, { "50", "200", "190" }))
                 ->saveBlockFile(m_blockFile));
 }
 
 // Entries of every kind in turn, the element changing every third entry.
-QList<EntrySpec> bench_Exec::mixed(int n) const
+QList<EntryPlan> bench_Exec::mixed(int n) const
 {
-    QList<EntrySpec> specs;
+    QList<EntryPlan> plans;
     for (int i = 0; i < n; ++i) {
-        EntrySpec s = EntrySpec().at(QString::number(1 + i % 5)).named(QStringLiteral("e%1.dat").arg(i));
+        EntryPlan s = EntryPlan().at(QString::number(1 + i % 5)).named(QStringLiteral("e%1.dat").arg(i));
         if (i % 3 == 2)
             s.target(QStringLiteral("Ni"));
         switch (i % 4) {
@@ -88,29 +88,29 @@ QList<EntrySpec> bench_Exec::mixed(int n) const
         default:
             break;
         }
-        specs << s;
+        plans << s;
     }
-    return specs;
+    return plans;
 }
 
 void bench_Exec::ticksPerEntry_data()
 {
-    QTest::addColumn<QList<EntrySpec>>("entries");
+    QTest::addColumn<QList<EntryPlan>>("entries");
     const int n = 20;
-    QTest::newRow("user blocks") << QList<EntrySpec>(n, EntrySpec());
-    QTest::newRow("standard set") << QList<EntrySpec>(n, EntrySpec().standard(0));
-    QTest::newRow("block file") << QList<EntrySpec>(n, EntrySpec().fromFile(m_blockFile));
-    QTest::newRow("dark measured") << QList<EntrySpec>(n, EntrySpec().withDark(1));
-    QList<EntrySpec> alternating;
+    QTest::newRow("user blocks") << QList<EntryPlan>(n, EntryPlan());
+    QTest::newRow("standard set") << QList<EntryPlan>(n, EntryPlan().standard(0));
+    QTest::newRow("block file") << QList<EntryPlan>(n, EntryPlan().fromFile(m_blockFile));
+    QTest::newRow("dark measured") << QList<EntryPlan>(n, EntryPlan().withDark(1));
+    QList<EntryPlan> alternating;
     for (int i = 0; i < n; ++i)
-        alternating << EntrySpec().target(i % 2 ? QStringLiteral("Fe") : QStringLiteral("Cu")).at(QString::number(i));
+        alternating << EntryPlan().target(i % 2 ? QStringLiteral("Fe") : QStringLiteral("Cu")).at(QString::number(i));
     QTest::newRow("new element, holder and start every entry") << alternating;
     QTest::newRow("mixed") << mixed(n);
 }
 
 void bench_Exec::ticksPerEntry()
 {
-    QFETCH(QList<EntrySpec>, entries);
+    QFETCH(QList<EntryPlan>, entries);
     Schedule schedule(entries);
     Exec exec;
     exec.setup(nullptr, Target);
@@ -133,7 +133,7 @@ void bench_Exec::ticksPerEntry()
 // A tick while a wait flag is set, against an empty slot called the same way.
 void bench_Exec::heldTick()
 {
-    Schedule schedule({ EntrySpec() });
+    Schedule schedule({ EntryPlan() });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -161,7 +161,7 @@ void bench_Exec::workingTick_data()
 // Ticks that run stages, driven by hand with the replies delivered between them.
 void bench_Exec::workingTick()
 {
-    QFETCH(QList<EntrySpec>, entries);
+    QFETCH(QList<EntryPlan>, entries);
     const int n = int(entries.size());
     Schedule schedule(entries);
     Exec exec;

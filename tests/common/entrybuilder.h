@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-struct EntrySpec
+struct EntryPlan
 {
     enum ScanType { Quick = 0, Step = 1 };
     enum BlockDefType { Standard = 0, FileSet = 1, UserSet = 2, OtherSet = 3 };
@@ -39,34 +39,34 @@ struct EntrySpec
     int dark = 0;
     bool checked = true;
 
-    EntrySpec &at(const QString &h)
+    EntryPlan &at(const QString &h)
     {
         holder = h;
         return *this;
     }
-    EntrySpec &target(const QString &el, const QString &e = QStringLiteral("K"))
+    EntryPlan &target(const QString &el, const QString &e = QStringLiteral("K"))
     {
         element = el;
         edge = e;
         return *this;
     }
-    EntrySpec &named(const QString &f)
+    EntryPlan &named(const QString &f)
     {
         file = f;
         return *this;
     }
-    EntrySpec &comments(const QString &c)
+    EntryPlan &comments(const QString &c)
     {
         comment = c;
         return *this;
     }
-    EntrySpec &scanning(int s, int mode = 0)
+    EntryPlan &scanning(int s, int mode = 0)
     {
         scan = s;
         measMode = mode;
         return *this;
     }
-    EntrySpec &blocks(int u, const QStringList &s, const QStringList &p)
+    EntryPlan &blocks(int u, const QStringList &s, const QStringList &p)
     {
         blockDef = UserSet;
         unit = u;
@@ -74,41 +74,41 @@ struct EntrySpec
         points = p;
         return *this;
     }
-    EntrySpec &standard(int type)
+    EntryPlan &standard(int type)
     {
         blockDef = Standard;
         stdType = type;
         return *this;
     }
-    EntrySpec &fromFile(const QString &f)
+    EntryPlan &fromFile(const QString &f)
     {
         blockDef = FileSet;
         blockFile = f;
         return *this;
     }
-    EntrySpec &defType(int t)
+    EntryPlan &defType(int t)
     {
         blockDef = t;
         return *this;
     }
-    EntrySpec &timed(const QString &t)
+    EntryPlan &timed(const QString &t)
     {
         times = t;
         return *this;
     }
-    EntrySpec &withDark(int d)
+    EntryPlan &withDark(int d)
     {
         dark = d;
         return *this;
     }
-    EntrySpec &unchecked()
+    EntryPlan &unchecked()
     {
         checked = false;
         return *this;
     }
 };
 
-inline std::unique_ptr<ScheduleEdit> makeEntry(const EntrySpec &s)
+inline std::unique_ptr<ScheduleEdit> makeEntry(const EntryPlan &s)
 {
     auto se = std::make_unique<ScheduleEdit>();
     Ui_ScheduleEdit *ui = se->ui;
@@ -130,7 +130,7 @@ inline std::unique_ptr<ScheduleEdit> makeEntry(const EntrySpec &s)
     ui->BlockDefFile->setText(s.blockFile);
     // Switching the scan type brings that type's own times; these replace them.
     ui->MeasTimes->setText(s.times);
-    if (s.blockDef != EntrySpec::Standard && s.starts.size() > 1) {
+    if (s.blockDef != EntryPlan::Standard && s.starts.size() > 1) {
         ui->BlockUnit->setCurrentIndex(s.unit);
         const int n = int(s.starts.size()) - 1;
         ui->Blocks->setValue(n);
@@ -143,9 +143,9 @@ inline std::unique_ptr<ScheduleEdit> makeEntry(const EntrySpec &s)
 // The entries of a test or benchmark, built and owned in list order.
 struct Schedule
 {
-    explicit Schedule(const QList<EntrySpec> &specs)
+    explicit Schedule(const QList<EntryPlan> &plans)
     {
-        for (const EntrySpec &s : specs) {
+        for (const EntryPlan &s : plans) {
             owned.push_back(makeEntry(s));
             list << owned.back().get();
         }

@@ -19,12 +19,12 @@
 #include <QTest>
 #include <QTranslator>
 
-Q_DECLARE_METATYPE(EntrySpec)
+Q_DECLARE_METATYPE(EntryPlan)
 
 namespace {
 
 const QString Target = QStringLiteral("Dravik.remote");
-using Entries = QList<EntrySpec>;
+using Entries = QList<EntryPlan>;
 
 // The commands whose word is one of words; all of them when words is empty.
 QStringList only(const QStringList &commands, const QStringList &words)
@@ -150,7 +150,7 @@ void tst_Exec::initTestCase()
 
     QVERIFY(m_dir.isValid());
     m_blockFile = m_dir.filePath(QStringLiteral("two.prm"));
-    const auto source = makeEntry(EntrySpec().blocks(0, { "7000", "7100", "7400" }, { "50", "150" }).timed("3,4"));
+    const auto source = makeEntry(EntryPlan().blocks(0, { "7000", "7100", "7400" }, { "50", "150" }).timed("3,4"));
     QVERIFY(source->saveBlockFile(m_blockFile));
 }
 
@@ -204,7 +204,7 @@ void tst_Exec::modeOf()
     QFETCH(QString, edge);
     QFETCH(int, hocm);
     QFETCH(int, mono);
-    const auto se = makeEntry(EntrySpec().target(element, edge));
+    const auto se = makeEntry(EntryPlan().target(element, edge));
     QCOMPARE(Exec::hocmModeOf(se.get()), hocm);
     QCOMPARE(Exec::monoModeOf(se.get()), mono);
 }
@@ -247,81 +247,81 @@ void tst_Exec::commands_data()
         "SetBlockNum", "SetBlock", "SetMeasTime", "Start" };
     const QStringList darkWords { "SetMeasDarkTime", "MeasDark", "SetMeasDarkMode", "Start" };
     const QStringList moves { "SelectAtom", "SetCurrentEnergy", "MoveSHolderTo" };
-    const EntrySpec cu;
+    const EntryPlan cu;
 
     QTest::newRow("empty list") << Entries {} << 1 << all << bare;
-    QTest::newRow("all unchecked") << Entries { EntrySpec().unchecked(), EntrySpec().at("2").unchecked() } << 1 << all
+    QTest::newRow("all unchecked") << Entries { EntryPlan().unchecked(), EntryPlan().at("2").unchecked() } << 1 << all
                                    << bare;
     QTest::newRow("user blocks in eV, step scan")
-        << Entries { EntrySpec().blocks(0, { "8679.123456", "8979", "9279" }, { "100", "200" }).timed("0.5, 300000") }
+        << Entries { EntryPlan().blocks(0, { "8679.123456", "8979", "9279" }, { "100", "200" }).timed("0.5, 300000") }
         << 1 << all
         << QStringList { "SetZentrel 1", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679123456",
                "MoveSHolderTo 1", "SetXafsMode 0", "SelectXafsMeasMode 20", "SetXafsFileName cu.dat",
                "SetXafsMeasComment Cu foil", "SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 8679.123456 8979 0 0.5 100",
                "SetBlock 1 8979 9279 0 300000 200", "SetXafsFileName cu.dat", "Start", "Stop", "SetZentrel 0" };
     QTest::newRow("standard XAFS, quick scan: times for the target's block count")
-        << Entries { EntrySpec().scanning(EntrySpec::Quick).standard(0).timed("300") } << 2 << all
+        << Entries { EntryPlan().scanning(EntryPlan::Quick).standard(0).timed("300") } << 2 << all
         << QStringList { "SetZentrel 1", "SelectAtom 29", "SelectEdge 0", "SetCurrentEnergy 8.679", "MoveSHolderTo 1",
                "SetXafsMode 1", "SelectXafsMeasMode 10", "SetXafsFileName cu.dat", "SetXafsMeasComment Cu foil",
                "SelectXafsMeasType 0", "GetBlockNum", "SetMeasTime 0 300", "SetMeasTime 1 300", "Start", "Stop",
                "SetZentrel 0" };
     QTest::newRow("standard XANES selects type 3")
-        << Entries { EntrySpec().standard(1).timed("2,5") } << 3 << blockWords
+        << Entries { EntryPlan().standard(1).timed("2,5") } << 3 << blockWords
         << QStringList { "SetXafsFileName cu.dat", "SelectXafsMeasType 3", "GetBlockNum", "SetMeasTime 0 2",
                "SetMeasTime 1 5", "SetMeasTime 2 5", "Start" };
     QTest::newRow("standard EXAFS selects type 2")
-        << Entries { EntrySpec().standard(2) } << 1 << QStringList { "SelectXafsMeasType" }
+        << Entries { EntryPlan().standard(2) } << 1 << QStringList { "SelectXafsMeasType" }
         << QStringList { "SelectXafsMeasType 2" };
     QTest::newRow("block count that is no integer: no times")
-        << Entries { EntrySpec().standard(0) } << 0 << blockWords
+        << Entries { EntryPlan().standard(0) } << 0 << blockWords
         << QStringList { "SetXafsFileName cu.dat", "SelectXafsMeasType 0", "GetBlockNum", "Start" };
     QTest::newRow("file set: the blocks are read from the file when the entry runs")
-        << Entries { EntrySpec().fromFile(m_blockFile).named("f.dat") } << 1 << blockWords
+        << Entries { EntryPlan().fromFile(m_blockFile).named("f.dat") } << 1 << blockWords
         << QStringList { "SetXafsFileName f.dat", "SetBlockUnit 0", "SetBlockNum 2", "SetBlock 0 7000 7100 0 3 50",
                "SetBlock 1 7100 7400 0 4 150", "SetXafsFileName f.dat", "Start" };
     QTest::newRow("other block definition type: no block commands")
-        << Entries { EntrySpec().defType(EntrySpec::OtherSet) } << 1 << blockWords
+        << Entries { EntryPlan().defType(EntryPlan::OtherSet) } << 1 << blockWords
         << QStringList { "SetXafsFileName cu.dat", "Start" };
-    QTest::newRow("step scan, fluorescence") << Entries { EntrySpec().scanning(EntrySpec::Step, 1) } << 1
+    QTest::newRow("step scan, fluorescence") << Entries { EntryPlan().scanning(EntryPlan::Step, 1) } << 1
                                              << QStringList { "SetXafsMode", "SelectXafsMeasMode" }
                                              << QStringList { "SetXafsMode 0", "SelectXafsMeasMode 21" };
-    QTest::newRow("dark always") << Entries { EntrySpec().withDark(1) } << 1 << darkWords
+    QTest::newRow("dark always") << Entries { EntryPlan().withDark(1) } << 1 << darkWords
                                  << QStringList { "SetMeasDarkTime 10", "MeasDark", "SetMeasDarkMode 1", "Start" };
-    QTest::newRow("dark mode only") << Entries { EntrySpec().withDark(2) } << 1 << darkWords
+    QTest::newRow("dark mode only") << Entries { EntryPlan().withDark(2) } << 1 << darkWords
                                     << QStringList { "SetMeasDarkMode 1", "Start" };
-    QTest::newRow("no dark") << Entries { EntrySpec().withDark(0) } << 1 << darkWords << QStringList { "Start" };
+    QTest::newRow("no dark") << Entries { EntryPlan().withDark(0) } << 1 << darkWords << QStringList { "Start" };
     QTest::newRow("same holder: one move")
-        << Entries { cu, EntrySpec().target("Fe") } << 1 << moves
+        << Entries { cu, EntryPlan().target("Fe") } << 1 << moves
         << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 26" };
-    QTest::newRow("holders 1 and 01 differ") << Entries { cu, EntrySpec().at("01") } << 1 << moves
+    QTest::newRow("holders 1 and 01 differ") << Entries { cu, EntryPlan().at("01") } << 1 << moves
                                              << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679",
                                                     "MoveSHolderTo 1", "SelectAtom 29", "MoveSHolderTo 01" };
     QTest::newRow("same start in eV and keV: one energy move")
-        << Entries { cu, EntrySpec().at("2").blocks(1, { "8.679", "8.979", "9.279" }, { "100", "200" }) } << 1 << moves
+        << Entries { cu, EntryPlan().at("2").blocks(1, { "8.679", "8.979", "9.279" }, { "100", "200" }) } << 1 << moves
         << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 29",
                "MoveSHolderTo 2" };
     QTest::newRow("eV positions go out as typed")
-        << Entries { EntrySpec().target("Ni").blocks(0, { "8033", "8283", "8583.5" }, { "100", "200" }) } << 1
+        << Entries { EntryPlan().target("Ni").blocks(0, { "8033", "8283", "8583.5" }, { "100", "200" }) } << 1
         << QStringList { "SetCurrentEnergy", "SetBlock" }
         << QStringList { "SetCurrentEnergy 8.033", "SetBlock 0 8033 8283 0 1 100", "SetBlock 1 8283 8583.5 0 1 200" };
     // 8.033 keV is 8032.999999999999 eV, 8033 eV is 8033 eV: the same 8.033 keV to send.
     QTest::newRow("8033 eV and 8.033 keV: one energy move")
-        << Entries { EntrySpec().target("Ni").blocks(0, { "8033", "8283" }, { "100" }),
-               EntrySpec().target("Ni").at("2").blocks(1, { "8.033", "8.283" }, { "100" }) }
+        << Entries { EntryPlan().target("Ni").blocks(0, { "8033", "8283" }, { "100" }),
+               EntryPlan().target("Ni").at("2").blocks(1, { "8.033", "8.283" }, { "100" }) }
         << 1 << moves
         << QStringList { "SelectAtom 28", "SetCurrentEnergy 8.033", "MoveSHolderTo 1", "SelectAtom 28",
                "MoveSHolderTo 2" };
     QTest::newRow("keV start sent in keV; the same number in eV is another energy")
-        << Entries { EntrySpec().blocks(1, { "8.979", "9.079" }, { "100" }),
-               EntrySpec().blocks(0, { "8.979", "9.079" }, { "100" }) }
+        << Entries { EntryPlan().blocks(1, { "8.979", "9.079" }, { "100" }),
+               EntryPlan().blocks(0, { "8.979", "9.079" }, { "100" }) }
         << 1 << QStringList { "SetCurrentEnergy" }
         << QStringList { "SetCurrentEnergy 8.979", "SetCurrentEnergy 0.008979" };
     // Holder 2 was never reached: the unchecked entry did not run.
     QTest::newRow("an unchecked entry in between is passed over")
-        << Entries { cu, EntrySpec().target("Fe").at("2").unchecked(), EntrySpec().target("Fe").at("2") } << 1 << moves
+        << Entries { cu, EntryPlan().target("Fe").at("2").unchecked(), EntryPlan().target("Fe").at("2") } << 1 << moves
         << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1", "SelectAtom 26",
                "MoveSHolderTo 2" };
-    QTest::newRow("the first checked entry after unchecked ones moves both") << Entries { EntrySpec().unchecked(),
+    QTest::newRow("the first checked entry after unchecked ones moves both") << Entries { EntryPlan().unchecked(),
         cu } << 1 << moves << QStringList { "SelectAtom 29", "SetCurrentEnergy 8.679", "MoveSHolderTo 1" };
 }
 
@@ -347,7 +347,7 @@ void tst_Exec::commands()
     QCOMPARE(fake.senders, QStringList(fake.commands.size(), QStringLiteral(">Dravik.remote")));
 
     int checked = 0;
-    for (const EntrySpec &e : entries)
+    for (const EntryPlan &e : entries)
         checked += e.checked;
     QCOMPARE(executing.count(), checked);
     QCOMPARE(exec.execP(), int(entries.size()));
@@ -359,7 +359,7 @@ void tst_Exec::commands()
 // table: stages 0 and 1, and 3 to 5, share a tick; held ticks publish nothing.
 void tst_Exec::stagesPerTick()
 {
-    Schedule schedule({ EntrySpec(), EntrySpec().standard(0) });
+    Schedule schedule({ EntryPlan(), EntryPlan().standard(0) });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -381,8 +381,8 @@ void tst_Exec::stagesPerTick()
 void tst_Exec::stageAndMeasuredSignals()
 {
     // A user set skips stage 6; an unchecked entry has no stages; the third entry fails to start.
-    Schedule schedule({ EntrySpec(), EntrySpec().unchecked(), EntrySpec().standard(0).at("2"),
-        EntrySpec().at("3").named("bad.dat"), EntrySpec().at("4") });
+    Schedule schedule({ EntryPlan(), EntryPlan().unchecked(), EntryPlan().standard(0).at("2"),
+        EntryPlan().at("3").named("bad.dat"), EntryPlan().at("4") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -408,8 +408,8 @@ void tst_Exec::stageAndMeasuredSignals()
 
 void tst_Exec::stageLog()
 {
-    Schedule schedule({ EntrySpec().at("3"), EntrySpec().at("04").blocks(1, { "8.979", "9.079" }, { "10" }),
-        EntrySpec().defType(EntrySpec::OtherSet).named("x.dat") });
+    Schedule schedule({ EntryPlan().at("3"), EntryPlan().at("04").blocks(1, { "8.979", "9.079" }, { "10" }),
+        EntryPlan().defType(EntryPlan::OtherSet).named("x.dat") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -442,31 +442,31 @@ void tst_Exec::prompts_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList firstCu { gasesPrompt("Cu-K", "Cu-K"), mirrorPrompt(Mirror0, Mirror0), monoPrompt(Mono1, Mono1) };
-    const EntrySpec cu;
+    const EntryPlan cu;
 
     QTest::newRow("the first entry raises all three, old and new the same") << Entries { cu } << firstCu;
     QTest::newRow("another element, the same modes: gases only")
-        << Entries { cu, EntrySpec().target("Ni") } << firstCu + QStringList { gasesPrompt("Cu-K", "Ni-K") };
+        << Entries { cu, EntryPlan().target("Ni") } << firstCu + QStringList { gasesPrompt("Cu-K", "Ni-K") };
     QTest::newRow("another edge: gases only")
-        << Entries { EntrySpec().target("Pb", "L3"), EntrySpec().target("Pb", "L1") }
+        << Entries { EntryPlan().target("Pb", "L3"), EntryPlan().target("Pb", "L1") }
         << QStringList { gasesPrompt("Pb-L3", "Pb-L3"), mirrorPrompt(Mirror1, Mirror1), monoPrompt(Mono1, Mono1),
                gasesPrompt("Pb-L3", "Pb-L1") };
     QTest::newRow("monochromator mode changes") << Entries { cu,
-        EntrySpec().target("Fe") } << firstCu + QStringList { gasesPrompt("Cu-K", "Fe-K"), monoPrompt(Mono1, Mono0) };
+        EntryPlan().target("Fe") } << firstCu + QStringList { gasesPrompt("Cu-K", "Fe-K"), monoPrompt(Mono1, Mono0) };
     QTest::newRow("mirror mode changes, limits as numbers")
-        << Entries { cu, EntrySpec().target("Pb", "L3") }
+        << Entries { cu, EntryPlan().target("Pb", "L3") }
         << firstCu + QStringList { gasesPrompt("Cu-K", "Pb-L3"), mirrorPrompt(Mirror0, Mirror1) };
     QTest::newRow("no row for either edge: the default, no mirror prompt")
-        << Entries { EntrySpec().target("Pb"), EntrySpec().target("U") }
+        << Entries { EntryPlan().target("Pb"), EntryPlan().target("U") }
         << QStringList { gasesPrompt("Pb-K", "Pb-K"), mirrorPrompt(Mirror0, Mirror0), monoPrompt(Mono1, Mono1),
                gasesPrompt("Pb-K", "U-K") };
     QTest::newRow("the same element and edge: none")
-        << Entries { cu, EntrySpec().at("2"), EntrySpec().at("3").scanning(EntrySpec::Quick) } << firstCu;
+        << Entries { cu, EntryPlan().at("2"), EntryPlan().at("3").scanning(EntryPlan::Quick) } << firstCu;
     // The beamline is set up for the last entry measured, not for an unchecked one in between.
-    QTest::newRow("an unchecked entry in between is passed over") << Entries { cu, EntrySpec().target("Fe").unchecked(),
-        EntrySpec().target("Fe") } << firstCu + QStringList { gasesPrompt("Cu-K", "Fe-K"), monoPrompt(Mono1, Mono0) };
+    QTest::newRow("an unchecked entry in between is passed over") << Entries { cu, EntryPlan().target("Fe").unchecked(),
+        EntryPlan().target("Fe") } << firstCu + QStringList { gasesPrompt("Cu-K", "Fe-K"), monoPrompt(Mono1, Mono0) };
     QTest::newRow("the first checked entry after unchecked ones raises all three")
-        << Entries { EntrySpec().target("Fe").unchecked(), cu } << firstCu;
+        << Entries { EntryPlan().target("Fe").unchecked(), cu } << firstCu;
 }
 
 void tst_Exec::prompts()
@@ -488,7 +488,7 @@ void tst_Exec::prompts()
 // Element and edge go out with the prompts; nothing more until every prompt is answered.
 void tst_Exec::promptsHoldBeforeStage2()
 {
-    Schedule schedule({ EntrySpec() });
+    Schedule schedule({ EntryPlan() });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -516,7 +516,7 @@ void tst_Exec::promptsHoldBeforeStage2()
 // Wired as the main window wires them, the prompt window's OK buttons release the engine.
 void tst_Exec::promptWindowAnswersTheEngine()
 {
-    Schedule schedule({ EntrySpec() });
+    Schedule schedule({ EntryPlan() });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -546,7 +546,7 @@ void tst_Exec::modeWithoutRow()
     tables.defaultMonoMode = 5;
     const auto restore = qScopeGuard([&tables, keep] { tables.defaultMonoMode = keep; });
 
-    Schedule schedule({ EntrySpec().target("Pb") });
+    Schedule schedule({ EntryPlan().target("Pb") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -570,8 +570,8 @@ void tst_Exec::startWhileRunningStopWhileIdle()
     QCOMPARE(finished.count(), 0);
     QCOMPARE(stages.count(), 0);
 
-    Schedule first({ EntrySpec() });
-    Schedule second({ EntrySpec().target("Fe"), EntrySpec().target("Ni") });
+    Schedule first({ EntryPlan() });
+    Schedule second({ EntryPlan().target("Fe"), EntryPlan().target("Ni") });
     fake.held << QStringLiteral("MoveSHolderTo");
     exec.start(Exec::FromInit, first.list);
     QTRY_COMPARE(fake.heldCount(), 1);
@@ -619,7 +619,7 @@ void tst_Exec::errorEvents()
     QFETCH(int, errorFlag);
     QFETCH(QString, errMsg);
 
-    Schedule schedule({ EntrySpec(), EntrySpec().at("2").named("b.dat"), EntrySpec().at("3").named("c.dat") });
+    Schedule schedule({ EntryPlan(), EntryPlan().at("2").named("b.dat"), EntryPlan().at("3").named("c.dat") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -687,8 +687,8 @@ void tst_Exec::resume()
     QFETCH(QStringList, atoms);
     QFETCH(int, prompts);
 
-    Schedule schedule({ EntrySpec().named("cu.dat"), EntrySpec().target("Fe").at("2").named("fe.dat"),
-        EntrySpec().target("Ni").at("3").named("ni.dat") });
+    Schedule schedule({ EntryPlan().named("cu.dat"), EntryPlan().target("Fe").at("2").named("fe.dat"),
+        EntryPlan().target("Ni").at("3").named("ni.dat") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -737,8 +737,8 @@ void tst_Exec::resumeAtAnEntry()
     QFETCH(int, at);
     QFETCH(int, mode);
     QFETCH(QList<int>, executed);
-    Schedule schedule({ EntrySpec().named("a.dat"), EntrySpec().at("2").named("b.dat"),
-        EntrySpec().at("3").named("c.dat"), EntrySpec().at("4").named("d.dat") });
+    Schedule schedule({ EntryPlan().named("a.dat"), EntryPlan().at("2").named("b.dat"),
+        EntryPlan().at("3").named("c.dat"), EntryPlan().at("4").named("d.dat") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -766,7 +766,7 @@ void tst_Exec::resumeAtAnEntry()
 void tst_Exec::unreadableBlockFileStopsTheRun()
 {
     const QString missing = m_dir.filePath(QStringLiteral("gone.prm"));
-    Schedule schedule({ EntrySpec().fromFile(m_blockFile), EntrySpec().at("2").named("b.dat") });
+    Schedule schedule({ EntryPlan().fromFile(m_blockFile), EntryPlan().at("2").named("b.dat") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -786,7 +786,7 @@ void tst_Exec::unreadableBlockFileStopsTheRun()
 // executing): the engine stays stopped and sends nothing after its Stop.
 void tst_Exec::stopFromTheWindowsNoticeOfAnEntry()
 {
-    Schedule schedule({ EntrySpec(), EntrySpec().target("Fe") });
+    Schedule schedule({ EntryPlan(), EntryPlan().target("Fe") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -823,7 +823,7 @@ void tst_Exec::resumeMovesAgain()
     QFETCH(int, mode);
     QFETCH(QStringList, moves);
 
-    Schedule schedule({ EntrySpec(), EntrySpec().at("2").named("b.dat"), EntrySpec().at("2").named("c.dat") });
+    Schedule schedule({ EntryPlan(), EntryPlan().at("2").named("b.dat"), EntryPlan().at("2").named("c.dat") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -860,7 +860,7 @@ void tst_Exec::resumeWaitsForFlagsLeftSet()
     QFETCH(QString, heldWord);
     QFETCH(int, flag);
 
-    Schedule schedule({ EntrySpec().standard(0).withDark(1) });
+    Schedule schedule({ EntryPlan().standard(0).withDark(1) });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -890,7 +890,7 @@ void tst_Exec::resumeWaitsForFlagsLeftSet()
 // The engine reads each field when its stage runs.
 void tst_Exec::fieldChangedBeforeItsStage()
 {
-    Schedule schedule({ EntrySpec(), EntrySpec().at("2") });
+    Schedule schedule({ EntryPlan(), EntryPlan().at("2") });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);
@@ -963,7 +963,7 @@ void tst_Exec::flagSlots()
 // another event loop pass would deliver them.
 void tst_Exec::queuedSignals()
 {
-    Schedule schedule({ EntrySpec() });
+    Schedule schedule({ EntryPlan() });
     Exec exec;
     exec.setup(nullptr, Target);
     FakeTarget fake(exec);

@@ -158,7 +158,7 @@ std::unique_ptr<ScheduleEdit> makeRunEntry(const RunEntry &e, const QString &blo
         starts << l.position(e.edge.startMeV, i);
     for (int p : l.points)
         points << QString::number(p);
-    EntrySpec spec = EntrySpec()
+    EntryPlan plan = EntryPlan()
                          .at(e.holder)
                          .target(e.edge.element, e.edge.edge)
                          .named(e.file)
@@ -167,13 +167,13 @@ std::unique_ptr<ScheduleEdit> makeRunEntry(const RunEntry &e, const QString &blo
                          .timed(l.times.join(QStringLiteral(", ")))
                          .withDark(e.kind.dark)
                          .blocks(l.unit, starts, points);
-    spec.defType(e.kind.def);
-    spec.stdType = e.kind.stdType;
+    plan.defType(e.kind.def);
+    plan.stdType = e.kind.stdType;
     if (e.kind.def == FileSet)
-        spec.blockFile = blockFile;
+        plan.blockFile = blockFile;
     if (!e.checked)
-        spec.unchecked();
-    auto se = makeEntry(spec);
+        plan.unchecked();
+    auto se = makeEntry(plan);
     if (e.kind.def == Standard) {
         se->ui->BlockUnit->setCurrentIndex(l.unit);
         se->ui->Blocks->setValue(int(l.points.size()));

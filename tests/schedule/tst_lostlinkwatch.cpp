@@ -32,8 +32,8 @@ using Flags = QList<ExecCtrl::Flag>;
 // The engine without Stars and the watch beside it, as the window links them.
 struct Bench
 {
-    explicit Bench(const QList<EntrySpec> &specs = { EntrySpec().named(QStringLiteral("cu-foil.dat")) })
-        : schedule(specs)
+    explicit Bench(const QList<EntryPlan> &plans = { EntryPlan().named(QStringLiteral("cu-foil.dat")) })
+        : schedule(plans)
         , target(exec)
     {
         exec.setup(nullptr, Remote);
