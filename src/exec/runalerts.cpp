@@ -15,9 +15,6 @@ const QString RunAlerts::StarsNodeKey = QStringLiteral("ALERT_STARS_NODE");
 
 namespace {
 
-// The event a beamline's pager can watch for.
-const QString AlertEvent = QStringLiteral("EvZentrelAlert");
-
 // A switch: "0" turns it off, anything that is no integer leaves the default.
 bool switchValue(const QString &key, bool def)
 {
@@ -73,7 +70,7 @@ QString RunAlerts::starsEvent(bool on, Cause c, int entryNo)
 {
     return QStringLiteral("%1%2 %3 %4 %5")
         .arg(QLatin1Char(StarsProtocol::EventMark))
-        .arg(AlertEvent)
+        .arg(QLatin1String(StarsProtocol::EvZentrelAlert))
         .arg(on ? 1 : 0)
         .arg(word(c))
         .arg(entryNo);

@@ -1,7 +1,9 @@
 #include "runhistory.h"
 
 #include "app/config.h"
+#include "exec/targetprotocol.h"
 #include "schedule/csv.h"
+#include "stars/starsprotocol.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -31,21 +33,8 @@ const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"); // ms
 
 constexpr int FromInitMode = 1; // the engine's resume mode that starts from the first entry
 
-// The target's words between which the history measures moves, darks and measurements.
-namespace Words {
-const QString MoveSHolderTo = QStringLiteral("MoveSHolderTo");
-const QString SetCurrentEnergy = QStringLiteral("SetCurrentEnergy");
-const QString MeasDark = QStringLiteral("MeasDark");
-const QString Start = QStringLiteral("Start");
-const QString EvChangerMoving = QStringLiteral("EvChangerMoving");
-const QString EvErrChangerMove = QStringLiteral("EvErrChangerMove");
-const QString EvMovingCurTh = QStringLiteral("EvMovingCurTh");
-const QString EvEndDarkMeas = QStringLiteral("EvEndDarkMeas");
-const QString EvEndMeas = QStringLiteral("EvEndMeas");
-const QString EvEndQMeas = QStringLiteral("EvEndQMeas");
-const QString EvErrStartXAFSMeas = QStringLiteral("EvErrStartXAFSMeas");
-const QString Moving = QStringLiteral("1"); // first parameter of a move event while it moves
-} // namespace Words
+// First parameter of a move event while the move goes on.
+const QString Moving = QStringLiteral("1");
 
 // The first layout. A new file is made as this and brought up to date by the same
 // steps as an old one, so the two cannot differ.
@@ -828,33 +817,34 @@ DurationModel::Sample RunHistory::sampleOf(const Entry &e, const QList<Message> 
         const qint64 t = m.time.toMSecsSinceEpoch();
         QString word, arg;
         splitWords(m.text, &word, &arg);
+        const auto is = [&word](const char *w) { return word == QLatin1String(w); };
         switch (m.kind) {
         case Kind::Command:
-            if (word == Words::MoveSHolderTo)
+            if (is(TargetProtocol::MoveSHolderTo))
                 holderAt = t;
-            else if (word == Words::SetCurrentEnergy)
+            else if (is(TargetProtocol::SetCurrentEnergy))
                 monoAt = t;
-            else if (word == Words::MeasDark)
+            else if (is(TargetProtocol::MeasDark))
                 darkAt = t;
-            else if (word == Words::Start)
+            else if (is(TargetProtocol::Start))
                 measAt = t;
             break;
         case Kind::Event:
-            if (word == Words::EvChangerMoving && arg != Words::Moving && holderAt >= 0) {
+            if (is(StarsProtocol::EvChangerMoving) && arg != Moving && holderAt >= 0) {
                 s.holderMove = secondsBetween(holderAt, t);
                 holderAt = -1;
-            } else if (word == Words::EvErrChangerMove) {
+            } else if (is(StarsProtocol::EvErrChangerMove)) {
                 holderAt = -1;
-            } else if (word == Words::EvMovingCurTh && arg != Words::Moving && monoAt >= 0) {
+            } else if (is(StarsProtocol::EvMovingCurTh) && arg != Moving && monoAt >= 0) {
                 s.monoMove = secondsBetween(monoAt, t);
                 monoAt = -1;
-            } else if (word == Words::EvEndDarkMeas && darkAt >= 0) {
+            } else if (is(StarsProtocol::EvEndDarkMeas) && darkAt >= 0) {
                 s.dark = secondsBetween(darkAt, t);
                 darkAt = -1;
-            } else if ((word == Words::EvEndMeas || word == Words::EvEndQMeas) && measAt >= 0) {
+            } else if ((is(StarsProtocol::EvEndMeas) || is(StarsProtocol::EvEndQMeas)) && measAt >= 0) {
                 s.meas = secondsBetween(measAt, t);
                 measAt = -1;
-            } else if (word == Words::EvErrStartXAFSMeas) {
+            } else if (is(StarsProtocol::EvErrStartXAFSMeas)) {
                 measAt = -1;
             }
             break;

@@ -34,6 +34,10 @@ inline constexpr char EvErrStartXAFSMeas[] = "EvErrStartXAFSMeas";
 inline constexpr char EvErrRemote[] = "EvErrRemote";
 inline constexpr char EvErrChangerMove[] = "EvErrChangerMove";
 
+// The program's own event while a run waits on a person or a lost link, for a
+// beamline's pager ("EvZentrelAlert 1|0 CAUSE ENTRY").
+inline constexpr char EvZentrelAlert[] = "EvZentrelAlert";
+
 // Answers waited for.
 inline constexpr char RemoteOn[] = "RemoteOn";
 inline constexpr char ListNodes[] = "listnodes";
