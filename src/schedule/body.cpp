@@ -238,22 +238,23 @@ QFileDialog *Body::scheduleDialog()
     return m_scheduleDialog.get();
 }
 
+QFileDialog *Body::scheduleDialogFor(bool save)
+{
+    saveMode = save;
+    QFileDialog *d = scheduleDialog();
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    return d;
+}
+
 void Body::saveSchedule()
 {
-    saveMode = true;
-    QFileDialog *d = scheduleDialog();
-    d->setAcceptMode(QFileDialog::AcceptSave);
-    d->setFileMode(QFileDialog::AnyFile);
-    d->show();
+    scheduleDialogFor(true)->show();
 }
 
 void Body::loadSchedule()
 {
-    saveMode = false;
-    QFileDialog *d = scheduleDialog();
-    d->setAcceptMode(QFileDialog::AcceptOpen);
-    d->setFileMode(QFileDialog::ExistingFile);
-    d->show();
+    scheduleDialogFor(false)->show();
 }
 
 void Body::scheduleFileSelected(const QString &fname)

@@ -220,6 +220,8 @@ private:
     void appendBuilt(const QList<ScheduleEdit *> &built);
     void loadFinished();
     void runQueued();
+    // The schedule dialog set to save (any file name) or to load (an existing file).
+    QFileDialog *scheduleDialogFor(bool save);
     void saveTo(const QString &fname);
     void reportCheck();
     void notify(QMessageBox::Icon icon, const QString &text);

@@ -361,12 +361,8 @@ bool Body::confirmUnsaved()
     }
     QString fname = ui->ScheduleFile->text().trimmed();
     if (fname.isEmpty()) {
-        QFileDialog *d = scheduleDialog();
-        saveMode = true;
-        d->setAcceptMode(QFileDialog::AcceptSave);
-        d->setFileMode(QFileDialog::AnyFile);
         // Accepting the dialog saves through scheduleFileSelected.
-        d->exec();
+        scheduleDialogFor(true)->exec();
     } else {
         saveTo(fname);
     }

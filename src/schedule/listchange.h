@@ -38,9 +38,6 @@ public:
     void undo() override;
     void redo() override;
 
-    const ListState &before() const { return m_before; }
-    const ListState &after() const { return m_after; }
-
 private:
     ListState m_before;
     ListState m_after;

@@ -36,6 +36,12 @@ bool LostLinkWatch::isTargetWait(ExecCtrl::Flag f)
     return std::find(std::begin(TargetWaits), std::end(TargetWaits), f) != std::end(TargetWaits);
 }
 
+bool LostLinkWatch::waitsForTarget(const ExecCtrl &ctrl)
+{
+    return std::any_of(
+        std::begin(TargetWaits), std::end(TargetWaits), [&ctrl](ExecCtrl::Flag f) { return ctrl.flag(f); });
+}
+
 QList<ExecCtrl::Flag> LostLinkWatch::lostWaits() const
 {
     QList<ExecCtrl::Flag> waits;

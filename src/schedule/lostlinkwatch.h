@@ -50,6 +50,8 @@ public:
 
     // The wait flags that end with a target event.
     static bool isTargetWait(ExecCtrl::Flag f);
+    // Whether one of them is set.
+    static bool waitsForTarget(const ExecCtrl &ctrl);
 
 public Q_SLOTS:
     // The window's target-ready steps (true) or the target's "Disconnected" (false).

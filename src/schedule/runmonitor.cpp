@@ -9,6 +9,7 @@
 #include "exec/timeline.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
+#include "schedule/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
@@ -503,8 +504,7 @@ RunAlerts::State RunMonitor::alertState() const
         = c->flag(ExecCtrl::ICGasesChanging) || c->flag(ExecCtrl::HOCMChanging) || c->flag(ExecCtrl::MonoChanging);
     s.targetReady = c->flag(ExecCtrl::TargetReady);
     s.starsConnected = m_body.stars()->isConnected();
-    s.waitsForTarget = c->flag(ExecCtrl::InXafsMeas) || c->flag(ExecCtrl::SHolderMoving)
-        || c->flag(ExecCtrl::MainThMoving) || c->flag(ExecCtrl::DarkMeasuring) || c->flag(ExecCtrl::BusyAskingBlockNum);
+    s.waitsForTarget = LostLinkWatch::waitsForTarget(*c);
     s.expectedWait = expectedWait();
     s.lastWord = m_lastWord;
     return s;

@@ -64,8 +64,6 @@ public:
     RunAlerts &alerts() { return m_alerts; }
     RunProgress *progress() const { return m_progress; }
     TimelineModel &timelineModel() const { return *m_timeline; }
-    // The entries the estimate and the timeline show: the run's while it runs, else the list.
-    const QList<ScheduleEdit *> &shownEntries() const { return m_shown; }
     // The run's estimate (from the entry it began with) while it runs, else the schedule's.
     const DurationEstimate &estimate() const { return m_estimate; }
     // What the entry's number tells when hovered: the estimate of the entry and its parts.
@@ -137,6 +135,7 @@ private:
     bool m_historyTried = false;
 
     RunTimes m_times;
+    // What the estimate and the timeline show: the run's entries while it runs, else the list.
     QList<ScheduleEdit *> m_shown;
     DurationEstimate m_estimate; // from the entry the run began with
     DurationEstimate m_picture; // the whole of m_shown, for the bars

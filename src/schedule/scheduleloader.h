@@ -36,8 +36,6 @@ public:
     // Ignored while a load is under way.
     void start(const QList<QStringList> &rows, const QString &label);
     bool isLoading() const { return m_next < m_rows.size() || !m_pending.isEmpty(); }
-    int builtCount() const { return m_next; }
-    int rowCount() const { return int(m_rows.size()); }
     // Tests shorten the delay instead of loading for long.
     void setProgressDelayMs(int ms) { m_progressDelayMs = ms; }
     // Shown only for loads that last longer than the progress delay.
