@@ -7,6 +7,9 @@
 // the word, then its arguments separated by single blanks.
 namespace TargetProtocol {
 
+// The target's channel that takes these commands ("TARGET.remote").
+inline constexpr char RemoteChannel[] = "remote";
+
 inline constexpr char SetZentrel[] = "SetZentrel";
 inline constexpr char SelectAtom[] = "SelectAtom";
 inline constexpr char SelectEdge[] = "SelectEdge";

@@ -10,6 +10,7 @@
 #include "schedule/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
+#include "exec/targetprotocol.h"
 #include "stars/starsprotocol.h"
 #include "text/linecodec.h"
 #include "widgets/logarea.h"
@@ -40,10 +41,8 @@ const QString ConnectKey = QStringLiteral("CONNECT_TO_STARS");
 const QString ConnectDefault = QStringLiteral("1");
 
 // The wire words of the link.
-const QString RemoteNodeFormat = QStringLiteral("%1.remote"); // node of the target that takes its commands
 const QString FlgOnFormat = QStringLiteral("%1 %2"); // "flgon NODE"
 const QString UnknownCommandAnswer = QStringLiteral("Er: Unknown Command");
-const QString ErrorAnswerMark = QStringLiteral("Er:");
 
 const QString RunningGoStyle = QStringLiteral("background-color: rgb(255, 255, 128);");
 const QString RunningEntryStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
@@ -83,7 +82,7 @@ void Body::setupTargetLink()
     connect(s, &Stars::sendingAskToStars, this, &Body::noticedSendingAsk);
 
     targetName = Config::value(TargetNameKey, TargetNameDefault);
-    remoteName = RemoteNodeFormat.arg(targetName);
+    remoteName = targetName + QLatin1Char(StarsProtocol::ChannelSep) + QLatin1String(TargetProtocol::RemoteChannel);
     initCmdsOnStars = Config::values(InitCmdsOnStarsKey);
     initCmdsOnTarget = Config::values(InitCmdsOnTargetKey);
 
@@ -339,7 +338,7 @@ void Body::ansGetBlockNum(const AMsg &msg)
     // An error answer (the target is gone, or has no such set) is no block count: the
     // run stops as on a failed start, rather than measure with times never sent.
     const QString text = msg.paramText.trimmed();
-    if (text.startsWith(ErrorAnswerMark)) {
+    if (text.startsWith(QLatin1String(StarsProtocol::ErrWord))) {
         emit setBusyAskingBlockNum(false);
         emit setErrStartingXAFSMeas(true, text);
         return;

@@ -15,6 +15,7 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "stars/stars.h"
+#include "exec/targetprotocol.h"
 #include "stars/starsprotocol.h"
 
 #include "ui_scheduleedit.h"
@@ -40,14 +41,12 @@ namespace {
 // The private nodes; neither name is ever seen by the beamline's server.
 const QString ClientNode = QStringLiteral("ZentrelRehearsal");
 const QString TargetNode = QStringLiteral("SimulatedTarget");
-const QString RemoteChannel = QStringLiteral("remote");
 const QString LoopbackAddress = QStringLiteral("127.0.0.1");
 constexpr int KeysPerNode = 3;
 
 // What the helpers print once ready.
 const QByteArray RelayListening = "listening on ";
 const QByteArray TargetLoggedIn = "logged in as ";
-const QString ErrorAnswerMark = QStringLiteral("Er:");
 constexpr int ErrorTailBytes = 2000; // of a helper's standard error, kept for a report
 const char *const ErrorTailProperty = "errorTail";
 
@@ -611,7 +610,7 @@ void Rehearsal::connectClient()
     connect(m_stars.get(), &Stars::anyAns, this, &Rehearsal::answered);
     connect(m_stars.get(), &Stars::anyEvent, this, &Rehearsal::targetEvent);
     connect(m_stars.get(), &Stars::log, this, [](const QString &msg) { qCDebug(lcRehearsal) << msg; });
-    m_exec.setup(m_stars.get(), TargetNode + QLatin1Char(StarsProtocol::ChannelSep) + RemoteChannel);
+    m_exec.setup(m_stars.get(), TargetNode + QLatin1Char(StarsProtocol::ChannelSep) + QLatin1String(TargetProtocol::RemoteChannel));
     enter(Connecting);
     m_stars->connectToStars();
 }
@@ -656,7 +655,7 @@ void Rehearsal::answered(const AMsg &msg)
         return;
     restartStallTimer();
     const QString text = msg.paramText.trimmed();
-    const bool refused = text.startsWith(ErrorAnswerMark);
+    const bool refused = text.startsWith(QLatin1String(StarsProtocol::ErrWord));
     if (msg.id == MsgId::GetBlockNum) {
         m_unanswered[msg.msg].clear();
         // As the window does: an error is no block count, and the run stops.

@@ -7,6 +7,8 @@ namespace StarsProtocol {
 inline constexpr char SystemNode[] = "System";
 // Prefix of the server's acceptance after the node name ("System>NODE Ok:").
 inline constexpr char OkWord[] = "Ok:";
+// Prefix of a refusal or failure in an answer ("Er: ..."), from the server or a node.
+inline constexpr char ErrWord[] = "Er:";
 
 inline constexpr char AnsMark = '@';
 inline constexpr char EventMark = '_';
