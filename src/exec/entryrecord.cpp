@@ -1,6 +1,6 @@
 #include "entryrecord.h"
 
-#include "app/setuptables.h"
+#include "exec/exec.h"
 #include "physics/xraydatabase.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
@@ -10,7 +10,6 @@
 
 EntryRecord EntryRecord::fromEntry(const ScheduleEdit &e, int index)
 {
-    const SetupTables &tables = SetupTables::instance();
     EntryRecord r;
     r.index = index;
     r.exec = e.ui->Exec->isChecked();
@@ -20,8 +19,9 @@ EntryRecord EntryRecord::fromEntry(const ScheduleEdit &e, int index)
     r.edgeIndex = e.edgeIndex();
     r.edge = XrayDataBase::edgeNames().value(r.edgeIndex);
     r.edgeEnergy = e.edgeEnergy();
-    r.hocmMode = SetupTables::modeIndexFor(tables.hocModes, tables.defaultHocMode, r.edgeEnergy);
-    r.monoMode = SetupTables::modeIndexFor(tables.monoModes, tables.defaultMonoMode, r.edgeEnergy);
+    // The engine's own lookup, so the estimate expects the prompts the engine raises.
+    r.hocmMode = Exec::hocmModeOf(&e);
+    r.monoMode = Exec::monoModeOf(&e);
     r.dataFile = e.ui->DataFile->text();
     r.scanType = e.ui->ScanType->currentIndex();
     r.blockKind = e.ui->BlockDefType->currentIndex();

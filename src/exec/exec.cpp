@@ -44,15 +44,6 @@ const OneBlock *startNode(const ScheduleEdit *se)
     return n;
 }
 
-// Edge energy of an entry in eV: edge edgeIndex() of its element; 0 when the
-// element has no such edge.
-double edgeEnergyOf(const ScheduleEdit *se)
-{
-    const aAtom atom = se->targetAtom();
-    const int k = se->edgeIndex();
-    return k >= 0 && k < atom.edges.size() ? atom.edges[k].energy * 1000 : 0;
-}
-
 QString edgeName(int k)
 {
     return XrayDataBase::edgeNames().value(k);
@@ -113,13 +104,13 @@ ExecCtrl *Exec::ctrl() const
 int Exec::hocmModeOf(const ScheduleEdit *se)
 {
     const SetupTables &t = SetupTables::instance();
-    return SetupTables::modeIndexFor(t.hocModes, t.defaultHocMode, edgeEnergyOf(se));
+    return SetupTables::modeIndexFor(t.hocModes, t.defaultHocMode, se->edgeEnergy());
 }
 
 int Exec::monoModeOf(const ScheduleEdit *se)
 {
     const SetupTables &t = SetupTables::instance();
-    return SetupTables::modeIndexFor(t.monoModes, t.defaultMonoMode, edgeEnergyOf(se));
+    return SetupTables::modeIndexFor(t.monoModes, t.defaultMonoMode, se->edgeEnergy());
 }
 
 QString Exec::stageName(int stage) const

@@ -39,6 +39,22 @@ QStringList only(const QStringList &commands, const QStringList &words)
     return picked;
 }
 
+// The engine without Stars, the stand-in target it commands, and the entries it runs.
+struct Rig
+{
+    explicit Rig(const Entries &entries = {})
+        : schedule(entries)
+    {
+        exec.setup(nullptr, Target);
+    }
+    void start(Exec::ResumeMode mode = Exec::FromInit) { exec.start(mode, schedule.list); }
+
+    Schedule schedule;
+    Exec exec;
+    FakeTarget fake { exec };
+    QSignalSpy finished { &exec, &Exec::finished };
+};
+
 QTimer *engineTimer(Exec &exec)
 {
     return exec.findChild<QTimer *>();
@@ -332,41 +348,33 @@ void tst_Exec::commands()
     QFETCH(QStringList, words);
     QFETCH(QStringList, expected);
 
-    Schedule schedule(entries);
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.blockNum = blockNum;
-    QSignalSpy finished(&exec, &Exec::finished);
-    QSignalSpy executing(&exec, &Exec::executing);
+    Rig rig(entries);
+    rig.fake.blockNum = blockNum;
+    QSignalSpy executing(&rig.exec, &Exec::executing);
 
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toBool(), true);
-    QCOMPARE(only(fake.commands, words), expected);
-    QCOMPARE(fake.senders, QStringList(fake.commands.size(), QStringLiteral(">Dravik.remote")));
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.finished.at(0).at(0).toBool(), true);
+    QCOMPARE(only(rig.fake.commands, words), expected);
+    QCOMPARE(rig.fake.senders, QStringList(rig.fake.commands.size(), QStringLiteral(">Dravik.remote")));
 
     int checked = 0;
     for (const EntryPlan &e : entries)
         checked += e.checked;
     QCOMPARE(executing.count(), checked);
-    QCOMPARE(exec.execP(), int(entries.size()));
-    QVERIFY(!exec.running());
-    QVERIFY(!engineTimer(exec)->isActive());
+    QCOMPARE(rig.exec.execP(), int(entries.size()));
+    QVERIFY(!rig.exec.running());
+    QVERIFY(!engineTimer(rig.exec)->isActive());
 }
 
 // With replies that arrive before the next tick, the ticks follow the stage
 // table: stages 0 and 1, and 3 to 5, share a tick; held ticks publish nothing.
 void tst_Exec::stagesPerTick()
 {
-    Schedule schedule({ EntryPlan(), EntryPlan().standard(0) });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    QSignalSpy stages(&exec, &Exec::currentStage);
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
+    Rig rig({ EntryPlan(), EntryPlan().standard(0) });
+    QSignalSpy stages(&rig.exec, &Exec::currentStage);
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
 
     QStringList names;
     for (const QList<QVariant> &args : stages)
@@ -381,17 +389,13 @@ void tst_Exec::stagesPerTick()
 void tst_Exec::stageAndMeasuredSignals()
 {
     // A user set skips stage 6; an unchecked entry has no stages; the third entry fails to start.
-    Schedule schedule({ EntryPlan(), EntryPlan().unchecked(), EntryPlan().standard(0).at("2"),
+    Rig rig({ EntryPlan(), EntryPlan().unchecked(), EntryPlan().standard(0).at("2"),
         EntryPlan().at("3").named("bad.dat"), EntryPlan().at("4") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.failFile = QStringLiteral("bad.dat");
-    QSignalSpy stages(&exec, &Exec::stageStarted);
-    QSignalSpy measured(&exec, &Exec::entryMeasured);
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
+    rig.fake.failFile = QStringLiteral("bad.dat");
+    QSignalSpy stages(&rig.exec, &Exec::stageStarted);
+    QSignalSpy measured(&rig.exec, &Exec::entryMeasured);
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
 
     QStringList seen;
     for (const QList<QVariant> &args : stages)
@@ -408,20 +412,16 @@ void tst_Exec::stageAndMeasuredSignals()
 
 void tst_Exec::stageLog()
 {
-    Schedule schedule({ EntryPlan().at("3"), EntryPlan().at("04").blocks(1, { "8.979", "9.079" }, { "10" }),
+    Rig rig({ EntryPlan().at("3"), EntryPlan().at("04").blocks(1, { "8.979", "9.079" }, { "10" }),
         EntryPlan().defType(EntryPlan::OtherSet).named("x.dat") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    QSignalSpy log(&exec, &Exec::log);
-    QSignalSpy finished(&exec, &Exec::finished);
+    QSignalSpy log(&rig.exec, &Exec::log);
     QLoggingCategory::setFilterRules(QStringLiteral("zentrel.exec.debug=true"));
     const auto quiet
         = qScopeGuard([] { QLoggingCategory::setFilterRules(QStringLiteral("zentrel.exec.debug=false")); });
     for (const char *file : { "cu.dat", "cu.dat", "x.dat" })
         QTest::ignoreMessage(QtDebugMsg, QStringLiteral("sending file name \"%1\"").arg(file).toUtf8());
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
 
     QStringList lines;
     for (const QList<QVariant> &args : log) {
@@ -474,68 +474,56 @@ void tst_Exec::prompts()
     QFETCH(Entries, entries);
     QFETCH(QStringList, expected);
 
-    Schedule schedule(entries);
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    QSignalSpy prompts(&exec, &Exec::newPrompt);
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
+    Rig rig(entries);
+    QSignalSpy prompts(&rig.exec, &Exec::newPrompt);
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
     QCOMPARE(promptTexts(prompts), expected);
 }
 
 // Element and edge go out with the prompts; nothing more until every prompt is answered.
 void tst_Exec::promptsHoldBeforeStage2()
 {
-    Schedule schedule({ EntryPlan() });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.answerPrompts = false;
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(exec.ctrl()->flag(ExecCtrl::MonoChanging), true);
-    QVERIFY(exec.ctrl()->flag(ExecCtrl::ICGasesChanging));
-    QVERIFY(exec.ctrl()->flag(ExecCtrl::HOCMChanging));
+    Rig rig({ EntryPlan() });
+    rig.fake.answerPrompts = false;
+    rig.start();
+    QTRY_COMPARE(rig.exec.ctrl()->flag(ExecCtrl::MonoChanging), true);
+    QVERIFY(rig.exec.ctrl()->flag(ExecCtrl::ICGasesChanging));
+    QVERIFY(rig.exec.ctrl()->flag(ExecCtrl::HOCMChanging));
     const QStringList early { "SetZentrel 1", "SelectAtom 29", "SelectEdge 0" };
-    QCOMPARE(fake.commands, early);
+    QCOMPARE(rig.fake.commands, early);
 
-    exec.noticedPromptOk(PromptICGases);
-    exec.noticedPromptOk(PromptMonoMode);
-    exec.noticedPromptOk(PromptType(7)); // no such kind: nothing changes
-    QVERIFY(waitTicks(exec, 3));
-    QCOMPARE(fake.commands, early);
-    QVERIFY(exec.ctrl()->flag(ExecCtrl::HOCMChanging));
+    rig.exec.noticedPromptOk(PromptICGases);
+    rig.exec.noticedPromptOk(PromptMonoMode);
+    rig.exec.noticedPromptOk(PromptType(7)); // no such kind: nothing changes
+    QVERIFY(waitTicks(rig.exec, 3));
+    QCOMPARE(rig.fake.commands, early);
+    QVERIFY(rig.exec.ctrl()->flag(ExecCtrl::HOCMChanging));
 
-    exec.noticedPromptOk(PromptHOCMMode);
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(fake.commands.at(3), QStringLiteral("SetCurrentEnergy 8.679"));
+    rig.exec.noticedPromptOk(PromptHOCMMode);
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.fake.commands.at(3), QStringLiteral("SetCurrentEnergy 8.679"));
 }
 
 // Wired as the main window wires them, the prompt window's OK buttons release the engine.
 void tst_Exec::promptWindowAnswersTheEngine()
 {
-    Schedule schedule({ EntryPlan() });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.answerPrompts = false;
+    Rig rig({ EntryPlan() });
+    rig.fake.answerPrompts = false;
     Prompter prompter;
-    connect(&exec, &Exec::newPrompt, &prompter, &Prompter::addPrompt);
-    connect(&prompter, &Prompter::ok, &exec, &Exec::noticedPromptOk);
-    connect(&prompter, &Prompter::stat, &exec, &Exec::noticedPrompterStat);
-    QSignalSpy finished(&exec, &Exec::finished);
+    connect(&rig.exec, &Exec::newPrompt, &prompter, &Prompter::addPrompt);
+    connect(&prompter, &Prompter::ok, &rig.exec, &Exec::noticedPromptOk);
+    connect(&prompter, &Prompter::stat, &rig.exec, &Exec::noticedPrompterStat);
 
-    exec.start(Exec::FromInit, schedule.list);
+    rig.start();
     QTRY_COMPARE(prompter.prompts().size(), 3);
-    QCOMPARE(exec.prompterCount(), 3);
+    QCOMPARE(rig.exec.prompterCount(), 3);
     while (!prompter.prompts().isEmpty())
         QTest::mouseClick(prompter.prompts().constLast()->findChild<QPushButton *>("PromptOk"), Qt::LeftButton);
-    QCOMPARE(exec.prompterCount(), 0);
+    QCOMPARE(rig.exec.prompterCount(), 0);
     QVERIFY(prompter.isHidden());
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.finished.at(0).at(0).toBool(), true);
 }
 
 // A default mode beyond its table has no limits to show.
@@ -546,46 +534,39 @@ void tst_Exec::modeWithoutRow()
     tables.defaultMonoMode = 5;
     const auto restore = qScopeGuard([&tables, keep] { tables.defaultMonoMode = keep; });
 
-    Schedule schedule({ EntryPlan().target("Pb") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    QSignalSpy prompts(&exec, &Exec::newPrompt);
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
+    Rig rig({ EntryPlan().target("Pb") });
+    QSignalSpy prompts(&rig.exec, &Exec::newPrompt);
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
     QCOMPARE(promptTexts(prompts).value(2), monoPrompt("-1(-[eV]--[eV])", "-1(-[eV]--[eV])"));
 }
 
 void tst_Exec::startWhileRunningStopWhileIdle()
 {
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    QSignalSpy finished(&exec, &Exec::finished);
-    QSignalSpy stages(&exec, &Exec::currentStage);
+    Rig rig;
+    QSignalSpy stages(&rig.exec, &Exec::currentStage);
 
-    exec.stop(true);
-    QVERIFY(fake.commands.isEmpty());
-    QCOMPARE(finished.count(), 0);
+    rig.exec.stop(true);
+    QVERIFY(rig.fake.commands.isEmpty());
+    QCOMPARE(rig.finished.count(), 0);
     QCOMPARE(stages.count(), 0);
 
     Schedule first({ EntryPlan() });
     Schedule second({ EntryPlan().target("Fe"), EntryPlan().target("Ni") });
-    fake.held << QStringLiteral("MoveSHolderTo");
-    exec.start(Exec::FromInit, first.list);
-    QTRY_COMPARE(fake.heldCount(), 1);
-    const int sent = int(fake.commands.size());
-    exec.start(Exec::FromNext, second.list);
-    QCOMPARE(exec.entries(), first.list);
-    QCOMPARE(exec.execP(), 0);
-    QCOMPARE(fake.commands.size(), sent);
+    rig.fake.held << QStringLiteral("MoveSHolderTo");
+    rig.exec.start(Exec::FromInit, first.list);
+    QTRY_COMPARE(rig.fake.heldCount(), 1);
+    const int sent = int(rig.fake.commands.size());
+    rig.exec.start(Exec::FromNext, second.list);
+    QCOMPARE(rig.exec.entries(), first.list);
+    QCOMPARE(rig.exec.execP(), 0);
+    QCOMPARE(rig.fake.commands.size(), sent);
 
-    fake.release();
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(only(fake.commands, { "SetZentrel" }), (QStringList { "SetZentrel 1", "SetZentrel 0" }));
-    exec.stop(false);
-    QCOMPARE(finished.count(), 1);
+    rig.fake.release();
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(only(rig.fake.commands, { "SetZentrel" }), (QStringList { "SetZentrel 1", "SetZentrel 0" }));
+    rig.exec.stop(false);
+    QCOMPARE(rig.finished.count(), 1);
 }
 
 void tst_Exec::errorEvents_data()
@@ -619,27 +600,24 @@ void tst_Exec::errorEvents()
     QFETCH(int, errorFlag);
     QFETCH(QString, errMsg);
 
-    Schedule schedule({ EntryPlan(), EntryPlan().at("2").named("b.dat"), EntryPlan().at("3").named("c.dat") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.failHolder = failHolder;
-    fake.failFile = failFile;
+    Rig rig({ EntryPlan(), EntryPlan().at("2").named("b.dat"), EntryPlan().at("3").named("c.dat") });
+    rig.fake.failHolder = failHolder;
+    rig.fake.failFile = failFile;
     const QString remoteText = QStringLiteral("remote control refused");
     if (remoteError) {
-        connect(&exec, &Exec::executing, this, [&exec, &remoteText](int i) {
+        connect(&rig.exec, &Exec::executing, this, [&rig, &remoteText](int i) {
             if (i == 1)
-                QTimer::singleShot(0, &exec, [&exec, &remoteText] { exec.setErrRemote(true, remoteText); });
+                QTimer::singleShot(0, &rig.exec, [&rig, &remoteText] { rig.exec.setErrRemote(true, remoteText); });
         });
     }
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toBool(), ok);
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.finished.at(0).at(0).toBool(), ok);
 
-    QCOMPARE(fake.commands.mid(fake.commands.size() - 3), (QStringList { lastCommand, "Stop", "SetZentrel 0" }));
-    QCOMPARE(exec.execP(), stoppedAt);
-    const ExecCtrl *ctrl = exec.ctrl();
+    QCOMPARE(
+        rig.fake.commands.mid(rig.fake.commands.size() - 3), (QStringList { lastCommand, "Stop", "SetZentrel 0" }));
+    QCOMPARE(rig.exec.execP(), stoppedAt);
+    const ExecCtrl *ctrl = rig.exec.ctrl();
     QVERIFY(ctrl->flag(ExecCtrl::Flag(errorFlag)));
     QCOMPARE(ctrl->errMsg(), errMsg);
     QCOMPARE(ctrl->errRemoteMsg(), remoteError ? remoteText : QString());
@@ -647,11 +625,11 @@ void tst_Exec::errorEvents()
     QVERIFY(!ctrl->holdsBack());
 
     // The next entry that starts clears both stopping errors; the remote error stays.
-    fake.failHolder.clear();
-    fake.failFile.clear();
-    exec.start(Exec::FromHere, schedule.list);
-    QTRY_COMPARE(finished.count(), 2);
-    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    rig.fake.failHolder.clear();
+    rig.fake.failFile.clear();
+    rig.start(Exec::FromHere);
+    QTRY_COMPARE(rig.finished.count(), 2);
+    QCOMPARE(rig.finished.at(1).at(0).toBool(), true);
     QVERIFY(!ctrl->flag(ExecCtrl::ErrSHolderMove));
     QVERIFY(!ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
     QCOMPARE(ctrl->errMsg(), QString());
@@ -687,30 +665,26 @@ void tst_Exec::resume()
     QFETCH(QStringList, atoms);
     QFETCH(int, prompts);
 
-    Schedule schedule({ EntryPlan().named("cu.dat"), EntryPlan().target("Fe").at("2").named("fe.dat"),
+    Rig rig({ EntryPlan().named("cu.dat"), EntryPlan().target("Fe").at("2").named("fe.dat"),
         EntryPlan().target("Ni").at("3").named("ni.dat") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.failFile = failFile;
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    rig.fake.failFile = failFile;
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.finished.at(0).at(0).toBool(), false);
 
-    fake.failFile.clear();
-    const int before = int(fake.commands.size());
-    QSignalSpy executing(&exec, &Exec::executing);
-    QSignalSpy promptSpy(&exec, &Exec::newPrompt);
-    exec.start(Exec::ResumeMode(mode), schedule.list);
-    QTRY_COMPARE(finished.count(), 2);
-    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    rig.fake.failFile.clear();
+    const int before = int(rig.fake.commands.size());
+    QSignalSpy executing(&rig.exec, &Exec::executing);
+    QSignalSpy promptSpy(&rig.exec, &Exec::newPrompt);
+    rig.start(Exec::ResumeMode(mode));
+    QTRY_COMPARE(rig.finished.count(), 2);
+    QCOMPARE(rig.finished.at(1).at(0).toBool(), true);
 
     QList<int> started;
     for (const QList<QVariant> &args : executing)
         started << args.at(0).toInt();
     QCOMPARE(started, executed);
-    const QStringList after = fake.commands.mid(before);
+    const QStringList after = rig.fake.commands.mid(before);
     QCOMPARE(after.first(), QStringLiteral("SetZentrel 1"));
     QCOMPARE(only(after, { "SelectAtom" }), atoms);
     QCOMPARE(promptSpy.count(), prompts);
@@ -737,19 +711,15 @@ void tst_Exec::resumeAtAnEntry()
     QFETCH(int, at);
     QFETCH(int, mode);
     QFETCH(QList<int>, executed);
-    Schedule schedule({ EntryPlan().named("a.dat"), EntryPlan().at("2").named("b.dat"),
-        EntryPlan().at("3").named("c.dat"), EntryPlan().at("4").named("d.dat") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    QSignalSpy executing(&exec, &Exec::executing);
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.setExecP(at);
-    exec.start(Exec::ResumeMode(mode), schedule.list);
+    Rig rig({ EntryPlan().named("a.dat"), EntryPlan().at("2").named("b.dat"), EntryPlan().at("3").named("c.dat"),
+        EntryPlan().at("4").named("d.dat") });
+    QSignalSpy executing(&rig.exec, &Exec::executing);
+    rig.exec.setExecP(at);
+    rig.start(Exec::ResumeMode(mode));
     // While running the current entry is the engine's own.
-    exec.setExecP(0);
-    QTRY_COMPARE(finished.count(), 1);
-    QVERIFY(finished.at(0).at(0).toBool());
+    rig.exec.setExecP(0);
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QVERIFY(rig.finished.at(0).at(0).toBool());
     QList<int> started;
     for (const QList<QVariant> &args : executing)
         started << args.at(0).toInt();
@@ -757,52 +727,44 @@ void tst_Exec::resumeAtAnEntry()
     // The first entry of the resumed run moves the monochromator although the entry
     // above it starts at the same energy; the others, at that energy too, do not.
     if (!executed.isEmpty()) {
-        QCOMPARE(only(fake.commands, { "MoveSHolderTo" }).value(0),
+        QCOMPARE(only(rig.fake.commands, { "MoveSHolderTo" }).value(0),
             QStringLiteral("MoveSHolderTo %1").arg(executed.first() + 1));
-        QCOMPARE(only(fake.commands, { "SetCurrentEnergy" }).size(), 1);
+        QCOMPARE(only(rig.fake.commands, { "SetCurrentEnergy" }).size(), 1);
     }
 }
 
 void tst_Exec::unreadableBlockFileStopsTheRun()
 {
     const QString missing = m_dir.filePath(QStringLiteral("gone.prm"));
-    Schedule schedule({ EntryPlan().fromFile(m_blockFile), EntryPlan().at("2").named("b.dat") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    schedule.list.at(0)->ui->BlockDefFile->setText(missing);
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(finished.at(0).at(0).toBool(), false);
-    QCOMPARE(exec.execP(), 0);
-    QVERIFY(exec.ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
-    QCOMPARE(exec.ctrl()->errMsg(), QStringLiteral("Block file [%1] cannot be read.").arg(missing));
-    QCOMPARE(only(fake.commands, { "SetBlockUnit", "SetBlock", "Start" }), QStringList {});
-    QCOMPARE(fake.commands.mid(fake.commands.size() - 2), (QStringList { "Stop", "SetZentrel 0" }));
+    Rig rig({ EntryPlan().fromFile(m_blockFile), EntryPlan().at("2").named("b.dat") });
+    rig.schedule.list.at(0)->ui->BlockDefFile->setText(missing);
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.finished.at(0).at(0).toBool(), false);
+    QCOMPARE(rig.exec.execP(), 0);
+    QVERIFY(rig.exec.ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
+    QCOMPARE(rig.exec.ctrl()->errMsg(), QStringLiteral("Block file [%1] cannot be read.").arg(missing));
+    QCOMPARE(only(rig.fake.commands, { "SetBlockUnit", "SetBlock", "Start" }), QStringList {});
+    QCOMPARE(rig.fake.commands.mid(rig.fake.commands.size() - 2), (QStringList { "Stop", "SetZentrel 0" }));
 }
 
 // The window's Stop can come while it follows the entry that starts (a slot of
 // executing): the engine stays stopped and sends nothing after its Stop.
 void tst_Exec::stopFromTheWindowsNoticeOfAnEntry()
 {
-    Schedule schedule({ EntryPlan(), EntryPlan().target("Fe") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    QSignalSpy finished(&exec, &Exec::finished);
-    connect(&exec, &Exec::executing, &exec, [&exec](int idx) {
+    Rig rig({ EntryPlan(), EntryPlan().target("Fe") });
+    connect(&rig.exec, &Exec::executing, &rig.exec, [&rig](int idx) {
         if (idx == 1)
-            exec.stop(true);
+            rig.exec.stop(true);
     });
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
-    const QStringList sent = fake.commands;
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
+    const QStringList sent = rig.fake.commands;
     QCOMPARE(sent.mid(sent.size() - 2), (QStringList { "Stop", "SetZentrel 0" }));
     QTest::qWait(100); // ten ticks
-    QCOMPARE(fake.commands, sent);
-    QCOMPARE(finished.count(), 1);
-    QVERIFY(!exec.running());
+    QCOMPARE(rig.fake.commands, sent);
+    QCOMPARE(rig.finished.count(), 1);
+    QVERIFY(!rig.exec.running());
 }
 
 void tst_Exec::resumeMovesAgain_data()
@@ -823,22 +785,18 @@ void tst_Exec::resumeMovesAgain()
     QFETCH(int, mode);
     QFETCH(QStringList, moves);
 
-    Schedule schedule({ EntryPlan(), EntryPlan().at("2").named("b.dat"), EntryPlan().at("2").named("c.dat") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.failHolder = QStringLiteral("2");
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(exec.execP(), 1);
+    Rig rig({ EntryPlan(), EntryPlan().at("2").named("b.dat"), EntryPlan().at("2").named("c.dat") });
+    rig.fake.failHolder = QStringLiteral("2");
+    rig.start();
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(rig.exec.execP(), 1);
 
-    fake.failHolder.clear();
-    const int before = int(fake.commands.size());
-    exec.start(Exec::ResumeMode(mode), schedule.list);
-    QTRY_COMPARE(finished.count(), 2);
-    QVERIFY(finished.at(1).at(0).toBool());
-    QCOMPARE(only(fake.commands.mid(before), { "SetCurrentEnergy", "MoveSHolderTo" }), moves);
+    rig.fake.failHolder.clear();
+    const int before = int(rig.fake.commands.size());
+    rig.start(Exec::ResumeMode(mode));
+    QTRY_COMPARE(rig.finished.count(), 2);
+    QVERIFY(rig.finished.at(1).at(0).toBool());
+    QCOMPARE(only(rig.fake.commands.mid(before), { "SetCurrentEnergy", "MoveSHolderTo" }), moves);
 }
 
 void tst_Exec::resumeWaitsForFlagsLeftSet_data()
@@ -860,28 +818,24 @@ void tst_Exec::resumeWaitsForFlagsLeftSet()
     QFETCH(QString, heldWord);
     QFETCH(int, flag);
 
-    Schedule schedule({ EntryPlan().standard(0).withDark(1) });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.held << heldWord;
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_VERIFY(fake.heldCount() > 0);
-    QVERIFY(waitTicks(exec, 2));
-    exec.stop(true);
-    QCOMPARE(finished.count(), 1);
-    QVERIFY(exec.ctrl()->flag(ExecCtrl::Flag(flag)));
+    Rig rig({ EntryPlan().standard(0).withDark(1) });
+    rig.fake.held << heldWord;
+    rig.start();
+    QTRY_VERIFY(rig.fake.heldCount() > 0);
+    QVERIFY(waitTicks(rig.exec, 2));
+    rig.exec.stop(true);
+    QCOMPARE(rig.finished.count(), 1);
+    QVERIFY(rig.exec.ctrl()->flag(ExecCtrl::Flag(flag)));
 
-    const int before = int(fake.commands.size());
-    exec.start(Exec::FromHere, schedule.list);
-    QVERIFY(waitTicks(exec, 3));
-    QCOMPARE(fake.commands.mid(before), QStringList { "SetZentrel 1" });
+    const int before = int(rig.fake.commands.size());
+    rig.start(Exec::FromHere);
+    QVERIFY(waitTicks(rig.exec, 3));
+    QCOMPARE(rig.fake.commands.mid(before), QStringList { "SetZentrel 1" });
 
-    fake.held.clear();
-    fake.release();
-    QTRY_COMPARE(finished.count(), 2);
-    const QStringList after = fake.commands.mid(before);
+    rig.fake.held.clear();
+    rig.fake.release();
+    QTRY_COMPARE(rig.finished.count(), 2);
+    const QStringList after = rig.fake.commands.mid(before);
     QCOMPARE(after.value(1), QStringLiteral("SelectAtom 29"));
     QCOMPARE(after.constLast(), QStringLiteral("SetZentrel 0"));
     QCOMPARE(only(after, { "Start" }).size(), 1);
@@ -890,22 +844,18 @@ void tst_Exec::resumeWaitsForFlagsLeftSet()
 // The engine reads each field when its stage runs.
 void tst_Exec::fieldChangedBeforeItsStage()
 {
-    Schedule schedule({ EntryPlan(), EntryPlan().at("2") });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    fake.held << QStringLiteral("MoveSHolderTo");
-    QSignalSpy finished(&exec, &Exec::finished);
-    exec.start(Exec::FromInit, schedule.list);
-    QTRY_COMPARE(fake.heldCount(), 1);
+    Rig rig({ EntryPlan(), EntryPlan().at("2") });
+    rig.fake.held << QStringLiteral("MoveSHolderTo");
+    rig.start();
+    QTRY_COMPARE(rig.fake.heldCount(), 1);
 
-    schedule[0]->ui->DataFile->setText(QStringLiteral("late.dat"));
-    schedule[0]->ui->Comment->setText(QStringLiteral("changed at the holder"));
-    schedule[1]->ui->HolderNo->setText(QStringLiteral("7"));
-    fake.held.clear();
-    fake.release();
-    QTRY_COMPARE(finished.count(), 1);
-    QCOMPARE(only(fake.commands, { "SetXafsFileName", "SetXafsMeasComment", "MoveSHolderTo" }),
+    rig.schedule[0]->ui->DataFile->setText(QStringLiteral("late.dat"));
+    rig.schedule[0]->ui->Comment->setText(QStringLiteral("changed at the holder"));
+    rig.schedule[1]->ui->HolderNo->setText(QStringLiteral("7"));
+    rig.fake.held.clear();
+    rig.fake.release();
+    QTRY_COMPARE(rig.finished.count(), 1);
+    QCOMPARE(only(rig.fake.commands, { "SetXafsFileName", "SetXafsMeasComment", "MoveSHolderTo" }),
         (QStringList { "MoveSHolderTo 1", "SetXafsFileName late.dat", "SetXafsMeasComment changed at the holder",
             "SetXafsFileName late.dat", "MoveSHolderTo 7", "SetXafsFileName cu.dat", "SetXafsMeasComment Cu foil",
             "SetXafsFileName cu.dat" }));
@@ -963,19 +913,15 @@ void tst_Exec::flagSlots()
 // another event loop pass would deliver them.
 void tst_Exec::queuedSignals()
 {
-    Schedule schedule({ EntryPlan() });
-    Exec exec;
-    exec.setup(nullptr, Target);
-    FakeTarget fake(exec);
-    QSignalSpy finished(&exec, &Exec::finished);
+    Rig rig({ EntryPlan() });
     QStringList received;
     connect(
-        &exec, &Exec::newPrompt, this, [&received](const QString &, PromptType t) { received << QString::number(t); },
-        Qt::QueuedConnection);
-    QVERIFY(QMetaObject::invokeMethod(&exec, "start", Qt::QueuedConnection, Q_ARG(Exec::ResumeMode, Exec::FromInit),
-        Q_ARG(QList<ScheduleEdit *>, schedule.list)));
-    QVERIFY(fake.commands.isEmpty());
-    QTRY_COMPARE(finished.count(), 1);
+        &rig.exec, &Exec::newPrompt, this,
+        [&received](const QString &, PromptType t) { received << QString::number(t); }, Qt::QueuedConnection);
+    QVERIFY(QMetaObject::invokeMethod(&rig.exec, "start", Qt::QueuedConnection, Q_ARG(Exec::ResumeMode, Exec::FromInit),
+        Q_ARG(QList<ScheduleEdit *>, rig.schedule.list)));
+    QVERIFY(rig.fake.commands.isEmpty());
+    QTRY_COMPARE(rig.finished.count(), 1);
     QCOMPARE(received, (QStringList { "0", "1", "2" }));
 }
 

@@ -129,6 +129,13 @@ bool writeFirstLayout(const QString &path)
     return true;
 }
 
+// As if every run in the file had been recorded by a program that is gone.
+bool recorderGone(const QString &path)
+{
+    RawDb raw(path);
+    return raw.exec(QStringLiteral("UPDATE runs SET pid = %1").arg(DeadPid));
+}
+
 QStringList texts(const QList<RunHistory::Message> &msgs)
 {
     QStringList t;
@@ -153,6 +160,7 @@ private Q_SLOTS:
     void refusesFilesItCannotUse_data();
     void refusesFilesItCannotUse();
     void unfinishedRunOfAProgramThatIsGone();
+    void doneEntriesFollowResumedRuns_data();
     void doneEntriesFollowResumedRuns();
     void samplesMeasureBetweenCommandsAndEvents();
     void aFullDiskIsReportedOnceAndLosesNothingWritten();
@@ -418,10 +426,7 @@ void tst_RunHistory::unfinishedRunOfAProgramThatIsGone()
         QVERIFY(h.open(dbPath()));
         QVERIFY(!h.unfinishedRun());
     }
-    {
-        RawDb raw(dbPath());
-        QVERIFY(raw.exec(QStringLiteral("UPDATE runs SET pid = %1").arg(DeadPid)));
-    }
+    QVERIFY(recorderGone(dbPath()));
     RunHistory h;
     QVERIFY(h.open(dbPath()));
     const std::optional<RunHistory::Unfinished> u = h.unfinishedRun();
@@ -443,37 +448,41 @@ void tst_RunHistory::unfinishedRunOfAProgramThatIsGone()
     QCOMPARE(h.entries(run.id).first().result, Result::Ok);
 }
 
+void tst_RunHistory::doneEntriesFollowResumedRuns_data()
+{
+    QTest::addColumn<bool>("sameSchedule"); // the resumed run has the stopped run's rows
+    QTest::addColumn<QList<int>>("done");
+    QTest::newRow("same schedule: the stopped run's entries count") << true << QList<int> { 0, 1, 2 };
+    QTest::newRow("changed schedule: only the resumed run's") << false << QList<int> { 2 };
+}
+
 void tst_RunHistory::doneEntriesFollowResumedRuns()
 {
+    QFETCH(bool, sameSchedule);
+    QFETCH(QList<int>, done);
     const QList<QStringList> changed = { Rows[0], Rows[1], Rows[2], { "9", "S9" } };
-    for (const bool sameSchedule : { true, false }) {
-        init();
-        {
-            RunHistory h;
-            QVERIFY(h.open(dbPath()));
-            h.beginRun({ "plan.csv", Rows, 1 });
-            for (int i : { 0, 1 }) {
-                h.beginEntry(record(i));
-                h.endEntry(Result::Ok);
-            }
-            h.beginEntry(record(2));
-            h.endRun(Result::Stopped); // the user stopped in entry 2 ...
-            h.beginRun({ "plan.csv", sameSchedule ? Rows : changed, 0 }); // ... and resumed it there
-            h.beginEntry(record(2));
-            h.endEntry(Result::Ok);
-            h.beginEntry(record(3));
-        }
-        {
-            RawDb raw(dbPath());
-            QVERIFY(raw.exec(QStringLiteral("UPDATE runs SET pid = %1").arg(DeadPid)));
-        }
+    {
         RunHistory h;
         QVERIFY(h.open(dbPath()));
-        const std::optional<RunHistory::Unfinished> u = h.unfinishedRun();
-        QVERIFY(u);
-        QCOMPARE(u->runningIndex, 3);
-        QCOMPARE(u->doneIndices, sameSchedule ? QList<int>({ 0, 1, 2 }) : QList<int>({ 2 }));
+        h.beginRun({ "plan.csv", Rows, 1 });
+        for (int i : { 0, 1 }) {
+            h.beginEntry(record(i));
+            h.endEntry(Result::Ok);
+        }
+        h.beginEntry(record(2));
+        h.endRun(Result::Stopped); // the user stopped in entry 2 ...
+        h.beginRun({ "plan.csv", sameSchedule ? Rows : changed, 0 }); // ... and resumed it there
+        h.beginEntry(record(2));
+        h.endEntry(Result::Ok);
+        h.beginEntry(record(3));
     }
+    QVERIFY(recorderGone(dbPath()));
+    RunHistory h;
+    QVERIFY(h.open(dbPath()));
+    const std::optional<RunHistory::Unfinished> u = h.unfinishedRun();
+    QVERIFY(u);
+    QCOMPARE(u->runningIndex, 3);
+    QCOMPARE(u->doneIndices, done);
 }
 
 void tst_RunHistory::samplesMeasureBetweenCommandsAndEvents()
