@@ -52,10 +52,6 @@ bool isRequest(const QByteArray &cmd)
     return !cmd.isEmpty() && cmd.at(0) != AnsMark && cmd.at(0) != EventMark;
 }
 
-} // namespace
-
-namespace {
-
 // The descriptors this process may open.
 int descriptorLimit()
 {
