@@ -342,12 +342,8 @@ Row received()
     }
     {
         QTcpSocket reader;
-        reader.connectToHost(QStringLiteral("127.0.0.1"), rig.relay.port);
-        until([&] { return reader.canReadLine(); }, 5000);
-        const int challenge = reader.readLine().trimmed().toInt();
-        reader.write(("Other " + LinkRig::OtherKeys.at(challenge % LinkRig::OtherKeys.size())).toLatin1() + '\n');
-        until([&] { return reader.canReadLine(); }, 5000);
-        reader.readLine();
+        if (!loginBareNode(reader, rig.relay.port, QStringLiteral("Other"), LinkRig::OtherKeys))
+            return r;
         // Whatever has come, split into lines: nothing is made of them.
         int lines = 0;
         QObject::connect(&reader, &QTcpSocket::readyRead, &reader, [&] { lines += int(reader.readAll().count('\n')); });

@@ -249,8 +249,7 @@ void Stars::attemptFailed(const QString &reason)
                      .arg(reason, seconds(m_retryDelayMs)),
             failColor);
         conStat->setFailure(reason);
-        retryTimer->start(m_retryDelayMs);
-        m_retryDelayMs = qMin(2 * m_retryDelayMs, m_times.maxRetryMs);
+        planNextTry();
         return;
     }
     emit log(tr("Can't connect to Stars at [%1]: %2").arg(peerName(), reason), failColor);
@@ -264,6 +263,11 @@ void Stars::startReconnecting(const QString &reason)
     m_retryDelayMs = m_times.firstRetryMs;
     conStat->setRetrying(true);
     emit log(tr("Connection to Stars lost: %1. Reconnecting in %2 s.").arg(reason, seconds(m_retryDelayMs)), failColor);
+    planNextTry();
+}
+
+void Stars::planNextTry()
+{
     retryTimer->start(m_retryDelayMs);
     m_retryDelayMs = qMin(2 * m_retryDelayMs, m_times.maxRetryMs);
 }

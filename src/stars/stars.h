@@ -111,6 +111,8 @@ private:
     // A connection attempt ended without acceptance: reported, and in a series the next try planned.
     void attemptFailed(const QString &reason);
     void startReconnecting(const QString &reason);
+    // Waits m_retryDelayMs for the next try of the series, doubling the delay of the one after.
+    void planNextTry();
     void stopReconnecting();
     QString peerName() const;
     void readKeys();

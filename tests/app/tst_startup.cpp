@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/setuptables.h"
 #include "common/argvlist.h"
+#include "common/scratchfiles.h"
 #include "physics/xraydatabase.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
@@ -149,10 +150,9 @@ void tst_Startup::showMainWindow()
         { { "1", "S1", "", "", "a.dat", "Cu", "K" }, { "2", "S2", "", "", "b.dat", "Fe", "K" } }));
     args.prepend(QStringLiteral("zentrel"));
     Config::parseArgs(args);
-    QFile quiet(m_dir.filePath(QStringLiteral("quiet.cfg")));
-    QVERIFY(quiet.open(QIODevice::WriteOnly) && quiet.write("CONNECT_TO_STARS 0\n") > 0);
-    quiet.close();
-    QVERIFY(Config::readFile(quiet.fileName()));
+    const QString quiet = m_dir.filePath(QStringLiteral("quiet.cfg"));
+    QVERIFY(ScratchFiles::writeFile(quiet, "CONNECT_TO_STARS 0\n"));
+    QVERIFY(Config::readFile(quiet));
     XrayDataBase::load(QLatin1String(Startup::ElementTable));
     SetupTables::instance().build();
 

@@ -3,14 +3,13 @@
 // RATE lines a second (a burst every 10 ms, catching up by up to two bursts when one comes
 // late), reads and counts every line it gets back, and ends when standard input closes,
 // printing its figures on standard output.
+#include "common/keyfile.h"
 #include "common/stdinwatch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTcpSocket>
-#include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
@@ -53,13 +52,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QStringList keys;
-    QFile keyFile(parser.value(keyOpt));
-    if (keyFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&keyFile);
-        while (!in.atEnd())
-            keys << in.readLine().simplified();
-    }
-    if (keys.isEmpty()) {
+    if (!readKeyFile(parser.value(keyOpt), &keys) || keys.isEmpty()) {
         std::fprintf(stderr, "floodnode: no key\n");
         return 1;
     }
@@ -78,9 +71,7 @@ int main(int argc, char **argv)
         return 1;
     }
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const int challenge = line().toInt();
-    const int index = int(((challenge % keys.size()) + keys.size()) % keys.size());
-    socket.write((node + QLatin1Char(' ') + keys.at(index) + QLatin1Char('\n')).toLatin1());
+    socket.write((node + QLatin1Char(' ') + keyForChallenge(keys, line().toInt()) + QLatin1Char('\n')).toLatin1());
     if (!line().startsWith(QStringLiteral("System>%1 Ok:").arg(node).toLatin1())) {
         std::fprintf(stderr, "floodnode: refused\n");
         return 1;

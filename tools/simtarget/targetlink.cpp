@@ -2,9 +2,9 @@
 
 #include "targetprotocol.h"
 
-#include <QFile>
+#include "common/keyfile.h"
+
 #include <QTcpSocket>
-#include <QTextStream>
 #include <QTimer>
 
 #include <algorithm>
@@ -181,24 +181,17 @@ void TargetLink::lost()
 
 bool TargetLink::readKey(qint64 challenge, QByteArray *key, QString *error) const
 {
-    // Read at every login: one key a line, simplified, empty lines counted.
-    QFile f(m_options.keyFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // Read at every login.
+    QStringList keys;
+    if (!readKeyFile(m_options.keyFile, &keys)) {
         *error = QStringLiteral("cannot open the key file [%1]").arg(m_options.keyFile);
         return false;
     }
-    QStringList keys;
-    QTextStream in(&f);
-    while (!in.atEnd())
-        keys << in.readLine().simplified();
     if (keys.isEmpty()) {
         *error = QStringLiteral("no key in the key file [%1]").arg(m_options.keyFile);
         return false;
     }
-    qint64 idx = challenge % keys.size();
-    if (idx < 0)
-        idx += keys.size();
-    *key = keys.at(int(idx)).toLatin1();
+    *key = keyForChallenge(keys, challenge).toLatin1();
     return true;
 }
 

@@ -2,13 +2,13 @@
 
 #include "relayprotocol.h"
 
+#include "common/keyfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
@@ -51,10 +51,6 @@ bool isRequest(const QByteArray &cmd)
 {
     return !cmd.isEmpty() && cmd.at(0) != AnsMark && cmd.at(0) != EventMark;
 }
-
-} // namespace
-
-namespace {
 
 // The descriptors this process may open.
 int descriptorLimit()
@@ -353,19 +349,9 @@ void StarsRelay::notifyWatchers(const QString &node, const char *event)
 
 bool StarsRelay::keyMatches(const QString &node, qint32 challenge, const QString &key) const
 {
-    QFile f(QDir(m_options.keyDir).filePath(node + QLatin1String(KeySuffix)));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
     QStringList keys;
-    QTextStream in(&f);
-    while (!in.atEnd())
-        keys << in.readLine().simplified();
-    if (keys.isEmpty())
-        return false;
-    qint64 idx = qint64(challenge) % keys.size();
-    if (idx < 0)
-        idx += keys.size();
-    return keys.at(idx) == key;
+    readKeyFile(QDir(m_options.keyDir).filePath(node + QLatin1String(KeySuffix)), &keys);
+    return !keys.isEmpty() && keyForChallenge(keys, challenge) == key;
 }
 
 void StarsRelay::send(QTcpSocket *socket, const QByteArray &line)
