@@ -1,6 +1,7 @@
 #include "runhistory.h"
 
 #include "app/config.h"
+#include "exec/targetevents.h"
 #include "exec/targetprotocol.h"
 #include "schedule/csv.h"
 #include "stars/starsprotocol.h"
@@ -32,9 +33,6 @@ const QString Driver = QStringLiteral("QSQLITE");
 const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"); // ms
 
 constexpr int FromInitMode = 1; // the engine's resume mode that starts from the first entry
-
-// First parameter of a move event while the move goes on.
-const QString Moving = QStringLiteral("1");
 
 // The first layout. A new file is made as this and brought up to date by the same
 // steps as an old one, so the two cannot differ.
@@ -830,12 +828,12 @@ DurationModel::Sample RunHistory::sampleOf(const Entry &e, const QList<Message> 
                 measAt = t;
             break;
         case Kind::Event:
-            if (is(StarsProtocol::EvChangerMoving) && arg != Moving && holderAt >= 0) {
+            if (is(StarsProtocol::EvChangerMoving) && !TargetEvents::underWay(arg) && holderAt >= 0) {
                 s.holderMove = secondsBetween(holderAt, t);
                 holderAt = -1;
             } else if (is(StarsProtocol::EvErrChangerMove)) {
                 holderAt = -1;
-            } else if (is(StarsProtocol::EvMovingCurTh) && arg != Moving && monoAt >= 0) {
+            } else if (is(StarsProtocol::EvMovingCurTh) && !TargetEvents::underWay(arg) && monoAt >= 0) {
                 s.monoMove = secondsBetween(monoAt, t);
                 monoAt = -1;
             } else if (is(StarsProtocol::EvEndDarkMeas) && darkAt >= 0) {

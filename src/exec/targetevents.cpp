@@ -3,20 +3,9 @@
 #include "exec/exec.h"
 #include "stars/amsg.h"
 
-namespace {
-
-// The events' parameter 1 means "under way"; anything else, or none, its end.
-bool isOne(const QString &text)
-{
-    bool ok = false;
-    return text.toInt(&ok, 10) == 1 && ok;
-}
-
-} // namespace
-
 bool TargetEvents::apply(Exec &exec, const AMsg &msg)
 {
-    const bool one = isOne(msg.params.value(0));
+    const bool one = underWay(msg.params.value(0));
     switch (msg.id) {
     case MsgId::Disconnected:
         exec.setTargetIsReady(false);
@@ -50,4 +39,10 @@ bool TargetEvents::apply(Exec &exec, const AMsg &msg)
     default:
         return false;
     }
+}
+
+bool TargetEvents::underWay(const QString &param)
+{
+    bool ok = false;
+    return param.toInt(&ok, 10) == 1 && ok;
 }

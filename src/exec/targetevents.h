@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Exec;
 struct AMsg;
 
@@ -13,4 +15,8 @@ public:
     // server's "Disconnected" about it. False for any other event; "Connected" is left to
     // the caller, which greets the target first.
     static bool apply(Exec &exec, const AMsg &msg);
+
+    // A move event's first parameter: the decimal 1 means the move goes on ("01" too);
+    // anything else, or none, its end.
+    static bool underWay(const QString &param);
 };

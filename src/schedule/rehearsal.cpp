@@ -6,6 +6,7 @@
 #include "exec/entryrecord.h"
 #include "exec/execctrl.h"
 #include "exec/targetevents.h"
+#include "exec/targetprotocol.h"
 #include "physics/units.h"
 #include "schedule/blockfile.h"
 #include "schedule/body.h"
@@ -15,7 +16,6 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "stars/stars.h"
-#include "exec/targetprotocol.h"
 #include "stars/starsprotocol.h"
 
 #include "ui_scheduleedit.h"
@@ -610,7 +610,8 @@ void Rehearsal::connectClient()
     connect(m_stars.get(), &Stars::anyAns, this, &Rehearsal::answered);
     connect(m_stars.get(), &Stars::anyEvent, this, &Rehearsal::targetEvent);
     connect(m_stars.get(), &Stars::log, this, [](const QString &msg) { qCDebug(lcRehearsal) << msg; });
-    m_exec.setup(m_stars.get(), TargetNode + QLatin1Char(StarsProtocol::ChannelSep) + QLatin1String(TargetProtocol::RemoteChannel));
+    m_exec.setup(m_stars.get(),
+        TargetNode + QLatin1Char(StarsProtocol::ChannelSep) + QLatin1String(TargetProtocol::RemoteChannel));
     enter(Connecting);
     m_stars->connectToStars();
 }

@@ -506,6 +506,7 @@ void tst_RunHistory::samplesMeasureBetweenCommandsAndEvents()
     at(9000, Kind::Command, "MoveSHolderTo 3");
     at(9100, Kind::Event, "EvMovingCurTh 1");
     at(9200, Kind::Event, "EvChangerMoving 1");
+    at(9300, Kind::Event, "EvChangerMoving 01"); // still moving, as the engine reads it
     at(10500, Kind::Event, "EvMovingCurTh 0"); // 1.5 s
     at(12000, Kind::Event, "EvChangerMoving 0"); // 3 s
     at(12100, Kind::Command, "MeasDark");
