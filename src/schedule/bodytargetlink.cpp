@@ -197,12 +197,11 @@ void Body::targetIsReady()
 
 void Body::noticedSendingAsk(const QString &result)
 {
-    if (!result.startsWith(QLatin1String(StarsProtocol::NotReadyPrefix)))
+    const QString line = Stars::unsentLine(result);
+    if (line.isEmpty())
         return;
     // The first command lost in an outage is named; the count follows when the connection returns.
     if (m_droppedCommands++ == 0) {
-        const QString line = result.mid(int(qstrlen(StarsProtocol::NotReadyPrefix)))
-                                 .chopped(int(qstrlen(StarsProtocol::NotReadySuffix)));
         m_logWindow->log(
             tr("Not connected to Stars: [%1] was not sent; no command is sent until the connection returns.").arg(line),
             DroppedColor);

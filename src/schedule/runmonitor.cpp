@@ -12,7 +12,6 @@
 #include "schedule/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
-#include "stars/starsprotocol.h"
 #include "widgets/logarea.h"
 
 #include "ui_body.h"
@@ -332,9 +331,8 @@ void RunMonitor::commandSent(const QString &result)
     if (!m_recorder->runOpen())
         return;
     m_lastWord = now();
-    const QString notReady = QLatin1String(StarsProtocol::NotReadyPrefix);
-    if (result.startsWith(notReady)) {
-        const QString line = result.mid(notReady.size()).chopped(int(qstrlen(StarsProtocol::NotReadySuffix)));
+    const QString line = Stars::unsentLine(result);
+    if (!line.isEmpty()) {
         m_recorder->recordMessage(RunHistory::Kind::Note, QString(), Notes::NotSent.arg(line));
         return;
     }

@@ -445,6 +445,14 @@ void Stars::dispatch(const QString &line)
     }
 }
 
+QString Stars::unsentLine(const QString &sendResult)
+{
+    const QLatin1String prefix(StarsProtocol::NotReadyPrefix), suffix(StarsProtocol::NotReadySuffix);
+    if (!sendResult.startsWith(prefix) || !sendResult.endsWith(suffix))
+        return QString();
+    return sendResult.mid(prefix.size()).chopped(suffix.size());
+}
+
 QString Stars::buildLine(const QString &node, const QString &ch, const QString &to, const QString &content)
 {
     const QString sender = ch.isEmpty() ? node : node + QLatin1Char(StarsProtocol::ChannelSep) + ch;

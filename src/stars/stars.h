@@ -27,6 +27,9 @@ public:
     explicit Stars(QWidget *parent = nullptr);
     ~Stars() override;
 
+    // The line a send result says was not sent (connection down); empty for a line sent.
+    static QString unsentLine(const QString &sendResult);
+
     // Field texts; the own node name, key file, host and port are read from them when needed.
     QString nameOnStars() const;
     void setNameOnStars(const QString &name);
