@@ -31,7 +31,13 @@
 namespace {
 
 constexpr int Entries = 40;
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build handles a line several times slower: beside other tests it fell
+// behind 10,000 lines a second for good. A quarter of that is still a heavy load there.
+constexpr int FloodRate = 2500; // lines a second
+#else
 constexpr int FloodRate = 10000; // lines a second
+#endif
 const QStringList QuickTarget { "--move-time", "5-15", "--energy-time", "5-10", "--dark-time", "5", "--meas-time",
     "20" };
 
