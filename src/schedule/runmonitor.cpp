@@ -149,11 +149,8 @@ RunMonitor::RunMonitor(Body &body)
             refresh();
     });
     m_refreshTimer.start();
-    // Just after the engine's next tick rather than before it: the tick's commands go
-    // out first, and the window is never more than a tick behind.
     m_soon.setSingleShot(true);
     m_soon.setTimerType(Qt::PreciseTimer);
-    m_soon.setInterval(Exec::TickInterval + 2);
     connect(&m_soon, &QTimer::timeout, this, [this] {
         if (m_refreshDue)
             refresh();
@@ -171,8 +168,11 @@ void RunMonitor::refreshSoon()
 
 void RunMonitor::showSoon()
 {
-    if (!m_soon.isActive())
-        m_soon.start();
+    if (m_soon.isActive())
+        return;
+    // During a run, just after the engine's next tick rather than before it: the tick's
+    // commands go out first, and the window is never more than a tick behind. Idle, at once.
+    m_soon.start(m_body.engine().running() ? Exec::TickInterval + 2 : 0);
 }
 
 RunMonitor::~RunMonitor()

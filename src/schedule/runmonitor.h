@@ -129,7 +129,7 @@ private:
     std::unique_ptr<TimelineModel> m_timeline;
     RunProgress *m_progress = nullptr; // in the window's InfoLayout
     QTimer m_refreshTimer;
-    QTimer m_soon; // after the next tick: showProgress(), or refresh() when m_refreshDue
+    QTimer m_soon; // showProgress(), or refresh() when m_refreshDue: at once, or after a run's next tick
     bool m_refreshDue = false;
     std::function<qint64()> m_clock;
     bool m_historyTried = false;
