@@ -5,7 +5,7 @@
 #include "common/residentmemory.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
-#include "schedule/runmonitor.h"
+#include "monitor/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "startupchildren.h"

@@ -1,7 +1,7 @@
-#include "exec/durationmodel.h"
-#include "exec/entryrecord.h"
-#include "exec/runhistory.h"
-#include "exec/runrecorder.h"
+#include "history/durationmodel.h"
+#include "history/entryrecord.h"
+#include "history/runhistory.h"
+#include "history/runrecorder.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

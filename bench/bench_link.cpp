@@ -5,9 +5,9 @@
 #include "common/linkrig.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
-#include "exec/runrecorder.h"
+#include "history/runrecorder.h"
 #include "schedule/body.h"
-#include "schedule/runmonitor.h"
+#include "monitor/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "timedtarget.h"
 

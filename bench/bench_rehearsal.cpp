@@ -4,7 +4,7 @@
 // longest gap), which is what the window's user would feel.
 #include "common/linkrig.h"
 #include "schedule/csv.h"
-#include "schedule/rehearsal.h"
+#include "rehearsal/rehearsal.h"
 #include "schedule/scheduleedit.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "schedule/body.h"
-#include "schedule/runmonitor.h"
+#include "monitor/runmonitor.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>

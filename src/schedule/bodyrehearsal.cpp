@@ -3,9 +3,9 @@
 
 #include "body.h"
 
-#include "exec/runrecorder.h"
-#include "schedule/rehearsalwindow.h"
-#include "schedule/runmonitor.h"
+#include "history/runrecorder.h"
+#include "rehearsal/rehearsalwindow.h"
+#include "monitor/runmonitor.h"
 
 #include "ui_body.h"
 

@@ -8,7 +8,7 @@
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "exec/targetprotocol.h"
-#include "schedule/lostlinkwatch.h"
+#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"

@@ -4,11 +4,11 @@
 // simulated target's journal tells.
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
-#include "exec/resumeofferdialog.h"
-#include "exec/runhistory.h"
-#include "exec/runrecorder.h"
+#include "history/resumeofferdialog.h"
+#include "history/runhistory.h"
+#include "history/runrecorder.h"
 #include "schedule/body.h"
-#include "schedule/runmonitor.h"
+#include "monitor/runmonitor.h"
 
 #include "ui_body.h"
 

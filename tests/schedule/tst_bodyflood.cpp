@@ -10,7 +10,7 @@
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "schedule/body.h"
-#include "schedule/lostlinkwatch.h"
+#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/requestlogthrottle.h"
 #include "stars/stars.h"

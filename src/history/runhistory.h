@@ -1,0 +1,179 @@
+#pragma once
+
+#include "history/durationmodel.h"
+#include "history/entryrecord.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSqlQuery;
+
+// The run history: every run, each entry of it with its stages, and every command
+// sent and event received, in one SQLite file. It is written as the run goes, one
+// small transaction per call, in WAL mode with full synchronisation, so that a
+// crash or a power cut loses at most the call under way and never the file.
+//
+// Recording never stops a run: when the file cannot be opened or written, the
+// calls do nothing, errorString() says why, and failed() is emitted once per
+// trouble (again only after a write has succeeded in between).
+//
+// Times are milliseconds since the epoch (UTC) in the file, QDateTime here.
+class RunHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SchemaVersion = 2;
+    // Configuration key naming the file; without it, defaultPath().
+    static const QString FileKey;
+    static const QString DefaultFileName;
+
+    enum class Kind { Command, Answer, Event, Prompt, PromptAnswered, Note };
+    // Running: not ended (yet). An entry that completed its measurement is Ok.
+    enum class Result { Running, Ok, Failed, Stopped, Abandoned };
+
+    struct RunStart
+    {
+        QString scheduleFile;
+        QList<QStringList> rows; // the schedule as it runs, one CSV row per entry
+        int startMode = 1; // the engine's resume mode: 0 here, 1 from the beginning, 2 next
+    };
+    struct Run
+    {
+        qint64 id = 0;
+        QString scheduleFile;
+        QString scheduleHash; // empty for a run recorded without one
+        int entryCount = 0;
+        int startMode = 1;
+        QDateTime started;
+        QDateTime ended;
+        Result result = Result::Running;
+        qint64 pid = 0; // the program that recorded it
+        QString host;
+    };
+    struct Entry
+    {
+        qint64 id = 0;
+        qint64 runId = 0;
+        EntryRecord record; // the entry as it started; index is its place in the schedule
+        QDateTime started;
+        QDateTime ended;
+        Result result = Result::Running;
+    };
+    struct Stage
+    {
+        int stage = 0;
+        QString name;
+        QDateTime started;
+        QDateTime ended;
+    };
+    struct Message
+    {
+        qint64 id = 0;
+        qint64 entryId = 0; // 0: outside an entry
+        QDateTime time;
+        Kind kind = Kind::Note;
+        QString peer; // the node a command went to or an event came from
+        QString text;
+    };
+    // The last run, when it did not end and the program that recorded it is gone.
+    struct Unfinished
+    {
+        Run run;
+        QList<QStringList> rows; // as recorded; empty for a run recorded without them
+        int runningIndex = -1; // the entry that had started and not ended; -1 for none
+        QDateTime runningSince;
+        QString runningStage;
+        // Entries measured to the end in this run and in the runs it resumed.
+        QList<int> doneIndices;
+        QDateTime lastActivity;
+    };
+
+    explicit RunHistory(QObject *parent = nullptr);
+    ~RunHistory() override;
+
+    // The configured file (relative to the working directory), else DefaultFileName
+    // in the user's application data folder.
+    static QString defaultPath();
+    // SHA-256 (hex) of the rows as the schedule file writes them, one line each.
+    static QString scheduleHash(const QList<QStringList> &rows);
+    static QString resultText(Result r);
+
+    // Opens or creates the file and brings an older layout up to date. False, with
+    // errorString(), for a file that is no run history, is damaged, or was written by
+    // a newer version; such a file is left as it is.
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const { return m_open; }
+    QString path() const { return m_path; }
+    QString errorString() const { return m_error; }
+
+    // Milliseconds since the epoch; the system clock unless a test sets another.
+    void setClock(std::function<qint64()> clock);
+
+    // Recording. beginRun ends a run still open as Abandoned; the others need an
+    // open run (beginStage an open entry) and otherwise do nothing.
+    qint64 beginRun(const RunStart &start);
+    // Ends an entry still open as Stopped, then records this one.
+    void beginEntry(const EntryRecord &e);
+    // A new stage of the open entry ends the one before; the same stage again is no change.
+    void beginStage(int stage, const QString &name);
+    void recordMessage(Kind kind, const QString &peer, const QString &text);
+    void endEntry(Result r);
+    // Ends the run, and an entry still open with the same result.
+    void endRun(Result r);
+    bool runOpen() const { return m_runId != 0; }
+    qint64 currentRunId() const { return m_runId; }
+
+    // Reading, newest run last.
+    QList<Run> runs(int limit = 100) const;
+    QList<Entry> entries(qint64 runId) const;
+    QList<Stage> stages(qint64 entryId) const;
+    QList<Message> messages(qint64 runId) const;
+    QList<QStringList> rows(qint64 runId) const;
+
+    std::optional<Unfinished> unfinishedRun() const;
+    // Marks an unfinished run Abandoned, ended at its last activity, so it is offered once.
+    void closeUnfinished(qint64 runId);
+    // What the recorded entries measured, for DurationModel::learn; the newest limit entries.
+    QList<DurationModel::Sample> samples(int limit = DurationModel::LearnFromEntries) const;
+
+Q_SIGNALS:
+    void failed(const QString &reason);
+
+private:
+    bool initialise();
+    bool createSchema();
+    bool migrateFrom1();
+    bool exec(const QString &sql);
+    bool run(QSqlQuery &q);
+    bool transaction(const std::function<bool()> &work);
+    void fail(const QString &reason);
+    qint64 now() const;
+    bool closeOpenStage(qint64 at);
+    bool closeOpenEntry(qint64 at, Result r);
+    DurationModel::Sample sampleOf(const Entry &e, const QList<Message> &msgs) const;
+    QList<Run> runsWhere(const QString &condition, const QVariantList &values) const;
+    QList<Entry> entriesWhere(const QString &condition, const QVariantList &values) const;
+
+    QString m_connection;
+    QString m_path;
+    QString m_error;
+    bool m_open = false;
+    bool m_failing = false; // failed() emitted; reset by the next good write
+    std::function<qint64()> m_clock;
+    qint64 m_runId = 0;
+    qint64 m_entryId = 0;
+    qint64 m_stageId = 0;
+    int m_stage = -1;
+    std::unique_ptr<QSqlQuery> m_insertMessage; // prepared once: the call made most often
+};

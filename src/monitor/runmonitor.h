@@ -1,0 +1,165 @@
+#pragma once
+
+#include "history/durationestimate.h"
+#include "exec/exec.h"
+#include "exec/prompttype.h"
+#include "history/resumeofferdialog.h"
+#include "monitor/runalerts.h"
+#include "history/runhistory.h"
+#include "history/runtimes.h"
+#include "monitor/timelinemodel.h"
+#include "stars/amsg.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSystemTrayIcon;
+class Body;
+class RunProgress;
+class RunRecorder;
+class ScheduleEdit;
+
+// What the main window does with its runs beyond running them: it records each run
+// in the run history as it goes, shows the estimates and the run's progress with the
+// timeline picture, raises alerts when the run waits on a person or a lost link, and
+// at start-up offers to resume a run that did not end. The window owns one; every
+// hook into the window, the engine, the Stars client and the prompt window is here.
+class RunMonitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Configuration key: "0" records nothing (no history, no learnt estimates, no resume offer).
+    static const QString HistoryKey; // RUN_HISTORY
+    static constexpr int RefreshInterval = 1000; // ms between updates of the progress and the alerts
+
+    explicit RunMonitor(Body &body);
+    // A run under way stays unfinished in the history, to be offered at the next start.
+    ~RunMonitor() override;
+
+    // At start-up: opens the history and learns from it; unless scripted, offers to
+    // resume the last run when it did not end (a scripted run only says so in the log).
+    void startUp(bool scripted);
+    // Opens the history file the first time it is asked; false when recording is off or
+    // the file cannot be used (said once in the log).
+    bool openHistory();
+    // Shows the offer for the last run when it did not end; null when there is none.
+    ResumeOfferDialog *offerResume();
+    ResumeOfferDialog *resumeDialog() const { return m_offerDialog.get(); }
+    // Resumes the loaded schedule at entry (0-based) with mode FromHere or FromNext
+    // once Stars is connected and the target is ready.
+    void resumeWhenReady(int entry, Exec::ResumeMode mode);
+    bool resumePending() const { return m_pendingResume.has_value(); }
+
+    RunRecorder &recorder() const { return *m_recorder; }
+    RunAlerts &alerts() { return m_alerts; }
+    RunProgress *progress() const { return m_progress; }
+    TimelineModel &timelineModel() const { return *m_timeline; }
+    // The run's estimate (from the entry it began with) while it runs, else the schedule's.
+    const DurationEstimate &estimate() const { return m_estimate; }
+    // What the entry's number tells when hovered: the estimate of the entry and its parts.
+    QString entryToolTip(const ScheduleEdit *e) const;
+
+    // Milliseconds since the epoch; the system clock unless a test sets another.
+    void setClock(std::function<qint64()> clock);
+
+public Q_SLOTS:
+    // Reads the entries again and updates the estimates, the progress and the alerts.
+    void refresh();
+
+Q_SIGNALS:
+    // A desktop notification was made (the tray's message, or the window's alert).
+    void alertNotified(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss);
+    void entryStarted(int step);
+    void stageStarted(int step, int stage);
+    void entryMeasured(int step);
+    void runFinished(bool ok);
+    void promptOpened(const QString &msg, PromptType type);
+    void promptAnswered(PromptType type);
+    void commandSent(const QString &result);
+    void eventReceived(const AMsg &msg);
+    void answerReceived(const AMsg &msg);
+    void historyFailed(const QString &reason);
+    void showEntry(int index);
+
+    // The progress panel, the alerts and the title from the estimate as it is.
+    void showProgress();
+    // Once the engine's or the client's call is over, so that what it does next is not held up.
+    void refreshSoon();
+    void showSoon();
+
+    void alertRaised(RunAlerts::Cause cause, const QString &text);
+    void alertNotify(RunAlerts::Cause cause, const QString &text);
+    void alertCleared(RunAlerts::Cause cause, const QString &text, bool notified);
+    void sendAlertEvent(bool on, RunAlerts::Cause cause);
+    void desktopNotify(const QString &text);
+    void updateTitle();
+    RunAlerts::State alertState() const;
+    double expectedWait() const;
+    TimelineModel::State stateOf(int i) const;
+
+    static QList<QStringList> rowsAsLoaded(const QList<QStringList> &fileRows);
+    void resumeChosen(ResumeOfferDialog::Choice choice);
+    void loadForResume(const QString &file, int entry, Exec::ResumeMode mode);
+    void takeRecordedNames();
+    void tryResume();
+
+    void watchNumbers();
+    qint64 now() const { return m_clock(); }
+    void log(const QString &text, const QColor &colour = QColor(Qt::black));
+
+    Body &m_body;
+    std::unique_ptr<RunRecorder> m_recorder;
+    RunAlerts m_alerts;
+    std::unique_ptr<TimelineModel> m_timeline;
+    RunProgress *m_progress = nullptr; // in the window's InfoLayout
+    QTimer m_refreshTimer;
+    QTimer m_soon; // showProgress(), or refresh() when m_refreshDue: at once, or after a run's next tick
+    bool m_refreshDue = false;
+    std::function<qint64()> m_clock;
+    bool m_historyTried = false;
+
+    RunTimes m_times;
+    // What the estimate and the timeline show: the run's entries while it runs, else the list.
+    QList<ScheduleEdit *> m_shown;
+    DurationEstimate m_estimate; // from the entry the run began with
+    DurationEstimate m_picture; // the whole of m_shown, for the bars
+    int m_runFrom = 0;
+    int m_failedEntry = -1; // the entry the last run stopped on an error
+    // What the last runs did to each entry: kept while the list changes, until a run from the first entry.
+    QHash<const ScheduleEdit *, TimelineModel::State> m_states;
+    qint64 m_lastWord = 0; // the last command, event or answer of the run
+    QString m_stage;
+    QSet<const QObject *> m_watchedNumbers;
+
+    QString m_baseTitle;
+    bool m_titleShowsAlert = false;
+    QSystemTrayIcon *m_tray = nullptr;
+
+    std::unique_ptr<ResumeOfferDialog> m_offerDialog;
+    std::optional<RunHistory::Unfinished> m_offered;
+    ResumeOffer::Match m_offerMatch = ResumeOffer::Match::Same;
+    qint64 m_resumedRun = 0; // the unfinished run that the next run resumes
+    QList<QStringList> m_recordedRows; // its rows
+    struct PendingResume
+    {
+        int entry = 0;
+        Exec::ResumeMode mode = Exec::FromHere;
+    };
+    std::optional<PendingResume> m_pendingResume;
+};

@@ -1,0 +1,913 @@
+#include "rehearsal.h"
+
+#include "app/config.h"
+#include "app/setuptables.h"
+#include "history/durationestimate.h"
+#include "history/entryrecord.h"
+#include "exec/execctrl.h"
+#include "exec/targetevents.h"
+#include "exec/targetprotocol.h"
+#include "physics/units.h"
+#include "schedule/blockfile.h"
+#include "schedule/body.h"
+#include "schedule/csv.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
+#include "schedule/scheduleedit.h"
+#include "schedule/scheduleloader.h"
+#include "stars/stars.h"
+#include "stars/starsprotocol.h"
+
+#include "ui_scheduleedit.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <climits>
+
+Q_LOGGING_CATEGORY(lcRehearsal, "zentrel.rehearsal", QtInfoMsg)
+
+namespace {
+
+// The private nodes; neither name is ever seen by the beamline's server.
+const QString ClientNode = QStringLiteral("ZentrelRehearsal");
+const QString TargetNode = QStringLiteral("SimulatedTarget");
+const QString LoopbackAddress = QStringLiteral("127.0.0.1");
+constexpr int KeysPerNode = 3;
+
+// What the helpers print once ready.
+const QByteArray RelayListening = "listening on ";
+const QByteArray TargetLoggedIn = "logged in as ";
+constexpr int ErrorTailBytes = 2000; // of a helper's standard error, kept for a report
+const char *const ErrorTailProperty = "errorTail";
+
+// Combo-box indices of an entry, as the configured option lists order them.
+constexpr int StepScan = 1; // ScanType
+constexpr int StandardSet = 0, FileSet = 1; // BlockDefType
+
+using Report = RehearsalReport;
+
+// "Standard XAFS", "Def. File", "Def. User": how the entry's blocks are given.
+QString blockKindText(const ScheduleEdit &e)
+{
+    const QString kind = e.ui->BlockDefType->currentText();
+    return e.ui->BlockDefType->currentIndex() == StandardSet
+        ? kind + QLatin1Char(' ') + e.ui->StdBlockType->currentText()
+        : kind;
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+QString energyText(double ev)
+{
+    return QString::number(ev, 'f', 1);
+}
+
+// A key made for one run: 16 hex digits.
+QByteArray freshKey()
+{
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
+}
+
+// What each stage waits for, and how long at most (0: no limit of the stage itself).
+// Idle → Copying → StartingRelay → StartingTarget → Connecting → Running → Ending → Idle;
+// any stage goes to Ending on a failure or a cancel.
+struct StageRow
+{
+    const char *name; // translated in the context "Rehearsal"
+    int limitMs;
+};
+#define N(text) QT_TRANSLATE_NOOP("Rehearsal", text)
+// clang-format off
+const StageRow Stages[] = {
+    { N("Idle"),                               0 },
+    { N("Copying the entries"),                0 },                             // ScheduleLoader::finished
+    { N("Starting the private relay"),         Rehearsal::ToolStartTimeoutMs }, // "listening on ADDR:PORT"
+    { N("Starting the simulated target"),      Rehearsal::ToolStartTimeoutMs }, // "logged in as NODE at ..."
+    { N("Connecting to the private relay"),    Rehearsal::ToolStartTimeoutMs }, // the client's login, the target listed
+    { N("Running the schedule"),               0 },                             // Exec::finished; the stall timer watches
+    { N("Ending the helpers"),                 Rehearsal::EndTimeoutMs },       // both processes ended, else killed
+};
+// clang-format on
+#undef N
+} // namespace
+
+QString Rehearsal::stageName(Stage s)
+{
+    return tr(Stages[s].name);
+}
+
+QStringList Rehearsal::toolPlaces(const QString &name, const QString &appDir)
+{
+    QStringList places;
+    const QString configured = Config::value(QLatin1String(ToolsDirKey), QString()).trimmed();
+    if (!configured.isEmpty())
+        places << QDir(configured).filePath(name);
+    const QDir app(appDir);
+    places << QDir::cleanPath(app.filePath(QStringLiteral(ZENTREL_TOOLS_FROM_BIN "/") + name));
+    places << app.filePath(name);
+    places << QDir::cleanPath(app.filePath(QStringLiteral("../tools/%1/%1").arg(name)));
+    return places;
+}
+
+QString Rehearsal::findTool(const QString &name, const QString &appDir)
+{
+    for (const QString &p : toolPlaces(name, appDir)) {
+        const QFileInfo fi(p);
+        if (fi.isFile() && fi.isExecutable())
+            return fi.absoluteFilePath();
+    }
+    return QString();
+}
+
+Rehearsal::Tools Rehearsal::findTools(const QString &appDir)
+{
+    return { findTool(QLatin1String(RelayProgram), appDir), findTool(QLatin1String(TargetProgram), appDir) };
+}
+
+Rehearsal::Rehearsal(QObject *parent)
+    : QObject(parent)
+{
+    m_stageTimer.setSingleShot(true);
+    connect(&m_stageTimer, &QTimer::timeout, this, &Rehearsal::stageTimedOut);
+    m_stallTimer.setSingleShot(true);
+    connect(&m_stallTimer, &QTimer::timeout, this, &Rehearsal::stalled);
+
+    m_exec.setup(nullptr, QString());
+    connect(&m_exec, &Exec::sendCmd, this,
+        [this](const QString &, const QString &, const QString &cmd) { commandSent(cmd); });
+    connect(&m_exec, &Exec::executing, this, &Rehearsal::executing);
+    connect(&m_exec, &Exec::newPrompt, this, &Rehearsal::prompted);
+    connect(&m_exec, &Exec::finished, this, &Rehearsal::runFinished);
+    connect(&m_exec, &Exec::log, this, [](const QString &msg) { qCDebug(lcRehearsal) << msg; });
+    connect(&m_exec, &Exec::currentStage, this, [this](const QString &stage) {
+        if (m_stage != Running || m_current < 0 || stage == m_stageText)
+            return;
+        m_stageText = stage;
+        emit progress(m_current + 1, int(m_copies.size()),
+            tr("Entry %1 of %2: %3").arg(m_current + 1).arg(m_copies.size()).arg(stage));
+    });
+}
+
+Rehearsal::~Rehearsal()
+{
+    disconnect(&m_exec, nullptr, this, nullptr);
+    m_stars.reset();
+    for (QProcess *p : { m_target, m_relay }) {
+        if (p && p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(EndTimeoutMs);
+        }
+    }
+}
+
+void Rehearsal::setTools(const Tools &tools)
+{
+    m_tools = tools;
+    m_toolsSet = true;
+}
+
+QString Rehearsal::scratchDir() const
+{
+    return m_scratch ? m_scratch->path() : QString();
+}
+
+qint64 Rehearsal::relayPid() const
+{
+    return m_relay ? m_relay->processId() : 0;
+}
+
+qint64 Rehearsal::targetPid() const
+{
+    return m_target ? m_target->processId() : 0;
+}
+
+void Rehearsal::enter(Stage s)
+{
+    m_stage = s;
+    m_stageTimer.stop();
+    if (Stages[s].limitMs > 0)
+        m_stageTimer.start(Stages[s].limitMs);
+    if (s != Running && s != Idle)
+        emit progress(0, int(m_report.entries.size()), stageName(s));
+}
+
+void Rehearsal::stageTimedOut()
+{
+    const QString limit = QString::number(Stages[m_stage].limitMs / 1000);
+    switch (m_stage) {
+    case StartingRelay:
+        fail(Report::ToolFailed, tr("The private relay did not start within %1 s.").arg(limit));
+        break;
+    case StartingTarget:
+        fail(Report::ToolFailed, tr("The simulated target did not log in within %1 s.").arg(limit));
+        break;
+    case Connecting:
+        fail(Report::ToolFailed,
+            tr("The rehearsal's Stars client did not log in and find the simulated target within %1 s.").arg(limit));
+        break;
+    case Ending:
+        for (QProcess *p : { m_target, m_relay }) {
+            if (p && p->state() != QProcess::NotRunning)
+                p->kill();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Rehearsal::start(const QList<ScheduleEdit *> &schedule, const QString &scheduleFile)
+{
+    if (isActive())
+        return;
+    m_report = Report();
+    m_report.scheduleFile = scheduleFile;
+    m_report.started = QDateTime::currentDateTime();
+    m_clock.start();
+    m_endState = Report::Running;
+    m_current = -1;
+    m_between = true;
+    m_held.clear();
+    m_unanswered.clear();
+    m_lastError.clear();
+    m_stalls = 0;
+    if (!m_toolsSet)
+        m_tools = findTools(QCoreApplication::applicationDirPath());
+
+    // The schedule as a save would write it, with the Exec boxes, which a file does not hold.
+    const QList<QStringList> rows = Csv::rowsOf(schedule);
+    m_ticked.clear();
+    for (const ScheduleEdit *e : schedule)
+        m_ticked << e->ui->Exec->isChecked();
+    for (int i = 0; i < rows.size(); ++i) {
+        Report::Entry entry;
+        entry.no = i + 1;
+        m_report.entries << entry;
+    }
+    m_shelf = std::make_unique<QWidget>();
+    m_copies.clear();
+
+    enter(Copying);
+    m_loader = new ScheduleLoader(this);
+    m_loader->setProgressDelayMs(INT_MAX); // the rehearsal window shows the progress
+    connect(m_loader, &ScheduleLoader::built, this, &Rehearsal::copiesBuilt);
+    connect(m_loader, &ScheduleLoader::finished, this, &Rehearsal::copiesComplete);
+    if (rows.isEmpty())
+        QTimer::singleShot(0, this, &Rehearsal::copiesComplete);
+    else
+        m_loader->start(rows, QString());
+}
+
+void Rehearsal::copiesBuilt(const QList<ScheduleEdit *> &built)
+{
+    // A loader still at work after a cancel hands over entries nobody needs.
+    if (m_stage != Copying) {
+        qDeleteAll(built);
+        return;
+    }
+    for (ScheduleEdit *e : built) {
+        e->setParent(m_shelf.get());
+        m_copies << e;
+    }
+    emit progress(0, int(m_report.entries.size()),
+        tr("Copying the entries: %1 of %2").arg(m_copies.size()).arg(m_report.entries.size()));
+}
+
+void Rehearsal::copiesComplete()
+{
+    if (m_stage != Copying)
+        return;
+    m_loader->deleteLater();
+    m_loader = nullptr;
+    for (int i = 0; i < m_copies.size(); ++i) {
+        m_copies[i]->ui->Exec->setChecked(m_ticked.value(i));
+        m_copies[i]->setEntryNumber(i + 1);
+    }
+    checkEntries();
+
+    bool anyRuns = false;
+    for (const ScheduleEdit *e : std::as_const(m_copies))
+        anyRuns = anyRuns || e->ui->Exec->isChecked();
+    if (!anyRuns) {
+        finish(Report::Complete);
+        return;
+    }
+    if (m_tools.relay.isEmpty() || m_tools.target.isEmpty()) {
+        const QString appDir = QCoreApplication::applicationDirPath();
+        const QString missing = QLatin1String(m_tools.relay.isEmpty() ? RelayProgram : TargetProgram);
+        fail(Report::ToolMissing,
+            tr("The rehearsal needs the stand-in programs %1 and %2, which are installed with this program; %3 was "
+               "not found in: %4.")
+                .arg(QLatin1String(RelayProgram), QLatin1String(TargetProgram), missing,
+                    toolPlaces(missing, appDir).join(QStringLiteral(", "))));
+        return;
+    }
+    startHelpers();
+}
+
+// Every check the run does not make by itself, on the copies; the estimate; the
+// entries with errors taken out of the run.
+void Rehearsal::checkEntries()
+{
+    const int n = int(m_copies.size());
+    QList<int> withErrors;
+    for (int i = 0; i < n; ++i) {
+        ScheduleEdit *e = m_copies[i];
+        Report::Entry &entry = m_report.entries[i];
+        e->validate();
+        for (const QString &text : e->errorList())
+            addProblem(i, Report::InvalidEntry, Report::Error, text);
+        for (const QString &text : e->warningList())
+            addProblem(i, Report::InvalidEntry, Report::Warning, text);
+        if (e->hasErrors())
+            withErrors << i + 1;
+        if (!m_ticked.value(i))
+            entry.outcome = Report::NotTicked;
+        else if (e->hasErrors())
+            entry.outcome = Report::LeftOut;
+        if (m_ticked.value(i)) {
+            checkBlockFile(i);
+            checkAngles(i);
+        }
+        entry.title = tr("%1 %2, holder %3, %4, %5")
+                          .arg(e->targetElementName(), e->ui->TargetCore->text(), e->ui->HolderNo->text(),
+                              e->ui->ScanType->currentText(), blockKindText(*e));
+    }
+    checkDataFiles();
+    if (!withErrors.isEmpty()) {
+        QStringList nos;
+        for (int no : std::as_const(withErrors))
+            nos << QString::number(no);
+        m_report.general << Report::Problem { Report::StartRefused, Report::Error,
+            tr("Start refuses this schedule as it is, since these entries have errors: %1. The rehearsal leaves them "
+               "out of its run.")
+                .arg(nos.join(QStringLiteral(", "))) };
+    }
+
+    QList<EntryRecord> records;
+    for (int i = 0; i < n; ++i) {
+        EntryRecord r = EntryRecord::fromEntry(*m_copies[i], i);
+        r.exec = m_ticked.value(i);
+        records << r;
+    }
+    const DurationEstimate estimate(records, m_model);
+    for (int i = 0; i < n; ++i) {
+        m_report.entries[i].estimated = estimate.entries()[i].runs;
+        m_report.entries[i].estimateSeconds = estimate.entries()[i].seconds();
+    }
+    m_report.estimateSeconds = estimate.totalSeconds();
+
+    for (int i = 0; i < n; ++i) {
+        if (m_report.entries[i].outcome == Report::LeftOut)
+            m_copies[i]->ui->Exec->setChecked(false);
+    }
+}
+
+void Rehearsal::checkBlockFile(int i)
+{
+    ScheduleEdit *e = m_copies[i];
+    if (e->ui->BlockDefType->currentIndex() != FileSet)
+        return;
+    const QString file = e->ui->BlockDefFile->text();
+    if (file.trimmed().isEmpty()) {
+        addProblem(
+            i, Report::BlockFileMissing, Report::Error, tr("Its blocks come from a block file, but none is named."));
+        return;
+    }
+    if (!QFileInfo::exists(file)) {
+        addProblem(i, Report::BlockFileMissing, Report::Error, tr("Block file [%1] is not there.").arg(file));
+        return;
+    }
+    const bool step = e->ui->ScanType->currentIndex() == StepScan;
+    switch (BlockFile::isFile9809(file)) {
+    case 2: {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        addProblem(i, Report::BlockFileUnreadable, Report::Error,
+            tr("Block file [%1] cannot be read: %2.").arg(file, f.errorString()));
+        return;
+    }
+    case 1:
+        addProblem(i, Report::BlockFileUnused, Report::Warning,
+            tr("Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it "
+               "shows.")
+                .arg(file));
+        return;
+    default:
+        break;
+    }
+    BlockFile::Contents contents;
+    BlockFile::load(file, contents, e->latticeSpacing());
+    if ((step ? contents.step : contents.quick).positions.isEmpty()) {
+        addProblem(i, Report::BlockFileUnused, Report::Warning,
+            tr("Block file [%1] holds no blocks for a %2 scan, so the entry measures the blocks it shows.")
+                .arg(file, e->ui->ScanType->currentText()));
+        return;
+    }
+    // As the engine does before it sends the blocks: the checks below see the file's blocks.
+    e->loadBlockFile(file);
+}
+
+// Each position the scan goes to, against the range of the entry's crystal (or, without
+// one, the Bragg angle its lattice spacing allows).
+void Rehearsal::checkAngles(int i)
+{
+    const ScheduleEdit *e = m_copies[i];
+    const SetupTables &tables = SetupTables::instance();
+    int c = e->ui->MonoCrystal->currentIndex() - 1;
+    if (c < 0)
+        c = tables.crystalIndexFor(e->edgeEnergy());
+    const Crystal *crystal = c >= 0 && c < tables.crystals.size() ? &tables.crystals[c] : nullptr;
+    const double d = e->latticeSpacing(); // Å
+    const double lowest = Units::isUsableSpacing(d) ? Units::hcEv / (2 * d) : 0; // eV, at 90 degrees
+    const QString name = crystal ? crystal->name : tr("the monochromator crystal");
+
+    const OneBlocks *blocks = e->activeBlocks();
+    const int n = qMin(e->ui->Blocks->value(), blocks->nodeCount() - 1);
+    for (int k = 0; k <= n && n > 0; ++k) {
+        const double ev = blocks->node(k)->energy();
+        const QString where = k < n ? tr("Block %1 starts at %2 eV").arg(k + 1).arg(energyText(ev))
+                                    : tr("Block %1 ends at %2 eV").arg(n).arg(energyText(ev));
+        if (crystal && (ev < crystal->minEnergy || ev > crystal->maxEnergy)) {
+            addProblem(i, Report::AngleOutOfReach, Report::Error,
+                tr("%1, outside the range of crystal %2 (%3 to %4 eV): the monochromator cannot reach its angle.")
+                    .arg(where, name, energyText(crystal->minEnergy), energyText(crystal->maxEnergy)));
+        } else if (!(ev >= lowest)) {
+            addProblem(i, Report::AngleOutOfReach, Report::Error,
+                tr("%1, below %2 eV, the lowest energy %3 reflects (at 90 degrees): it has no angle.")
+                    .arg(where, energyText(lowest), name));
+        }
+    }
+}
+
+// The names Start gives to empty data file fields, then each name against the data
+// folder and the entries above.
+void Rehearsal::checkDataFiles()
+{
+    const QString dataDir = Config::value(QLatin1String(DataDirKey), QString()).trimmed();
+    const QDir dir(dataDir);
+    const bool lookInDir = !dataDir.isEmpty() && dir.exists() && QFileInfo(dataDir).isReadable();
+    if (dataDir.isEmpty()) {
+        m_report.general << Report::Problem { Report::DataFolder, Report::Note,
+            tr("Data files already on disk are not looked for: set %1 in the configuration to the folder the target "
+               "writes them into.")
+                .arg(QLatin1String(DataDirKey)) };
+    } else if (!lookInDir) {
+        m_report.general << Report::Problem { Report::DataFolder, Report::Warning,
+            tr("The data folder [%1] (%2) cannot be read: data files already there are not looked for.")
+                .arg(dataDir, QLatin1String(DataDirKey)) };
+    } else {
+        m_report.general << Report::Problem { Report::DataFolder, Report::Note,
+            tr("Data files already on disk are looked for in [%1].").arg(dir.absolutePath()) };
+    }
+
+    QHash<QString, int> firstWriter; // name as sent, trimmed → 1-based entry
+    for (int i = 0; i < m_copies.size(); ++i) {
+        ScheduleEdit *e = m_copies[i];
+        Report::Entry &entry = m_report.entries[i];
+        if (e->ui->DataFile->text().simplified().isEmpty()) {
+            e->ui->DataFile->setText(Body::generatedDataFileName(
+                QDateTime::currentDateTime(), i + 1, e->ui->TargetElm->text(), e->ui->TargetCore->text()));
+            entry.generatedName = true;
+        }
+        entry.dataFile = e->ui->DataFile->text();
+        if (!m_ticked.value(i))
+            continue;
+        const QString name = entry.dataFile.trimmed();
+        if (const auto it = firstWriter.constFind(name); it != firstWriter.constEnd()) {
+            addProblem(i, Report::DataFileTwice, Report::Error,
+                tr("Data file [%1] is also written by entry %2.").arg(name).arg(it.value()));
+        } else {
+            firstWriter.insert(name, i + 1);
+        }
+        if (lookInDir && !entry.generatedName) {
+            const QString path = dir.filePath(name);
+            if (QFileInfo::exists(path))
+                addProblem(i, Report::DataFileExists, Report::Error,
+                    tr("Data file [%1] is already there: %2.").arg(name, QDir::cleanPath(path)));
+        }
+    }
+}
+
+void Rehearsal::startHelpers()
+{
+    m_scratch = std::make_unique<QTemporaryDir>();
+    const QDir scratch(m_scratch->path());
+    bool written = m_scratch->isValid() && scratch.mkpath(QStringLiteral("keys"));
+    for (const QString &node : { ClientNode, TargetNode }) {
+        QFile f(scratch.filePath(QStringLiteral("keys/%1.key").arg(node)));
+        QByteArray keys;
+        for (int k = 0; k < KeysPerNode; ++k)
+            keys += freshKey() + '\n';
+        written = written && f.open(QIODevice::WriteOnly) && f.write(keys) == keys.size();
+    }
+    if (!written) {
+        fail(Report::ToolFailed, tr("Cannot make the rehearsal's scratch folder with its keys."));
+        return;
+    }
+
+    m_relay = makeHelper(m_tools.relay);
+    m_relay->setArguments({ QStringLiteral("--address"), LoopbackAddress, QStringLiteral("--port"), QStringLiteral("0"),
+        QStringLiteral("--keydir"), scratch.filePath(QStringLiteral("keys")), QStringLiteral("--exit-with-stdin") });
+    connect(m_relay, &QProcess::readyReadStandardOutput, this, &Rehearsal::relayOutput);
+    enter(StartingRelay);
+    m_relay->start();
+}
+
+// A stand-in as a child process; its standard error goes to the developer log, and its
+// end is watched.
+QProcess *Rehearsal::makeHelper(const QString &program)
+{
+    auto *p = new QProcess(this);
+    p->setProgram(program);
+    connect(p, &QProcess::readyReadStandardError, this, [p] {
+        const QByteArray err = p->readAllStandardError();
+        qCDebug(lcRehearsal).noquote() << p->program() << err.trimmed();
+        const QByteArray tail = p->property(ErrorTailProperty).toByteArray() + err;
+        p->setProperty(ErrorTailProperty, tail.right(ErrorTailBytes));
+    });
+    connect(p, &QProcess::errorOccurred, this, [this, p](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart && m_stage != Ending)
+            fail(Report::ToolFailed, tr("Cannot start %1: %2.").arg(p->program(), p->errorString()));
+    });
+    connect(p, &QProcess::finished, this, [this, p] { helperEnded(p); });
+    return p;
+}
+
+void Rehearsal::relayOutput()
+{
+    while (m_relay->canReadLine()) {
+        const QByteArray line = m_relay->readLine().trimmed(); // "listening on 127.0.0.1:PORT"
+        if (m_stage != StartingRelay || !line.startsWith(RelayListening))
+            continue;
+        m_relayPort = line.mid(line.lastIndexOf(':') + 1).toUShort();
+        const QDir scratch(m_scratch->path());
+        m_target = makeHelper(m_tools.target);
+        m_target->setArguments(
+            QStringList { QStringLiteral("--host"), LoopbackAddress, QStringLiteral("--port"),
+                QString::number(m_relayPort), QStringLiteral("--name"), TargetNode, QStringLiteral("--key-file"),
+                scratch.filePath(QStringLiteral("keys/%1.key").arg(TargetNode)), QStringLiteral("--journal"),
+                scratch.filePath(QStringLiteral("journal.txt")), QStringLiteral("--time-scale"), number(TimeScale),
+                QStringLiteral("--meas-factor"), number(MeasFactor), QStringLiteral("--exit-with-stdin") }
+            + m_extraTargetArgs);
+        connect(m_target, &QProcess::readyReadStandardOutput, this, &Rehearsal::targetOutput);
+        enter(StartingTarget);
+        m_target->start();
+    }
+}
+
+void Rehearsal::targetOutput()
+{
+    while (m_target->canReadLine()) {
+        const QByteArray line = m_target->readLine(); // one "logged in as NODE at HOST:PORT" per login
+        if (m_stage == StartingTarget && line.startsWith(TargetLoggedIn))
+            connectClient();
+    }
+}
+
+void Rehearsal::helperEnded(QProcess *p)
+{
+    if (m_stage == Ending) {
+        const bool relayGone = !m_relay || m_relay->state() == QProcess::NotRunning;
+        const bool targetGone = !m_target || m_target->state() == QProcess::NotRunning;
+        if (relayGone && targetGone)
+            helpersGone();
+        return;
+    }
+    if (m_stage == Idle)
+        return;
+    const QString tail = QString::fromLocal8Bit(p->property(ErrorTailProperty).toByteArray()).trimmed();
+    fail(Report::ToolFailed,
+        tr("%1 ended during the rehearsal (exit status %2). %3")
+            .arg(QFileInfo(p->program()).fileName())
+            .arg(p->exitCode())
+            .arg(tail.section(QLatin1Char('\n'), -1))
+            .trimmed());
+}
+
+void Rehearsal::connectClient()
+{
+    const QDir scratch(m_scratch->path());
+    m_stars = std::make_unique<Stars>();
+    m_stars->setHost(LoopbackAddress);
+    m_stars->setPort(QString::number(m_relayPort));
+    m_stars->setNameOnStars(ClientNode);
+    m_stars->setKeyFile(scratch.filePath(QStringLiteral("keys/%1.key").arg(ClientNode)));
+    connect(m_stars.get(), &Stars::starsIsReady, this, &Rehearsal::clientReady);
+    connect(m_stars.get(), &Stars::anyAns, this, &Rehearsal::answered);
+    connect(m_stars.get(), &Stars::anyEvent, this, &Rehearsal::targetEvent);
+    connect(m_stars.get(), &Stars::log, this, [](const QString &msg) { qCDebug(lcRehearsal) << msg; });
+    m_exec.setup(m_stars.get(),
+        TargetNode + QLatin1Char(StarsProtocol::ChannelSep) + QLatin1String(TargetProtocol::RemoteChannel));
+    enter(Connecting);
+    m_stars->connectToStars();
+}
+
+void Rehearsal::clientReady()
+{
+    using namespace StarsProtocol;
+    const QString system = QLatin1String(SystemNode);
+    m_stars->sendCmd(QString(), system, QLatin1String(ListNodes));
+    m_stars->sendCmd(QString(), system, QLatin1String(FlgOn) + QLatin1Char(' ') + TargetNode);
+}
+
+void Rehearsal::targetFound()
+{
+    if (m_stage != Connecting && m_stage != Running)
+        return;
+    // Greeted at every coming, as the window's link does.
+    m_stars->sendCmd(QString(), m_exec.targetCh(), QLatin1String(StarsProtocol::RemoteOn));
+    m_exec.setTargetIsReady(true);
+    if (m_stage == Connecting)
+        startRun();
+}
+
+void Rehearsal::startRun()
+{
+    enter(Running);
+    m_between = true;
+    m_current = -1;
+    m_exec.setInXafsMeas(false);
+    restartStallTimer();
+    m_exec.start(Exec::FromInit, m_copies);
+}
+
+void Rehearsal::answered(const AMsg &msg)
+{
+    if (msg.id == MsgId::listnodes) {
+        if (m_stage == Connecting && msg.params.contains(TargetNode))
+            targetFound();
+        return;
+    }
+    if (m_stage != Running || msg.fromNode != TargetNode)
+        return;
+    restartStallTimer();
+    const QString text = msg.paramText.trimmed();
+    const bool refused = text.startsWith(QLatin1String(StarsProtocol::ErrWord));
+    if (msg.id == MsgId::GetBlockNum) {
+        m_unanswered[msg.msg].clear();
+        // As the window does: an error is no block count, and the run stops.
+        if (refused) {
+            m_lastError = text;
+            m_exec.setBusyAskingBlockNum(false);
+            m_exec.setErrStartingXAFSMeas(true, text);
+            return;
+        }
+        bool isNumber = false;
+        const int n = msg.firstParam.toInt(&isNumber, 10);
+        m_exec.setReceivedBlockNum(isNumber ? n : 0);
+        return;
+    }
+    // The target answers in order, naming the command word only.
+    QStringList &waiting = m_unanswered[msg.msg];
+    const QString cmd = waiting.isEmpty() ? msg.msg : waiting.takeFirst();
+    if (!refused)
+        return;
+    addProblem(m_current, Report::CommandRefused, Report::Error, tr("The target refused [%1]: %2").arg(cmd, text));
+}
+
+void Rehearsal::targetEvent(const AMsg &msg)
+{
+    if (msg.from != TargetNode)
+        return;
+    if (msg.id == MsgId::Connected) {
+        targetFound();
+        return;
+    }
+    if (m_stage != Running)
+        return;
+    restartStallTimer();
+    // What the run needs to report, before the engine stops on it.
+    switch (msg.id) {
+    case MsgId::EvErrStartXAFSMeas:
+        m_lastError = msg.paramText.trimmed();
+        break;
+    case MsgId::EvErrChangerMove:
+        m_lastError = tr("the sample holder did not move: %1").arg(msg.paramText.trimmed());
+        break;
+    case MsgId::EvErrRemote:
+        addProblem(m_current, Report::CommandRefused, Report::Error,
+            tr("The target reported an error: %1").arg(msg.paramText.trimmed()));
+        break;
+    default:
+        break;
+    }
+    TargetEvents::apply(m_exec, msg);
+}
+
+void Rehearsal::commandSent(const QString &cmd)
+{
+    if (m_stage != Running)
+        return;
+    m_unanswered[cmd.section(QLatin1Char(' '), 0, 0)] << cmd;
+    if (m_current < 0)
+        m_report.openingCommands << cmd;
+    else if (m_between)
+        m_held << cmd; // a resume: it belongs to the entry it begins
+    else if (m_exec.execP() >= m_copies.size())
+        m_report.closingCommands << cmd;
+    else
+        m_report.entries[m_current].commands << cmd;
+}
+
+void Rehearsal::executing(int idx)
+{
+    if (m_stage != Running || idx < 0 || idx >= m_copies.size())
+        return;
+    if (m_current >= 0 && !m_between)
+        m_report.entries[m_current].outcome = Report::Measured;
+    m_current = idx;
+    m_stageText.clear();
+    m_between = false;
+    m_stallNoted = false;
+    m_report.entries[idx].commands = m_held;
+    m_held.clear();
+    restartStallTimer();
+    emit progress(idx + 1, int(m_copies.size()), tr("Entry %1 of %2").arg(idx + 1).arg(m_copies.size()));
+}
+
+void Rehearsal::prompted(const QString &msg, PromptType type)
+{
+    if (m_stage != Running || m_current < 0)
+        return;
+    m_report.entries[m_current].waits << msg.simplified();
+    ++m_report.waitCount;
+    m_exec.noticedPromptOk(type);
+}
+
+void Rehearsal::runFinished(bool ok)
+{
+    if (m_stage != Running)
+        return;
+    m_stallTimer.stop();
+    const int at = m_exec.execP();
+    if (ok) {
+        if (m_current >= 0 && !m_between)
+            m_report.entries[m_current].outcome = Report::Measured;
+        m_between = true;
+        finish(Report::Complete);
+        return;
+    }
+    if (at >= 0 && at < m_copies.size()) {
+        m_report.entries[at].outcome = Report::Stopped;
+        if (!m_stallNoted) {
+            const QString engineError = m_exec.ctrl()->errMsg().trimmed();
+            noteRunStop(engineError.isEmpty() ? m_lastError : engineError);
+        }
+    }
+    m_lastError.clear();
+    m_between = true;
+    // Out of the engine's own call.
+    QTimer::singleShot(0, this, &Rehearsal::resumeOrEnd);
+}
+
+void Rehearsal::noteRunStop(const QString &reason)
+{
+    const int at = m_exec.execP();
+    const QString why = reason.isEmpty() ? tr("the target reported an error.") : reason;
+    addProblem(at, Report::RunStopped, Report::Error,
+        tr("The run stops here: %1 The rehearsal went on with the next entry, as Resume with \"Next\" would.")
+            .arg(why));
+}
+
+void Rehearsal::resumeOrEnd()
+{
+    if (m_stage != Running)
+        return;
+    for (int j = m_exec.execP() + 1; j < m_copies.size(); ++j) {
+        if (m_copies[j]->ui->Exec->isChecked()) {
+            // As Resume does; the wait flags of a stopped stage clear with the target's events.
+            m_exec.setInXafsMeas(false);
+            restartStallTimer();
+            m_exec.start(Exec::FromNext, m_copies);
+            return;
+        }
+    }
+    finish(Report::Complete);
+}
+
+void Rehearsal::restartStallTimer()
+{
+    if (m_stage != Running)
+        return;
+    double simulatedMs = 0;
+    if (m_current >= 0 && m_current < m_copies.size())
+        simulatedMs
+            = EntryRecord::fromEntry(*m_copies[m_current], m_current).pointSeconds() * 1000 * MeasFactor * TimeScale;
+    m_stallTimer.start(int(qMin<double>(INT_MAX / 2, m_stallTimeoutMs + simulatedMs)));
+}
+
+void Rehearsal::stalled()
+{
+    if (m_stage != Running)
+        return;
+    if (m_current < 0 || ++m_stalls >= MaxStalls) {
+        fail(Report::ToolFailed, tr("The simulated target stopped answering."));
+        return;
+    }
+    addProblem(m_current, Report::NoProgress, Report::Error,
+        tr("No word from the simulated target for %1 s at the stage \"%2\": the entry was given up.")
+            .arg(number(m_stallTimer.interval() / 1000.0), m_stageText));
+    m_stallNoted = true;
+    // Nothing the target still owes may hold back the entries that follow.
+    m_exec.setMainThIsMoving(false);
+    m_exec.setSHolderIsMoving(false);
+    m_exec.setInDarkMeas(false);
+    m_exec.setInXafsMeas(false);
+    m_exec.setBusyAskingBlockNum(false);
+    m_exec.stop(false);
+}
+
+void Rehearsal::addProblem(int entry, Report::Kind kind, Report::Severity s, const QString &text)
+{
+    if (entry >= 0 && entry < m_report.entries.size())
+        m_report.entries[entry].problems << Report::Problem { kind, s, text };
+    else
+        m_report.general << Report::Problem { kind, s, text };
+}
+
+void Rehearsal::fail(Report::Kind kind, const QString &text)
+{
+    if (m_stage == Ending || m_stage == Idle)
+        return;
+    m_report.general << Report::Problem { kind, Report::Error, text };
+    finish(Report::Failed);
+}
+
+void Rehearsal::cancel()
+{
+    if (m_stage == Ending || m_stage == Idle)
+        return;
+    const QString where = m_current >= 0 && !m_between ? tr("Cancelled at entry %1.").arg(m_current + 1)
+                                                       : tr("Cancelled before the run began.");
+    m_report.general << Report::Problem { Report::RehearsalCancelled, Report::Note, where };
+    finish(Report::Cancelled);
+}
+
+// Ends what is under way; finished() follows once both helpers have ended.
+void Rehearsal::finish(Report::State state)
+{
+    if (m_stage == Ending || m_stage == Idle)
+        return;
+    m_endState = state;
+    m_report.state = state;
+    m_stallTimer.stop();
+    if (m_loader) {
+        disconnect(m_loader, &ScheduleLoader::finished, this, &Rehearsal::copiesComplete);
+        m_loader->deleteLater(); // with the entries it still holds
+        m_loader = nullptr;
+    }
+    enter(Ending);
+    // Quietly: the private target's run is not part of the report.
+    if (m_exec.running())
+        m_exec.stop(false);
+    m_stars.reset();
+    m_report.wallMs = m_clock.elapsed();
+    bool anyRunning = false;
+    for (QProcess *p : { m_target, m_relay }) {
+        if (p && p->state() != QProcess::NotRunning) {
+            anyRunning = true;
+            p->closeWriteChannel(); // both end when their standard input closes
+            p->terminate();
+        }
+    }
+    if (!anyRunning)
+        QTimer::singleShot(0, this, &Rehearsal::helpersGone);
+}
+
+void Rehearsal::helpersGone()
+{
+    if (m_stage != Ending)
+        return;
+    clearRun();
+    enter(Idle);
+    emit finished(m_endState);
+}
+
+void Rehearsal::clearRun()
+{
+    for (QProcess **p : { &m_target, &m_relay }) {
+        if (*p) {
+            (*p)->disconnect(this);
+            (*p)->deleteLater();
+            *p = nullptr;
+        }
+    }
+    m_copies.clear();
+    m_shelf.reset();
+    m_scratch.reset();
+    m_relayPort = 0;
+}
