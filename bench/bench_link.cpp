@@ -6,8 +6,8 @@
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "history/runrecorder.h"
-#include "schedule/body.h"
 #include "monitor/runmonitor.h"
+#include "schedule/body.h"
 #include "schedule/scheduleedit.h"
 #include "timedtarget.h"
 
@@ -93,7 +93,7 @@ void bench_Link::eventToNextCommand()
     t.start();
     constexpr int Switches = 40;
     for (int i = 0; i < Switches; ++i)
-        body.followRunningEntry(i);
+        body.followRunningEntry(body.entries().at(i));
     qInfo("the window following the next entry (followRunningEntry): %.2f ms", t.nsecsElapsed() / 1e6 / Switches);
 }
 

@@ -1,15 +1,15 @@
 #include "runmonitor.h"
 
 #include "app/config.h"
-#include "history/entryrecord.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
-#include "monitor/runprogress.h"
+#include "history/entryrecord.h"
 #include "history/runrecorder.h"
+#include "monitor/runprogress.h"
 #include "monitor/timeline.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "widgets/logarea.h"
@@ -237,18 +237,9 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
     openHistory();
     m_pendingResume.reset();
     const Exec &exec = m_body.engine();
-    switch (mode) {
-    case Exec::FromInit:
-        m_runFrom = 0;
+    m_runFrom = qMax(0, exec.startIndex(mode, ss));
+    if (mode == Exec::FromInit)
         m_states.clear();
-        break;
-    case Exec::FromNext:
-        m_runFrom = exec.execP() + 1;
-        break;
-    default:
-        m_runFrom = exec.execP();
-        break;
-    }
     // What was measured stays measured; the entry that failed is tried again.
     for (auto it = m_states.begin(); it != m_states.end();) {
         if (*it == TimelineModel::State::Done)
@@ -305,7 +296,9 @@ void RunMonitor::runFinished(bool ok)
         const QString why = exec.ctrl()->errMsg();
         if (!why.isEmpty())
             m_recorder->recordMessage(RunHistory::Kind::Note, QString(), why);
-        if (const ScheduleEdit *e = exec.entries().value(m_failedEntry))
+        // An entry whose measurement ended before the failure stays measured.
+        const ScheduleEdit *e = exec.entries().value(m_failedEntry);
+        if (e && !exec.currentMeasured())
             m_states.insert(e, TimelineModel::State::Failed);
     } else if (exec.execP() < exec.entries().size()) {
         result = RunHistory::Result::Stopped; // Stop: a pause before a Resume

@@ -2,10 +2,10 @@
 
 #include "app/config.h"
 #include "exec/prompter.h"
+#include "monitor/runmonitor.h"
+#include "rehearsal/rehearsalwindow.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
-#include "rehearsal/rehearsalwindow.h"
-#include "monitor/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
@@ -137,6 +137,7 @@ void Body::showSs()
     placeInOrder(ui->MainLayout, entriesList);
     for (int i = 0; i < entriesList.size(); ++i)
         entriesList[i]->setEntryNumber(i + 1);
+    showCurrentNo();
 }
 
 void Body::newAtTop()
@@ -408,8 +409,7 @@ QString Body::generatedDataFileName(const QDateTime &when, int no, const QString
 
 void Body::prepareEntries()
 {
-    for (ScheduleEdit *e : std::as_const(entriesList))
-        setStyleIfChanged(e, QString());
+    markRunEntry(nullptr, RunMark::None);
     emit setErrStartingXAFSMeas(false, QString());
     for (int j = 0; j < entriesList.size(); ++j) {
         ScheduleEdit *e = entriesList[j];

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -174,11 +175,16 @@ public Q_SLOTS:
     void noticedCurrentExecStage(const QString &stage);
 
 public:
-    // The list's part of noticedExecuting: entry idx takes the running colour, the others
+    // The list's part of noticedExecuting: entry e takes the running colour, the others
     // lose theirs, and the list scrolls it into view. noticedExecuting leaves it until the
     // engine's next tick has sent the entry's first commands, since restyling the entries
     // and repainting the list take longer than a tick.
-    void followRunningEntry(int idx);
+    void followRunningEntry(ScheduleEdit *e);
+
+    // The run's colour of an entry; one entry at most has one: the one that runs, or the
+    // one the last run ended at. Stopped: stopped before its measurement ended.
+    enum class RunMark { None, Running, Done, Stopped, Failed };
+    RunMark runMark(const ScheduleEdit *e) const;
 
 Q_SIGNALS:
     void closed();
@@ -200,6 +206,7 @@ Q_SIGNALS:
     void setInXafsMeas(bool f);
     void setBusyAskingBlockNum(bool f);
     void setReceivedBlockNum(int blockNum);
+    void setErrAnswer(const QString &command, const QString &answer);
     void setErrStartingXAFSMeas(bool f, const QString &msg);
     void setErrRemote(bool f, const QString &msg);
     void setErrSHolderMove(bool f, const QString &msg);
@@ -238,6 +245,11 @@ private:
     void startRun(bool resume);
     void sendLines(const QStringList &lines);
     void noticedSendingAsk(const QString &result);
+    bool fromTarget(const AMsg &msg) const;
+    // The one place that colours entries by the run: e gets mark, every other entry none.
+    void markRunEntry(ScheduleEdit *e, RunMark mark);
+    // CurrentNo: the running entry's place in the list as it is now, "-" when none.
+    void showCurrentNo();
 
     // Shaping (bodyshape.cpp).
     // Records one list operation for undo: the state at its start and at its end.
@@ -293,7 +305,10 @@ private:
     std::unique_ptr<Prompter> m_prompter;
     int m_droppedCommands = 0;
     QTimer m_followTimer;
-    int m_followIdx = -1;
+    QPointer<ScheduleEdit> m_runEntry; // the entry the engine runs, by object
+    bool m_runEntryMeasured = false;
+    QPointer<ScheduleEdit> m_markedEntry;
+    RunMark m_mark = RunMark::None;
     LostLinkWatch *m_lostLink = nullptr;
     QLabel *m_lostLinkNote = nullptr;
     // Shaping.

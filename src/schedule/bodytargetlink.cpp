@@ -6,9 +6,10 @@
 
 #include "app/config.h"
 #include "exec/execctrl.h"
-#include "exec/prompter.h"
-#include "exec/targetprotocol.h"
 #include "exec/lostlinkwatch.h"
+#include "exec/prompter.h"
+#include "exec/targetevents.h"
+#include "exec/targetprotocol.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
@@ -48,17 +49,22 @@ const QString RunningGoStyle = QStringLiteral("background-color: rgb(255, 255, 1
 const QString RunningEntryStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
 const QString DoneEntryStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
 const QString FailedEntryStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+// Stopped before its measurement ended: neither done nor failed, measured again by "This(here)".
+const QString StoppedEntryStyle = QStringLiteral("background-color: rgb(255, 224, 160);");
 const QString NoEntry = QStringLiteral("-"); // CurrentNo while no entry runs
 const QColor DroppedColor(255, 0, 0);
 const QString LostLinkNoteStyle
     = QStringLiteral("background-color: rgb(255, 192, 192); color: rgb(128, 0, 0); font-weight: bold; padding: 4px;");
 
-// A decimal integer; 0 when the text is none.
-int decimalOr0(const QString &text)
+// The commands whose wait ends with an event, which an error answer never brings.
+bool awaitsAnEvent(const QString &word)
 {
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    return ok ? v : 0;
+    using namespace TargetProtocol;
+    for (const char *w : { MoveSHolderTo, SetCurrentEnergy, MeasDark, Start }) {
+        if (word == QLatin1String(w))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -110,17 +116,22 @@ void Body::setupEngine()
     connect(this, &Body::setInXafsMeas, &exec, &Exec::setInXafsMeas);
     connect(this, &Body::setBusyAskingBlockNum, &exec, &Exec::setBusyAskingBlockNum);
     connect(this, &Body::setReceivedBlockNum, &exec, &Exec::setReceivedBlockNum);
+    connect(this, &Body::setErrAnswer, &exec, &Exec::setErrAnswer);
     connect(this, &Body::setErrStartingXAFSMeas, &exec, &Exec::setErrStartingXAFSMeas);
     connect(this, &Body::setErrRemote, &exec, &Exec::setErrRemote);
     connect(this, &Body::setErrSHolderMove, &exec, &Exec::setErrSHolderMove);
 
     connect(&exec, &Exec::finished, this, &Body::noticedExecFinished);
     connect(&exec, &Exec::executing, this, &Body::noticedExecuting);
+    connect(&exec, &Exec::entryMeasured, this, [this](int step) {
+        if (m_runEntry && exec.entries().value(step) == m_runEntry)
+            m_runEntryMeasured = true;
+    });
     // Due just after the engine's first tick of the entry.
     m_followTimer.setSingleShot(true);
     m_followTimer.setTimerType(Qt::PreciseTimer);
     m_followTimer.setInterval(Exec::TickInterval + 2);
-    connect(&m_followTimer, &QTimer::timeout, this, [this] { followRunningEntry(m_followIdx); });
+    connect(&m_followTimer, &QTimer::timeout, this, [this] { followRunningEntry(m_runEntry); });
     connect(&exec, &Exec::currentStage, this, &Body::noticedCurrentExecStage);
     connect(&exec, &Exec::log, m_logWindow.get(), &LogArea::log);
 
@@ -225,8 +236,20 @@ void Body::anyAns(const AMsg &msg)
         ansListNodes(msg);
         break;
     default:
+        // An error answer to a command the run waits on: no event will end the wait.
+        if (fromTarget(msg) && awaitsAnEvent(msg.msg)) {
+            const QString text = msg.paramText.trimmed();
+            if (text.startsWith(QLatin1String(StarsProtocol::ErrWord)))
+                emit setErrAnswer(msg.msg, text);
+        }
         break;
     }
+}
+
+// The target's own node, or its channel that takes the commands.
+bool Body::fromTarget(const AMsg &msg) const
+{
+    return msg.from == targetName || msg.from == remoteName;
 }
 
 void Body::anyEvent(const AMsg &msg)
@@ -236,42 +259,10 @@ void Body::anyEvent(const AMsg &msg)
     // Only the target's own node; the same node with a channel is another sender.
     if (msg.from != targetName)
         return;
-    switch (msg.id) {
-    case MsgId::Connected:
+    if (msg.id == MsgId::Connected)
         evConnected(msg);
-        break;
-    case MsgId::Disconnected:
-        evDisconnected(msg);
-        break;
-    case MsgId::EvChangerMoving:
-        evChangerMoving(msg);
-        break;
-    case MsgId::EvMovingCurTh:
-        evMovingCurTh(msg);
-        break;
-    case MsgId::EvStartMeas:
-    case MsgId::EvStartQMeas:
-        evStartMeas(msg);
-        break;
-    case MsgId::EvEndDarkMeas:
-        evEndDarkMeas(msg);
-        break;
-    case MsgId::EvEndMeas:
-    case MsgId::EvEndQMeas:
-        evEndMeas(msg);
-        break;
-    case MsgId::EvErrStartXAFSMeas:
-        evErrStartXAFSMeas(msg);
-        break;
-    case MsgId::EvErrRemote:
-        evErrRemote(msg);
-        break;
-    case MsgId::EvErrChangerMove:
-        evErrChangerMove(msg);
-        break;
-    default:
-        break;
-    }
+    else
+        TargetEvents::apply(*this, msg);
 }
 
 void Body::evConnected(const AMsg &)
@@ -279,49 +270,50 @@ void Body::evConnected(const AMsg &)
     targetIsReady();
 }
 
-void Body::evDisconnected(const AMsg &)
+// Each event reaches the engine through the signal of the same name as its flag slot.
+void Body::evDisconnected(const AMsg &msg)
 {
-    emit setTargetIsReady(false);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evChangerMoving(const AMsg &msg)
 {
-    emit setSHolderIsMoving(decimalOr0(msg.params.value(0)) == 1);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evMovingCurTh(const AMsg &msg)
 {
-    emit setMainThIsMoving(decimalOr0(msg.params.value(0)) == 1);
+    TargetEvents::apply(*this, msg);
 }
 
-void Body::evStartMeas(const AMsg &)
+void Body::evStartMeas(const AMsg &msg)
 {
-    emit setInXafsMeas(true);
+    TargetEvents::apply(*this, msg);
 }
 
-void Body::evEndDarkMeas(const AMsg &)
+void Body::evEndDarkMeas(const AMsg &msg)
 {
-    emit setInDarkMeas(false);
+    TargetEvents::apply(*this, msg);
 }
 
-void Body::evEndMeas(const AMsg &)
+void Body::evEndMeas(const AMsg &msg)
 {
-    emit setInXafsMeas(false);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evErrStartXAFSMeas(const AMsg &msg)
 {
-    emit setErrStartingXAFSMeas(true, msg.paramText);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evErrRemote(const AMsg &msg)
 {
-    emit setErrRemote(true, msg.paramText);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evErrChangerMove(const AMsg &msg)
 {
-    emit setErrSHolderMove(true, msg.paramText);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::ansListNodes(const AMsg &msg)
@@ -342,7 +334,9 @@ void Body::ansGetBlockNum(const AMsg &msg)
         emit setErrStartingXAFSMeas(true, text);
         return;
     }
-    emit setReceivedBlockNum(decimalOr0(msg.firstParam));
+    bool isNumber = false;
+    const int n = msg.firstParam.toInt(&isNumber, 10);
+    emit setReceivedBlockNum(isNumber ? n : 0);
 }
 
 bool Body::failStart(const QString &msg)
@@ -387,6 +381,11 @@ void Body::startRun(bool resume)
         else
             mode = Exec::FromHere;
     }
+    if (exec.startIndex(mode, entriesList) < 0) {
+        // The entry the run stopped at was cut: the engine says so and does nothing.
+        emit startExec(mode, entriesList);
+        return;
+    }
     // Before prepareEntries, which clears the measuring flag: that is no event that came.
     m_lostLink->releaseLostWaits();
     prepareEntries();
@@ -413,39 +412,77 @@ void Body::stopMeas()
 
 void Body::noticedExecuting(int idx)
 {
-    ui->CurrentNo->setText(idx < 0 ? NoEntry : QString::number(idx + 1));
-    m_followIdx = idx;
-    if (idx < 0 || !exec.running()) {
+    m_runEntry = idx < 0 ? nullptr : exec.entries().value(idx);
+    m_runEntryMeasured = false;
+    showCurrentNo();
+    if (!m_runEntry || !exec.running()) {
         m_followTimer.stop();
-        followRunningEntry(idx);
+        followRunningEntry(m_runEntry);
     } else {
         m_followTimer.start();
     }
 }
 
-void Body::followRunningEntry(int idx)
+void Body::showCurrentNo()
 {
-    for (int i = 0; i < entriesList.size(); ++i)
-        setStyleIfChanged(entriesList[i], i == idx ? RunningEntryStyle : QString());
-    if (idx >= 0 && idx < entriesList.size()) {
+    const int at = m_runEntry ? int(entriesList.indexOf(m_runEntry.data())) : -1;
+    ui->CurrentNo->setText(at < 0 ? NoEntry : QString::number(at + 1));
+}
+
+void Body::followRunningEntry(ScheduleEdit *e)
+{
+    markRunEntry(e, e ? RunMark::Running : RunMark::None);
+    if (e && entriesList.contains(e)) {
         // An entry is wider than the list: it is brought into view downwards only, and
         // the list stays where the user scrolled it sideways (its number stays in view).
         QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
         const int x = sideways->value();
-        ui->MainScroll->ensureWidgetVisible(entriesList[idx], EnsureVisibleMargin, EnsureVisibleMargin);
+        ui->MainScroll->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
         sideways->setValue(x);
+    }
+}
+
+Body::RunMark Body::runMark(const ScheduleEdit *e) const
+{
+    return e && e == m_markedEntry.data() ? m_mark : RunMark::None;
+}
+
+void Body::markRunEntry(ScheduleEdit *e, RunMark mark)
+{
+    m_markedEntry = mark == RunMark::None ? nullptr : e;
+    m_mark = m_markedEntry ? mark : RunMark::None;
+    QString style;
+    switch (m_mark) {
+    case RunMark::Running:
+        style = RunningEntryStyle;
+        break;
+    case RunMark::Done:
+        style = DoneEntryStyle;
+        break;
+    case RunMark::Stopped:
+        style = StoppedEntryStyle;
+        break;
+    case RunMark::Failed:
+        style = FailedEntryStyle;
+        break;
+    case RunMark::None:
+        break;
+    }
+    // Wherever the entries are: one cut while it ran keeps its colour in the cut window.
+    for (QList<ScheduleEdit *> *place : { &entriesList, &cutBuffer }) {
+        for (ScheduleEdit *x : std::as_const(*place))
+            setStyleIfChanged(x, x == m_markedEntry ? style : QString());
     }
 }
 
 void Body::noticedExecFinished(bool ok)
 {
-    if (m_followTimer.isActive()) {
-        m_followTimer.stop();
-        followRunningEntry(m_followIdx);
+    m_followTimer.stop();
+    if (m_runEntry) {
+        // A measured entry is done even when the run then failed; one cut off is stopped, or failed.
+        markRunEntry(m_runEntry, m_runEntryMeasured ? RunMark::Done : ok ? RunMark::Stopped : RunMark::Failed);
     }
-    const int n = decimalOr0(ui->CurrentNo->text());
-    if (n > 0 && n - 1 < entriesList.size())
-        setStyleIfChanged(entriesList[n - 1], ok ? DoneEntryStyle : FailedEntryStyle);
+    m_runEntry = nullptr;
     ui->CurrentNo->setText(NoEntry);
 }
 

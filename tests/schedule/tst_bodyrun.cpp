@@ -235,7 +235,8 @@ void tst_BodyRun::stopAndResume()
     QVERIFY(!body->engine().running());
     QCOMPARE(body->ui->Go->styleSheet(), IdleGo);
     QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("-"));
-    QCOMPARE(body->entries()[1]->styleSheet(), Done);
+    // Cut off: neither done nor failed.
+    QCOMPARE(body->entries()[1]->styleSheet(), Stopped);
     QTRY_VERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [B] stopped")));
 
     if (radio.isEmpty()) {
