@@ -34,6 +34,7 @@ qint64 monotonicMs()
 
 // What the socket may hold unread: a few of the longest lines.
 constexpr qint64 ReadBufferBytes = 16 * Stars::MaxLineBytes;
+constexpr qint64 ReadPieceBytes = Stars::MaxLineBytes; // read at a time while a long line is dropped
 
 // A delay in ms as the log shows it, in seconds.
 QString seconds(int ms)
@@ -321,26 +322,28 @@ void Stars::closeConnection()
         ss->close();
 }
 
+void Stars::logDroppedLine(qint64 bytes)
+{
+    int skipped = 0;
+    if (!m_longLineLog.admit(monotonicMs(), &skipped))
+        return;
+    QString text = tr("A line from Stars of %1 bytes, longer than %2, was dropped.")
+                       .arg(QString::number(bytes), QString::number(MaxLineBytes));
+    if (skipped > 0)
+        text += QLatin1Char(' ') + tr("(%n more such line(s) dropped before, without lines)", nullptr, skipped);
+    emit log(text, failColor);
+}
+
 bool Stars::dropLongLine()
 {
-    if (!m_droppingLine) {
-        m_droppingLine = true;
-        m_droppedBytes = 0;
-    }
+    m_droppingLine = true;
     while (ss->bytesAvailable() > 0) {
-        const QByteArray part = ss->readLine(qint64(MaxLineBytes) + 2);
+        const QByteArray part = ss->readLine(ReadPieceBytes);
         m_droppedBytes += part.size();
         if (part.endsWith('\n')) {
             m_droppingLine = false;
-            int skipped = 0;
-            if (m_longLineLog.admit(monotonicMs(), &skipped)) {
-                QString text = tr("A line from Stars of %1 bytes, longer than %2, was dropped.")
-                                   .arg(QString::number(m_droppedBytes), QString::number(MaxLineBytes));
-                if (skipped > 0)
-                    text += QLatin1Char(' ')
-                        + tr("(%n more such line(s) dropped before, without lines)", nullptr, skipped);
-                emit log(text, failColor);
-            }
+            logDroppedLine(m_droppedBytes);
+            m_droppedBytes = 0;
             return true;
         }
     }
@@ -357,17 +360,23 @@ void Stars::receive()
             continue;
         }
         if (!ss->canReadLine()) {
-            // No line end within the longest line: what came is the start of a line too long.
-            if (ss->bytesAvailable() <= MaxLineBytes + 1 || !dropLongLine())
+            // No line end within the longest line and its CR LF: the start of a line too long.
+            if (ss->bytesAvailable() <= MaxLineBytes + 2 || !dropLongLine())
                 return;
             continue;
         }
-        const QByteArray raw = ss->readLine(qint64(MaxLineBytes) + 2);
-        if (!raw.endsWith('\n')) {
-            m_droppingLine = true;
+        // readLine(n) reads at most n - 1 bytes: the longest line with CR and LF.
+        const QByteArray raw = ss->readLine(qint64(MaxLineBytes) + 3);
+        const bool ended = raw.endsWith('\n');
+        const qsizetype content = raw.size() - (ended ? 1 : 0) - (raw.endsWith("\r\n") ? 1 : 0);
+        if (!ended || content > MaxLineBytes) {
             m_droppedBytes = raw.size();
-            if (!dropLongLine())
+            if (ended) {
+                logDroppedLine(m_droppedBytes);
+                m_droppedBytes = 0;
+            } else if (!dropLongLine()) {
                 return;
+            }
             continue;
         }
         const QString line = QString::fromUtf8(raw);

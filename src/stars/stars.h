@@ -135,6 +135,7 @@ private:
     void stopReconnecting();
     // Reads and drops the rest of a line longer than MaxLineBytes; true once its end came.
     bool dropLongLine();
+    void logDroppedLine(qint64 bytes);
     QString peerName() const;
     void readKeys();
 
