@@ -2,10 +2,10 @@
 
 #include "app/config.h"
 #include "exec/prompter.h"
+#include "monitor/runmonitor.h"
+#include "rehearsal/rehearsalwindow.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
-#include "rehearsal/rehearsalwindow.h"
-#include "monitor/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
@@ -409,7 +409,7 @@ QString Body::generatedDataFileName(const QDateTime &when, int no, const QString
 void Body::prepareEntries()
 {
     for (ScheduleEdit *e : std::as_const(entriesList))
-        setStyleIfChanged(e, QString());
+        showEntryState(e, EntryState::Plain);
     emit setErrStartingXAFSMeas(false, QString());
     for (int j = 0; j < entriesList.size(); ++j) {
         ScheduleEdit *e = entriesList[j];
