@@ -1,6 +1,6 @@
+#include "app/mainwindow.h"
 #include "app/scriptedrun.h"
 #include "app/startup.h"
-#include "schedule/body.h"
 #include "monitor/runmonitor.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     Startup::prepare(app, translator, argc, argv);
 
     // Declared after the translator and the application, so destroyed before them.
-    Body body;
+    MainWindow body;
     ScriptedRun script(body, ScriptedRun::fromConfig());
     QObject::connect(&script, &ScriptedRun::over, &app, [&app](int status, const QString &reason) {
         if (!reason.isEmpty())

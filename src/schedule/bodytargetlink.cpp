@@ -6,9 +6,9 @@
 
 #include "app/config.h"
 #include "exec/execctrl.h"
-#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
 #include "exec/targetprotocol.h"
+#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
@@ -425,24 +425,23 @@ void Body::noticedExecuting(int idx)
     }
 }
 
-QColor Body::entryStateColour(EntryState s)
+void Body::showEntryState(ScheduleEdit *e, EntryState s)
 {
+    QColor c;
     switch (s) {
     case EntryState::Running:
-        return RunningEntryColour;
+        c = RunningEntryColour;
+        break;
     case EntryState::Done:
-        return DoneEntryColour;
+        c = DoneEntryColour;
+        break;
     case EntryState::Failed:
-        return FailedEntryColour;
+        c = FailedEntryColour;
+        break;
     case EntryState::Plain:
         break;
     }
-    return QColor();
-}
-
-void Body::showEntryState(ScheduleEdit *e, EntryState s)
-{
-    e->setRunColour(entryStateColour(s));
+    e->setRunColour(c);
 }
 
 void Body::followRunningEntry(int idx)
