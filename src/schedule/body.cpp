@@ -446,7 +446,7 @@ QString Body::generatedDataFileName(const QDateTime &when, int no, const QString
 void Body::prepareEntries()
 {
     for (ScheduleEdit *e : std::as_const(entriesList))
-        setStyleIfChanged(e, QString());
+        showEntryState(e, EntryState::Plain);
     emit setErrStartingXAFSMeas(false, QString());
     for (int j = 0; j < entriesList.size(); ++j) {
         ScheduleEdit *e = entriesList[j];
