@@ -6,9 +6,9 @@
 
 #include "app/config.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
 #include "exec/targetprotocol.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
@@ -364,7 +364,7 @@ bool Body::checkBeforeStart()
     // Set before a lost Stars connection, the flag does not say that the target is there now.
     if (!m_lostLink->linkUp())
         return failStart(tr("Dravik is not connected."));
-    for (ScheduleEdit *e : std::as_const(entriesList)) {
+    for (ScheduleEdit *e : entries()) {
         e->validate();
         if (e->hasErrors())
             return failStart(tr("Some invalid values are in the Schedule."));
@@ -391,8 +391,8 @@ void Body::startRun(bool resume)
     m_lostLink->releaseLostWaits();
     prepareEntries();
     setStyleIfChanged(ui->Go, RunningGoStyle);
-    emit runStarting(mode, entriesList);
-    emit startExec(mode, entriesList);
+    emit runStarting(mode, entries());
+    emit startExec(mode, entries());
 }
 
 void Body::startMeas()
@@ -425,14 +425,14 @@ void Body::noticedExecuting(int idx)
 
 void Body::followRunningEntry(int idx)
 {
-    for (int i = 0; i < entriesList.size(); ++i)
-        setStyleIfChanged(entriesList[i], i == idx ? RunningEntryStyle : QString());
-    if (idx >= 0 && idx < entriesList.size()) {
+    for (int i = 0; i < entries().size(); ++i)
+        setStyleIfChanged(entries()[i], i == idx ? RunningEntryStyle : QString());
+    if (idx >= 0 && idx < entries().size()) {
         // An entry is wider than the list: it is brought into view downwards only, and
         // the list stays where the user scrolled it sideways (its number stays in view).
         QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
         const int x = sideways->value();
-        ui->MainScroll->ensureWidgetVisible(entriesList[idx], EnsureVisibleMargin, EnsureVisibleMargin);
+        ui->MainScroll->ensureWidgetVisible(entries()[idx], EnsureVisibleMargin, EnsureVisibleMargin);
         sideways->setValue(x);
     }
 }
@@ -444,8 +444,8 @@ void Body::noticedExecFinished(bool ok)
         followRunningEntry(m_followIdx);
     }
     const int n = decimalOr0(ui->CurrentNo->text());
-    if (n > 0 && n - 1 < entriesList.size())
-        setStyleIfChanged(entriesList[n - 1], ok ? DoneEntryStyle : FailedEntryStyle);
+    if (n > 0 && n - 1 < entries().size())
+        setStyleIfChanged(entries()[n - 1], ok ? DoneEntryStyle : FailedEntryStyle);
     ui->CurrentNo->setText(NoEntry);
 }
 
