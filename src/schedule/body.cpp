@@ -400,7 +400,7 @@ QString Body::generatedDataFileName(const QDateTime &when, int no, const QString
 void Body::prepareEntries()
 {
     for (ScheduleEdit *e : entries())
-        setStyleIfChanged(e, QString());
+        showEntryState(e, EntryState::Plain);
     emit setErrStartingXAFSMeas(false, QString());
     for (int j = 0; j < entries().size(); ++j) {
         ScheduleEdit *e = entries()[j];

@@ -176,6 +176,11 @@ public Q_SLOTS:
     void noticedCurrentExecStage(const QString &stage);
 
 public:
+    // An entry's place in a run, as its background shows it.
+    enum class EntryState { Plain, Running, Done, Failed };
+    // Gives e the colour of state s: the one place that colours entries for a run.
+    static void showEntryState(ScheduleEdit *e, EntryState s);
+
     // The list's part of noticedExecuting: entry idx takes the running colour, the others
     // lose theirs, and the list scrolls it into view. noticedExecuting leaves it until the
     // engine's next tick has sent the entry's first commands, since restyling the entries

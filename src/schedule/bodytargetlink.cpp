@@ -45,9 +45,11 @@ const QString FlgOnFormat = QStringLiteral("%1 %2"); // "flgon NODE"
 const QString UnknownCommandAnswer = QStringLiteral("Er: Unknown Command");
 
 const QString RunningGoStyle = QStringLiteral("background-color: rgb(255, 255, 128);");
-const QString RunningEntryStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString DoneEntryStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString FailedEntryStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+// The backgrounds of "background-color: rgb(211, 255, 241);", "background-color: rgb(176, 192, 192);"
+// and "background-color: rgb(255, 192, 192);".
+const QColor RunningEntryColour(211, 255, 241);
+const QColor DoneEntryColour(176, 192, 192);
+const QColor FailedEntryColour(255, 192, 192);
 const QString NoEntry = QStringLiteral("-"); // CurrentNo while no entry runs
 const QColor DroppedColor(255, 0, 0);
 const QString LostLinkNoteStyle
@@ -423,10 +425,29 @@ void Body::noticedExecuting(int idx)
     }
 }
 
+void Body::showEntryState(ScheduleEdit *e, EntryState s)
+{
+    QColor c;
+    switch (s) {
+    case EntryState::Running:
+        c = RunningEntryColour;
+        break;
+    case EntryState::Done:
+        c = DoneEntryColour;
+        break;
+    case EntryState::Failed:
+        c = FailedEntryColour;
+        break;
+    case EntryState::Plain:
+        break;
+    }
+    e->setRunColour(c);
+}
+
 void Body::followRunningEntry(int idx)
 {
     for (int i = 0; i < entries().size(); ++i)
-        setStyleIfChanged(entries()[i], i == idx ? RunningEntryStyle : QString());
+        showEntryState(entries()[i], i == idx ? EntryState::Running : EntryState::Plain);
     if (idx >= 0 && idx < entries().size()) {
         // An entry is wider than the list: it is brought into view downwards only, and
         // the list stays where the user scrolled it sideways (its number stays in view).
@@ -445,7 +466,7 @@ void Body::noticedExecFinished(bool ok)
     }
     const int n = decimalOr0(ui->CurrentNo->text());
     if (n > 0 && n - 1 < entries().size())
-        setStyleIfChanged(entries()[n - 1], ok ? DoneEntryStyle : FailedEntryStyle);
+        showEntryState(entries()[n - 1], ok ? EntryState::Done : EntryState::Failed);
     ui->CurrentNo->setText(NoEntry);
 }
 

@@ -2,6 +2,7 @@
 #include "app/setuptables.h"
 #include "common/bodyform.h"
 #include "common/bodyhelpers.h"
+#include "common/entrycolour.h"
 #include "common/scratchfiles.h"
 #include "common/testdata.h"
 #include "physics/xraydatabase.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void generatedDataFileName();
     void prepareEntries_data();
     void prepareEntries();
+    void runColoursLookAsTheirStyleSheets_data();
+    void runColoursLookAsTheirStyleSheets();
     void check();
 
 private:
@@ -782,8 +785,8 @@ void tst_Body::prepareEntries()
     second->ui->TargetElm->setText(QStringLiteral("Fe"));
     second->ui->TargetCore->setText(QStringLiteral("K"));
     second->ui->DataFile->setText(dataFile);
-    first->setStyleSheet(QStringLiteral("background-color: rgb(176, 192, 192);"));
-    second->setStyleSheet(QStringLiteral("background-color: rgb(211, 255, 241);"));
+    Body::showEntryState(first, Body::EntryState::Done);
+    Body::showEntryState(second, Body::EntryState::Running);
 
     QStringList emitted;
     connect(&b, &Body::setErrStartingXAFSMeas, this,
@@ -794,8 +797,8 @@ void tst_Body::prepareEntries()
     const QDateTime after = QDateTime::currentDateTime();
 
     QCOMPARE(emitted, (QStringList { "err 0 []", "inXafs 0" }));
-    QCOMPARE(first->styleSheet(), QString());
-    QCOMPARE(second->styleSheet(), QString());
+    QCOMPARE(RunStyle::shownStyle(first), QString());
+    QCOMPARE(RunStyle::shownStyle(second), QString());
     QCOMPARE(first->ui->DataFile->text(), QStringLiteral("Cu-0001.dat"));
     if (!generated) {
         QCOMPARE(second->ui->DataFile->text(), dataFile);
@@ -808,6 +811,45 @@ void tst_Body::prepareEntries()
     QVERIFY2(stamp >= before.addMSecs(-before.time().msec()) && stamp <= after, qPrintable(name));
     // The generated name counts as given.
     QVERIFY(!second->warningList().contains(QStringLiteral("Data File Nmae is not specified.")));
+}
+
+void tst_Body::runColoursLookAsTheirStyleSheets_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("style");
+
+    QTest::newRow("running") << int(Body::EntryState::Running) << "background-color: rgb(211, 255, 241);";
+    QTest::newRow("done") << int(Body::EntryState::Done) << "background-color: rgb(176, 192, 192);";
+    QTest::newRow("failed") << int(Body::EntryState::Failed) << "background-color: rgb(255, 192, 192);";
+}
+
+// An entry coloured for a run looks exactly as under the style sheet of its colour, and
+// its selectors build no popup lists for it; cleared, it looks as one never coloured.
+void tst_Body::runColoursLookAsTheirStyleSheets()
+{
+    QFETCH(int, state);
+    QFETCH(QString, style);
+    const QStringList row = QStringLiteral("3,S3,,,run.dat,Cu,K,-,-,-,Step,Trans,Standard,XAFS,,\"1,1,1,1\",4,eV")
+                                .split(QLatin1Char(','));
+    ScheduleEdit sheet, coloured, plain;
+    for (ScheduleEdit *e : { &sheet, &coloured, &plain }) {
+        e->fromStringList(row);
+        e->resize(1800, e->sizeHint().height());
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+    }
+    const qsizetype widgets = coloured.findChildren<QWidget *>().size();
+
+    sheet.setStyleSheet(style);
+    Body::showEntryState(&coloured, Body::EntryState(state));
+    QCOMPARE(RunStyle::shownStyle(&coloured), style);
+    QCOMPARE(coloured.grab().toImage(), sheet.grab().toImage());
+    QCOMPARE(coloured.findChildren<QWidget *>().size(), widgets);
+    QVERIFY(sheet.findChildren<QWidget *>().size() > widgets); // what the style sheet costs
+
+    Body::showEntryState(&coloured, Body::EntryState::Plain);
+    QCOMPARE(RunStyle::shownStyle(&coloured), QString());
+    QCOMPARE(coloured.grab().toImage(), plain.grab().toImage());
 }
 
 void tst_Body::check()

@@ -169,7 +169,7 @@ void tst_BodyRun::runThroughTheWindow()
     QStringList colouredAtSelectAtom;
     connect(&body->engine(), &Exec::sendCmd, body.get(), [&](const QString &, const QString &, const QString &cmd) {
         if (cmd.startsWith(QLatin1String("SelectAtom")))
-            colouredAtSelectAtom << e[body->engine().execP()]->styleSheet();
+            colouredAtSelectAtom << shownStyle(e[body->engine().execP()]);
     });
     QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QCOMPARE(bodyUi(*body)->Go->styleSheet(), RunningGo);
@@ -177,8 +177,8 @@ void tst_BodyRun::runThroughTheWindow()
     QTRY_COMPARE(body->prompter()->prompts().size(), 3);
     QVERIFY(body->prompter()->isVisible());
     QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("1"));
-    QTRY_COMPARE(e[0]->styleSheet(), Running);
-    QCOMPARE(e[1]->styleSheet(), QString());
+    QTRY_COMPARE(shownStyle(e[0]), Running);
+    QCOMPARE(shownStyle(e[1]), QString());
     QCOMPARE(TargetJournal::commands(journal()).filter(QStringLiteral("MoveSHolderTo")), QStringList());
     // Entry 2's data file was filled in before the run went to the target.
     const QString generated = e[1]->ui->DataFile->text();
@@ -189,8 +189,8 @@ void tst_BodyRun::runThroughTheWindow()
 
     // Entry 3 changes the element: one more prompt.
     QTRY_COMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("2"));
-    QTRY_COMPARE(e[1]->styleSheet(), Running);
-    QCOMPARE(e[0]->styleSheet(), QString());
+    QTRY_COMPARE(shownStyle(e[1]), Running);
+    QCOMPARE(shownStyle(e[0]), QString());
     QTRY_COMPARE_WITH_TIMEOUT(body->prompter()->prompts().size(), 1, 10000);
     QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("3"));
     answerPrompts(*body);
@@ -198,9 +198,9 @@ void tst_BodyRun::runThroughTheWindow()
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("-"));
-    QCOMPARE(e[2]->styleSheet(), Done);
-    QCOMPARE(e[0]->styleSheet(), QString());
-    QCOMPARE(e[1]->styleSheet(), QString());
+    QCOMPARE(shownStyle(e[2]), Done);
+    QCOMPARE(shownStyle(e[0]), QString());
+    QCOMPARE(shownStyle(e[1]), QString());
     QCOMPARE(bodyUi(*body)->Go->styleSheet(), RunningGo);
     QCOMPARE(bodyUi(*body)->StageName->text(), QStringLiteral("Not In Exec"));
     QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A.dat", generated, "C.dat" }));
@@ -235,7 +235,7 @@ void tst_BodyRun::stopAndResume()
     QVERIFY(!body->engine().running());
     QCOMPARE(bodyUi(*body)->Go->styleSheet(), IdleGo);
     QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("-"));
-    QCOMPARE(body->entries()[1]->styleSheet(), Done);
+    QCOMPARE(shownStyle(body->entries()[1]), Done);
     QTRY_VERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [B] stopped")));
 
     if (radio.isEmpty()) {
@@ -245,8 +245,8 @@ void tst_BodyRun::stopAndResume()
     }
     QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Resume));
     QCOMPARE(TargetJournal::measured(journal()), measured);
-    QCOMPARE(body->entries()[2]->styleSheet(), Done);
-    QCOMPARE(body->entries()[1]->styleSheet(), QString());
+    QCOMPARE(shownStyle(body->entries()[2]), Done);
+    QCOMPARE(shownStyle(body->entries()[1]), QString());
 }
 
 void tst_BodyRun::targetGoneAndBack()
@@ -277,7 +277,7 @@ void tst_BodyRun::targetGoneAndBack()
     QTRY_COMPARE(TargetJournal::commands(journal()).count(QStringLiteral("RemoteOn")), remoteOns + 1);
     QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Resume));
     QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "B" }));
-    QCOMPARE(body->entries()[1]->styleSheet(), Done);
+    QCOMPARE(shownStyle(body->entries()[1]), Done);
 }
 
 void tst_BodyRun::blockNumErrorStopsTheRun()
@@ -290,7 +290,7 @@ void tst_BodyRun::blockNumErrorStopsTheRun()
     ExecCtrl *ctrl = body->engine().ctrl();
     QCOMPARE(ctrl->errMsg(), QStringLiteral("Er: No standard block set for type [3]."));
     QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
-    QCOMPARE(body->entries()[1]->styleSheet(), Failed);
+    QCOMPARE(shownStyle(body->entries()[1]), Failed);
     QCOMPARE(TargetJournal::measured(journal()), QStringList { "A" });
     // Nothing was started for B: no measurement whose times were never sent.
     QTRY_COMPARE(TargetJournal::commands(journal()).last(3), (QStringList { "GetBlockNum", "Stop", "SetZentrel 0" }));
@@ -302,7 +302,7 @@ void tst_BodyRun::blockNumErrorStopsTheRun()
     QSignalSpy finished(&body->engine(), &Exec::finished);
     QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Resume));
     QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "C" }));
-    QCOMPARE(body->entries()[2]->styleSheet(), Done);
+    QCOMPARE(shownStyle(body->entries()[2]), Done);
 }
 
 void tst_BodyRun::fiftyEntriesOnceEachInOrder()
@@ -345,7 +345,7 @@ void tst_BodyRun::fiftyEntriesOnceEachInOrder()
     const QStringList expected = dataFiles(checked);
     QCOMPARE(TargetJournal::measured(journal()), expected);
     QCOMPARE(TargetJournal::commands(journal()).count(QStringLiteral("Start")), 47);
-    QCOMPARE(checked.last()->styleSheet(), Done);
+    QCOMPARE(shownStyle(checked.last()), Done);
     QVERIFY(!body->engine().ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
 }
 

@@ -329,7 +329,7 @@ void tst_BodyTargetLink::errorEvents()
     QCOMPARE(ctrl->flag(ExecCtrl::ErrRemote), !errRemoteMsg.isEmpty());
     QCOMPARE(ctrl->flag(ExecCtrl::ErrSHolderMove), holderError);
     // A run that stops on an error marks its entry as failed.
-    QCOMPARE(body->entries().first()->styleSheet(), stops ? Failed : Running);
+    QCOMPARE(shownStyle(body->entries().first()), stops ? Failed : Running);
     QCOMPARE(bodyUi(*body)->CurrentNo->text(), stops ? QStringLiteral("-") : QStringLiteral("1"));
     if (stops) {
         QVERIFY(dravik->takeUntil(targetCommandLine("Stop")));
@@ -378,7 +378,7 @@ void tst_BodyTargetLink::blockNumAnswers()
         QVERIFY(!body->engine().running());
         QCOMPARE(ctrl->errMsg(), errMsg);
         QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
-        QCOMPARE(e->styleSheet(), Failed);
+        QCOMPARE(shownStyle(e), Failed);
         QVERIFY(!targetCommandsIn(dravik->lines).contains(QStringLiteral("Start")));
         return;
     }
@@ -624,7 +624,7 @@ void tst_BodyTargetLink::progressDisplay()
     const auto styles = [this] {
         QStringList s;
         for (const ScheduleEdit *e : body->entries()) {
-            const QString style = e->styleSheet();
+            const QString style = shownStyle(e);
             s << (style.isEmpty()      ? QString()
                     : style == Running ? QStringLiteral("run")
                     : style == Done    ? QStringLiteral("done")
