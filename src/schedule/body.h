@@ -4,6 +4,7 @@
 #include "schedule/csv.h"
 #include "schedule/entrylist.h"
 #include "stars/amsg.h"
+#include "text/repeatthrottle.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -286,6 +287,7 @@ private:
     Exec exec;
     std::unique_ptr<Prompter> m_prompter;
     int m_droppedCommands = 0;
+    RepeatThrottle m_foreignAnswerLog; // answers to GetBlockNum from other nodes, told in the log
     QTimer m_followTimer;
     int m_followIdx = -1;
     LostLinkWatch *m_lostLink = nullptr;
