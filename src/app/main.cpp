@@ -1,7 +1,8 @@
+#include "app/mainwindow.h"
 #include "app/scriptedrun.h"
 #include "app/startup.h"
-#include "schedule/body.h"
 #include "monitor/runmonitor.h"
+#include "schedule/body.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -25,12 +26,16 @@ int main(int argc, char **argv)
     Startup::prepare(app, translator, argc, argv);
 
     // Declared after the translator and the application, so destroyed before them.
-    Body body;
+    MainWindow body;
     ScriptedRun script(body, ScriptedRun::fromConfig());
     QObject::connect(&script, &ScriptedRun::over, &app, [&app](int status, const QString &reason) {
         if (!reason.isEmpty())
             std::fprintf(stderr, "zentrel: %s\n", reason.toLocal8Bit().constData());
         app.exit(status);
+    });
+    QObject::connect(&script, &ScriptedRun::report, &app, [](const QString &line) {
+        std::fprintf(stderr, "zentrel: %s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
     });
     Startup::showMainWindow(app, body);
     // A scripted run must not wait for an answer to the offer to resume.

@@ -388,7 +388,11 @@ void Rehearsal::checkBlockFile(int i)
         return;
     }
     if (!QFileInfo::exists(file)) {
-        addProblem(i, Report::BlockFileMissing, Report::Error, tr("Block file [%1] is not there.").arg(file));
+        addProblem(i, Report::BlockFileMissing, Report::Error,
+            QFileInfo(file).isRelative()
+                ? tr("Block file [%1] is not there: a relative name is taken from the working directory [%2].")
+                      .arg(file, QDir::currentPath())
+                : tr("Block file [%1] is not there.").arg(file));
         return;
     }
     const bool step = e->ui->ScanType->currentIndex() == StepScan;

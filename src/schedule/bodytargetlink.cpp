@@ -14,14 +14,18 @@
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
 #include "text/linecodec.h"
+#include "text/logexcerpt.h"
 #include "widgets/logarea.h"
 
 #include "ui_body.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUndoStack>
 
 namespace {
 
@@ -46,13 +50,16 @@ const QString FlgOnFormat = QStringLiteral("%1 %2"); // "flgon NODE"
 const QString UnknownCommandAnswer = QStringLiteral("Er: Unknown Command");
 
 const QString RunningGoStyle = QStringLiteral("background-color: rgb(255, 255, 128);");
-const QString RunningEntryStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString DoneEntryStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString FailedEntryStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+// The backgrounds of "background-color: rgb(211, 255, 241);", "background-color: rgb(176, 192, 192);"
+// and "background-color: rgb(255, 192, 192);".
+const QColor RunningEntryColour(211, 255, 241);
+const QColor DoneEntryColour(176, 192, 192);
+const QColor FailedEntryColour(255, 192, 192);
 // Stopped before its measurement ended: neither done nor failed, measured again by "This(here)".
-const QString StoppedEntryStyle = QStringLiteral("background-color: rgb(255, 224, 160);");
+const QColor StoppedEntryColour(255, 224, 160);
 const QString NoEntry = QStringLiteral("-"); // CurrentNo while no entry runs
 const QColor DroppedColor(255, 0, 0);
+const QColor ForeignAnswerColor(255, 0, 0);
 const QString LostLinkNoteStyle
     = QStringLiteral("background-color: rgb(255, 192, 192); color: rgb(128, 0, 0); font-weight: bold; padding: 4px;");
 
@@ -65,6 +72,21 @@ bool awaitsAnEvent(const QString &word)
             return true;
     }
     return false;
+}
+
+// A decimal integer of any size, as a count too large for an int still is one.
+bool isDecimalInteger(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+    return re.match(text).hasMatch();
+}
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
 }
 
 } // namespace
@@ -97,7 +119,7 @@ void Body::setupTargetLink()
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
-        s->connectToStars();
+        s->connectAndRetry();
 }
 
 void Body::setupEngine()
@@ -123,6 +145,8 @@ void Body::setupEngine()
 
     connect(&exec, &Exec::finished, this, &Body::noticedExecFinished);
     connect(&exec, &Exec::executing, this, &Body::noticedExecuting);
+    // The number beside Start follows the running entry through every change of the list.
+    connect(undoStack(), &QUndoStack::indexChanged, this, &Body::showCurrentNo);
     connect(&exec, &Exec::entryMeasured, this, [this](int step) {
         if (m_runEntry && exec.entries().value(step) == m_runEntry)
             m_runEntryMeasured = true;
@@ -326,6 +350,20 @@ void Body::ansListNodes(const AMsg &msg)
 
 void Body::ansGetBlockNum(const AMsg &msg)
 {
+    // Any node can send this answer; only the target's own (from the channel the question
+    // went to, or from its node) is the block count. The Stars server vouches for the node.
+    if (msg.from != remoteName && msg.from != targetName) {
+        int skipped = 0;
+        if (m_foreignAnswerLog.admit(monotonicMs(), &skipped)) {
+            QString line = tr("An answer to GetBlockNum from %1, not the target, was ignored: %2")
+                               .arg(logExcerpt(msg.from, 256), logExcerpt(msg.paramText.trimmed(), 256));
+            if (skipped > 0)
+                line += QLatin1Char(' ')
+                    + tr("(%n more such answer(s) ignored before, without lines)", nullptr, skipped);
+            m_logWindow->log(line, ForeignAnswerColor);
+        }
+        return;
+    }
     // An error answer (the target is gone, or has no such set) is no block count: the
     // run stops as on a failed start, rather than measure with times never sent.
     const QString text = msg.paramText.trimmed();
@@ -334,9 +372,15 @@ void Body::ansGetBlockNum(const AMsg &msg)
         emit setErrStartingXAFSMeas(true, text);
         return;
     }
-    bool isNumber = false;
-    const int n = msg.firstParam.toInt(&isNumber, 10);
-    emit setReceivedBlockNum(isNumber ? n : 0);
+    // A count too large for an int is still a count, and far beyond any entry's blocks.
+    bool isInt = false;
+    const int count = msg.firstParam.toInt(&isInt, 10);
+    if (!isInt && isDecimalInteger(msg.firstParam) && exec.running()) {
+        emit setBusyAskingBlockNum(false);
+        emit setErrStartingXAFSMeas(true, Exec::blockCountError(logExcerpt(msg.firstParam, 64)));
+        return;
+    }
+    emit setReceivedBlockNum(isInt ? count : 0);
 }
 
 bool Body::failStart(const QString &msg)
@@ -358,7 +402,7 @@ bool Body::checkBeforeStart()
     // Set before a lost Stars connection, the flag does not say that the target is there now.
     if (!m_lostLink->linkUp())
         return failStart(tr("Dravik is not connected."));
-    for (ScheduleEdit *e : std::as_const(entriesList)) {
+    for (ScheduleEdit *e : entries()) {
         e->validate();
         if (e->hasErrors())
             return failStart(tr("Some invalid values are in the Schedule."));
@@ -381,17 +425,17 @@ void Body::startRun(bool resume)
         else
             mode = Exec::FromHere;
     }
-    if (exec.startIndex(mode, entriesList) < 0) {
+    if (exec.startIndex(mode, entries()) < 0) {
         // The entry the run stopped at was cut: the engine says so and does nothing.
-        emit startExec(mode, entriesList);
+        emit startExec(mode, entries());
         return;
     }
     // Before prepareEntries, which clears the measuring flag: that is no event that came.
     m_lostLink->releaseLostWaits();
     prepareEntries();
     setStyleIfChanged(ui->Go, RunningGoStyle);
-    emit runStarting(mode, entriesList);
-    emit startExec(mode, entriesList);
+    emit runStarting(mode, entries());
+    emit startExec(mode, entries());
 }
 
 void Body::startMeas()
@@ -425,14 +469,36 @@ void Body::noticedExecuting(int idx)
 
 void Body::showCurrentNo()
 {
-    const int at = m_runEntry ? int(entriesList.indexOf(m_runEntry.data())) : -1;
+    const int at = m_runEntry ? int(entries().indexOf(m_runEntry.data())) : -1;
     ui->CurrentNo->setText(at < 0 ? NoEntry : QString::number(at + 1));
+}
+
+void Body::showEntryState(ScheduleEdit *e, EntryState s)
+{
+    QColor c;
+    switch (s) {
+    case EntryState::Running:
+        c = RunningEntryColour;
+        break;
+    case EntryState::Done:
+        c = DoneEntryColour;
+        break;
+    case EntryState::Stopped:
+        c = StoppedEntryColour;
+        break;
+    case EntryState::Failed:
+        c = FailedEntryColour;
+        break;
+    case EntryState::Plain:
+        break;
+    }
+    e->setRunColour(c);
 }
 
 void Body::followRunningEntry(ScheduleEdit *e)
 {
-    markRunEntry(e, e ? RunMark::Running : RunMark::None);
-    if (e && entriesList.contains(e)) {
+    markRunEntry(e, e ? EntryState::Running : EntryState::Plain);
+    if (e && entries().contains(e)) {
         // An entry is wider than the list: it is brought into view downwards only, and
         // the list stays where the user scrolled it sideways (its number stays in view).
         QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
@@ -442,36 +508,19 @@ void Body::followRunningEntry(ScheduleEdit *e)
     }
 }
 
-Body::RunMark Body::runMark(const ScheduleEdit *e) const
+Body::EntryState Body::entryState(const ScheduleEdit *e) const
 {
-    return e && e == m_markedEntry.data() ? m_mark : RunMark::None;
+    return e && e == m_markedEntry.data() ? m_mark : EntryState::Plain;
 }
 
-void Body::markRunEntry(ScheduleEdit *e, RunMark mark)
+void Body::markRunEntry(ScheduleEdit *e, EntryState s)
 {
-    m_markedEntry = mark == RunMark::None ? nullptr : e;
-    m_mark = m_markedEntry ? mark : RunMark::None;
-    QString style;
-    switch (m_mark) {
-    case RunMark::Running:
-        style = RunningEntryStyle;
-        break;
-    case RunMark::Done:
-        style = DoneEntryStyle;
-        break;
-    case RunMark::Stopped:
-        style = StoppedEntryStyle;
-        break;
-    case RunMark::Failed:
-        style = FailedEntryStyle;
-        break;
-    case RunMark::None:
-        break;
-    }
+    m_markedEntry = s == EntryState::Plain ? nullptr : e;
+    m_mark = m_markedEntry ? s : EntryState::Plain;
     // Wherever the entries are: one cut while it ran keeps its colour in the cut window.
-    for (QList<ScheduleEdit *> *place : { &entriesList, &cutBuffer }) {
-        for (ScheduleEdit *x : std::as_const(*place))
-            setStyleIfChanged(x, x == m_markedEntry ? style : QString());
+    for (const QList<ScheduleEdit *> *place : { &entries(), &cutEntries() }) {
+        for (ScheduleEdit *x : *place)
+            showEntryState(x, x == m_markedEntry ? m_mark : EntryState::Plain);
     }
 }
 
@@ -480,7 +529,7 @@ void Body::noticedExecFinished(bool ok)
     m_followTimer.stop();
     if (m_runEntry) {
         // A measured entry is done even when the run then failed; one cut off is stopped, or failed.
-        markRunEntry(m_runEntry, m_runEntryMeasured ? RunMark::Done : ok ? RunMark::Stopped : RunMark::Failed);
+        markRunEntry(m_runEntry, m_runEntryMeasured ? EntryState::Done : ok ? EntryState::Stopped : EntryState::Failed);
     }
     m_runEntry = nullptr;
     ui->CurrentNo->setText(NoEntry);
