@@ -6,9 +6,9 @@
 
 #include "app/config.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
 #include "exec/targetprotocol.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
@@ -161,6 +161,11 @@ void Body::setupLostLinkWatch()
         m_lostLinkNote->setText(note);
         m_lostLinkNote->setVisible(!note.isEmpty());
     });
+}
+
+void Body::addStatusWidget(QWidget *w)
+{
+    ui->InfoLayout->addWidget(w, ui->InfoLayout->rowCount(), 0, 1, -1);
 }
 
 // Each line: the receiving node, then the command text.
