@@ -1,8 +1,8 @@
+#include "app/mainwindow.h"
 #include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "monitor/runmonitor.h"
 #include "schedule/body.h"
-#include "watch/beamwatchlink.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -26,8 +26,7 @@ int main(int argc, char **argv)
     Startup::prepare(app, translator, argc, argv);
 
     // Declared after the translator and the application, so destroyed before them.
-    Body body;
-    BeamWatchLink watches(body);
+    MainWindow body;
     ScriptedRun script(body, ScriptedRun::fromConfig());
     QObject::connect(&script, &ScriptedRun::over, &app, [&app](int status, const QString &reason) {
         if (!reason.isEmpty())

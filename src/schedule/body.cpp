@@ -4,8 +4,6 @@
 #include "exec/prompter.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
-#include "rehearsal/rehearsalwindow.h"
-#include "monitor/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
@@ -22,6 +20,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollBar>
 
 namespace {
 
@@ -68,8 +68,6 @@ Body::Body(QWidget *parent)
 
     setupTargetLink();
     setupShaping();
-    setupRehearsal();
-    m_runMonitor = std::make_unique<RunMonitor>(*this);
 }
 
 Body::~Body()
@@ -77,7 +75,6 @@ Body::~Body()
     // The focus moves as the widgets go: the picture must not follow it into a window
     // that is no longer a Body.
     disconnect(qApp, nullptr, this, nullptr);
-    m_runMonitor.reset();
     // Entries may sit in either window; both lists hold every one of them.
     qDeleteAll(entriesList);
     qDeleteAll(cutBuffer);
@@ -93,6 +90,46 @@ void Body::setStyleIfChanged(QWidget *w, const QString &style)
 Stars *Body::stars() const
 {
     return ui->StarsCtrl;
+}
+
+QString Body::scheduleFileName() const
+{
+    return ui->ScheduleFile->text();
+}
+
+void Body::addStatusRow(QWidget *w)
+{
+    ui->InfoLayout->addWidget(w, ui->InfoLayout->rowCount(), 0);
+}
+
+void Body::addBesideStart(QWidget *w)
+{
+    // The bar of the run has room to spare; the bars of the list have none.
+    QWidget *bar = ui->Go->parentWidget();
+    w->setParent(bar);
+    if (auto *layout = qobject_cast<QHBoxLayout *>(bar->layout()))
+        layout->insertWidget(layout->indexOf(ui->Go), w);
+}
+
+void Body::showEntryAtLeft(ScheduleEdit *e, int margin)
+{
+    ui->MainScroll->ensureWidgetVisible(e, margin, margin);
+    ui->MainScroll->horizontalScrollBar()->setValue(0);
+}
+
+void Body::setResumeMode(Exec::ResumeMode mode)
+{
+    switch (mode) {
+    case Exec::FromHere:
+        ui->ResumeFromHere->setChecked(true);
+        break;
+    case Exec::FromNext:
+        ui->ResumeFromNext->setChecked(true);
+        break;
+    case Exec::FromInit:
+        ui->ResumeFromInit->setChecked(true);
+        break;
+    }
 }
 
 void Body::closeEvent(QCloseEvent *event)
@@ -409,7 +446,7 @@ QString Body::generatedDataFileName(const QDateTime &when, int no, const QString
 void Body::prepareEntries()
 {
     for (ScheduleEdit *e : std::as_const(entriesList))
-        setStyleIfChanged(e, QString());
+        showEntryState(e, EntryState::Plain);
     emit setErrStartingXAFSMeas(false, QString());
     for (int j = 0; j < entriesList.size(); ++j) {
         ScheduleEdit *e = entriesList[j];

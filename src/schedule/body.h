@@ -4,6 +4,7 @@
 #include "schedule/csv.h"
 #include "schedule/listchange.h"
 #include "stars/amsg.h"
+#include "text/repeatthrottle.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -19,7 +20,6 @@
 class QFileDialog;
 class QGridLayout;
 class QLabel;
-class QPushButton;
 class QToolButton;
 class QUndoStack;
 class QWidget;
@@ -29,8 +29,6 @@ class LayoutFrame;
 class LostLinkWatch;
 class LogArea;
 class Prompter;
-class RehearsalWindow;
-class RunMonitor;
 class ScheduleEdit;
 class ScheduleLoader;
 class ScanLayoutView;
@@ -45,7 +43,8 @@ class Ui_Body;
 //
 // The list half is body.cpp. The half that links the Stars client, the target
 // and the engine is bodytargetlink.cpp; the shaping of the list and the questions
-// before closing are bodyshape.cpp, the rehearsal bodyrehearsal.cpp.
+// before closing are bodyshape.cpp. What start-up adds to the window (the run
+// monitor, the rehearsal) comes in through the members below that place widgets.
 class Body : public QFrame
 {
     Q_OBJECT
@@ -118,12 +117,16 @@ public:
     void setAskOnClose(bool ask) { m_askOnClose = ask; }
     bool asksOnClose() const { return m_askOnClose; }
 
-    // The rehearsal (bodyrehearsal.cpp): its window, built on first use.
-    RehearsalWindow *rehearsalWindow();
-    // The run history, the estimates and progress, the alerts and the resume offer (runmonitor.cpp).
-    RunMonitor *runMonitor() const { return m_runMonitor.get(); }
-
-    Ui_Body *const ui;
+    // The schedule file last loaded or saved, as the window shows it.
+    QString scheduleFileName() const;
+    // Places w in a row of its own at the bottom of the panel under the engine's status.
+    void addStatusRow(QWidget *w);
+    // Places w in the run's bar, just before Start.
+    void addBesideStart(QWidget *w);
+    // Scrolls the list to e with a margin of `margin` px, its number in view at the left.
+    void showEntryAtLeft(ScheduleEdit *e, int margin);
+    // Checks the radio button of the mode that Resume uses.
+    void setResumeMode(Exec::ResumeMode mode);
 
 public Q_SLOTS:
     void comeBackAtBottom();
@@ -146,8 +149,6 @@ public Q_SLOTS:
     // Moves the entry that has the focus one place up or down in its window.
     void moveFocusedEntryUp();
     void moveFocusedEntryDown();
-    // Rehearses the schedule as it is now, once a load under way is complete.
-    void rehearse();
 
     // Target link (bodytargetlink.cpp).
     void starsIsReady();
@@ -177,6 +178,11 @@ public Q_SLOTS:
     void noticedCurrentExecStage(const QString &stage);
 
 public:
+    // An entry's place in a run, as its background shows it.
+    enum class EntryState { Plain, Running, Done, Failed };
+    // Gives e the colour of state s: the one place that colours entries for a run.
+    static void showEntryState(ScheduleEdit *e, EntryState s);
+
     // The list's part of noticedExecuting: entry idx takes the running colour, the others
     // lose theirs, and the list scrolls it into view. noticedExecuting leaves it until the
     // engine's next tick has sent the entry's first commands, since restyling the entries
@@ -216,6 +222,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // First, so that the form is there for every member built after it.
+    Ui_Body *const ui;
+    // The tests reach the form through it (tests/common/bodyform.h).
+    friend struct BodyFormAccess;
+
     // Connects the four list signals of an entry the window made or received.
     void adopt(ScheduleEdit *e);
     ScheduleEdit *listedSender() const;
@@ -277,9 +288,6 @@ private:
     bool confirmClose();
     bool confirmUnsaved();
 
-    // Rehearsal (bodyrehearsal.cpp).
-    void setupRehearsal();
-
     QList<ScheduleEdit *> entriesList;
     QList<ScheduleEdit *> cutBuffer;
     std::unique_ptr<LayoutFrame> m_cutWindow;
@@ -295,6 +303,7 @@ private:
     Exec exec;
     std::unique_ptr<Prompter> m_prompter;
     int m_droppedCommands = 0;
+    RepeatThrottle m_foreignAnswerLog; // answers to GetBlockNum from other nodes, told in the log
     QTimer m_followTimer;
     int m_followIdx = -1;
     LostLinkWatch *m_lostLink = nullptr;
@@ -320,16 +329,10 @@ private:
     bool m_loadIntoEmpty = false;
     std::unique_ptr<CloseQuestions> m_closeQuestions;
     bool m_askOnClose = true;
-    // Rehearsal.
-    std::unique_ptr<RehearsalWindow> m_rehearsalWindow;
-    QPushButton *m_rehearseButton = nullptr;
 
     // Target link settings.
     QString targetName;
     QString remoteName;
     QStringList initCmdsOnStars;
     QStringList initCmdsOnTarget;
-
-    // Last, so that it goes first: it follows the engine and the entries to the end.
-    std::unique_ptr<RunMonitor> m_runMonitor;
 };
