@@ -11,7 +11,8 @@ class RunMonitor;
 
 // The main window as start-up builds it: the schedule window, with the run monitor
 // (history, estimates, progress, alerts, the resume offer) and the rehearsal hooked
-// to it, and the beam watches that hold its runs. They go before the window: they follow its engine and entries to the end.
+// to it, and the beam watches that hold its runs. They go before the window: they follow its engine and entries to the
+// end.
 class MainWindow : public Body
 {
     Q_OBJECT

@@ -96,7 +96,7 @@ QString BeamWatch::stateText() const
     const QString waits = tr("waits for ≥ %1 for %2 s").arg(valueText(m_s.resume)).arg(m_s.settleMs / 1000.0);
     switch (m_why) {
     case Why::Up:
-        return tr("%1 %2").arg(m_s.name, valueText(m_value));
+        return QStringLiteral("%1 %2").arg(m_s.name, valueText(m_value));
     case Why::NotConnected:
         return tr("%1: node %2 is not connected, %3").arg(m_s.name, m_s.node, waits);
     case Why::NoValue:

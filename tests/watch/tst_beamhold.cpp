@@ -2,6 +2,7 @@
 // the simulated target and test-driven watched nodes over TCP; what was measured is read
 // from the target's journal.
 #include "beamnode.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
@@ -12,7 +13,6 @@
 
 #include "schedule/scheduleedit.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QLabel>
@@ -200,7 +200,7 @@ void tst_BeamHold::withoutWatchesNothingIsTied()
     QVERIFY(!body->engine().held());
     QVERIFY(!body->findChild<QLabel *>(QStringLiteral("BeamHoldNote")));
     answerPromptsAsTheyCome();
-    QVERIFY(pressAndWait(body->ui->Go));
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
     QCOMPARE(TargetJournal::measured(journal()), QStringList { "A.dat" });
 }
 
@@ -221,7 +221,7 @@ void tst_BeamHold::holdBeforeAnEntry()
         });
     });
     QSignalSpy holds(link->hold(), &BeamHold::holdChanged);
-    QVERIFY(pressAndWait(body->ui->Go));
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
     QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", true }, { "B.dat", true } }));
     QCOMPARE(holds.size(), 2);
     QCOMPARE(holds[0][1].toString(), QStringLiteral("ring current 0 mA, waits for ≥ 300 mA for 0.3 s"));
@@ -268,7 +268,7 @@ void tst_BeamHold::watchDownAtStart()
     }
     answerPromptsAsTheyCome();
     QSignalSpy finished(&body->engine(), &Exec::finished);
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QVERIFY(body->engine().running());
     QTRY_VERIFY(link->hold()->holding());
     QLabel *note = link->note();
@@ -321,7 +321,7 @@ void tst_BeamHold::dumpDuringMeasurement()
         QTimer::singleShot(100, body.get(), [this] { ring->set(400); });
     });
     QSignalSpy again(&body->engine(), &Exec::measuringAgain);
-    QVERIFY(pressAndWait(body->ui->Go));
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
     QCOMPARE(measurements(journal()), done);
     QCOMPARE(again.size(), 1);
     QCOMPARE(again[0][0].toInt(), 0);
@@ -351,7 +351,7 @@ void tst_BeamHold::dumpDuringAPrompt()
             ring->set(400);
         });
     });
-    QVERIFY(pressAndWait(body->ui->Go));
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
     QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", true }, { "B.dat", true } }));
     QDateTime started;
     for (const TargetJournal::Line &l : TargetJournal::read(journal())) {
@@ -373,7 +373,7 @@ void tst_BeamHold::flickerHoldsOnce()
     answerPromptsAsTheyCome();
     QSignalSpy finished(&body->engine(), &Exec::finished);
     QSignalSpy ups(link->watches(), &BeamWatchSet::allUpChanged);
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     // Around the low limit, each time back for less than the settle time.
     for (double v : { 400.0, 90.0, 350.0, 99.0, 400.0 }) {
         ring->set(v);
@@ -400,7 +400,7 @@ void tst_BeamHold::repeatLimit()
         },
         2);
     QSignalSpy finished(&body->engine(), &Exec::finished);
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished[0][0].toBool(), false);
     const QString msg = body->engine().ctrl()->errMsg();
@@ -426,7 +426,7 @@ void tst_BeamHold::shutterAndRing()
         });
         QTimer::singleShot(200, body.get(), [this] { ring->set(400); });
     });
-    QVERIFY(pressAndWait(body->ui->Go));
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
     QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false }, { "A_r1.dat", true }, { "B.dat", true } }));
     QVERIFY(notes.size() >= 2);
     QCOMPARE(notes.first(), QStringLiteral("Held: shutter 0, waits for ≥ 0.5 for 0.2 s"));
@@ -441,15 +441,15 @@ void tst_BeamHold::stopAndResumeDuringAHold()
     QTRY_VERIFY(link->watches()->allUp());
     answerPromptsAsTheyCome();
     whenMeasuring(0, [this] { ring->set(0); });
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QTRY_VERIFY(link->hold()->holding());
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
     QVERIFY(!body->engine().running());
     QTRY_VERIFY(link->note()->isHidden());
     // Resumed during the hold, the run waits for the beam, then measures into the next name.
     QSignalSpy finished(&body->engine(), &Exec::finished);
     QTest::mouseClick(body->findChild<QRadioButton *>("ResumeFromHere"), Qt::LeftButton);
-    QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
     QTRY_VERIFY(link->hold()->holding());
     QTest::qWait(200);
     QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false } }));
