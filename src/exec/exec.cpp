@@ -4,6 +4,7 @@
 #include "exec/execctrl.h"
 #include "exec/targetprotocol.h"
 #include "physics/xraydatabase.h"
+#include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -11,6 +12,8 @@
 
 #include "ui_scheduleedit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <iterator>
@@ -354,7 +357,12 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
         const QString file = cur->ui->BlockDefFile->text();
         if (ScheduleEdit::isFile9809(file) == 2) { // cannot be opened
             // The shown blocks may be another layout's: measuring with them would be a wrong scan.
-            setErrStartingXAFSMeas(true, tr("Block file [%1] cannot be read.").arg(file));
+            // A relative name is resolved against the working directory: say which one.
+            setErrStartingXAFSMeas(true,
+                QFileInfo(file).isRelative()
+                    ? tr("Block file [%1] cannot be read: a relative name is taken from the working directory [%2].")
+                          .arg(file, QDir::currentPath())
+                    : tr("Block file [%1] cannot be read.").arg(file));
             return MeasuringDark;
         }
         cur->loadBlockFile(file);
@@ -505,10 +513,24 @@ void Exec::setErrSHolderMove(bool f, const QString &)
     }
 }
 
+static_assert(Exec::MaxBlockCount == BlockFile::MaxBlocks, "the editors' largest block count");
+
+QString Exec::blockCountError(const QString &count)
+{
+    return tr("The target answered GetBlockNum with %1: an entry has at most %2 blocks.")
+        .arg(count, QString::number(MaxBlockCount));
+}
+
 void Exec::setReceivedBlockNum(int blockNum)
 {
-    m_blockNum = blockNum;
     m_ctrl->setFlag(ExecCtrl::BusyAskingBlockNum, false);
+    if (blockNum < 0 || blockNum > MaxBlockCount) {
+        // Idle, it drives nothing: the next question is answered anew.
+        if (m_running)
+            setErrStartingXAFSMeas(true, blockCountError(QString::number(blockNum)));
+        return;
+    }
+    m_blockNum = blockNum;
 }
 
 void Exec::noticedPrompterStat(int count)

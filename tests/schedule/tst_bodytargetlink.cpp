@@ -339,28 +339,51 @@ void tst_BodyTargetLink::errorEvents()
 
 void tst_BodyTargetLink::blockNumAnswers_data()
 {
-    QTest::addColumn<QString>("answer"); // the line the target node sends
+    QTest::addColumn<QString>("answer"); // the line sent
+    QTest::addColumn<bool>("foreign"); // sent by another node; the target's own answer 4 follows
     QTest::addColumn<bool>("stops");
     QTest::addColumn<int>("measTimes"); // "SetMeasTime" commands that follow
     QTest::addColumn<QString>("errMsg");
 
-    QTest::newRow("a count") << "Dravik.remote>Pelnor @GetBlockNum 4" << false << 4 << "";
-    QTest::newRow("from any sender") << "Dravik>Pelnor @GetBlockNum 2" << false << 2 << "";
-    QTest::newRow("no integer reads as 0") << "Dravik.remote>Pelnor @GetBlockNum four" << false << 0 << "";
+    QTest::newRow("a count") << "Dravik.remote>Pelnor @GetBlockNum 4" << false << false << 4 << "";
+    QTest::newRow("from the target's node") << "Dravik>Pelnor @GetBlockNum 2" << false << false << 2 << "";
+    QTest::newRow("no integer reads as 0") << "Dravik.remote>Pelnor @GetBlockNum four" << false << false << 0 << "";
     QTest::newRow("an error answer stops the run")
-        << "Dravik.remote>Pelnor @GetBlockNum Er: No standard block set for type [0]." << true << 0
+        << "Dravik.remote>Pelnor @GetBlockNum Er: No standard block set for type [0]." << false << true << 0
         << "Er: No standard block set for type [0].";
     QTest::newRow("an error answer after blanks")
-        << "Dravik.remote>Pelnor @GetBlockNum   Er: Dravik is down" << true << 0 << "Er: Dravik is down";
+        << "Dravik.remote>Pelnor @GetBlockNum   Er: Dravik is down" << false << true << 0 << "Er: Dravik is down";
+    QTest::newRow("as many blocks as an entry can have")
+        << "Dravik.remote>Pelnor @GetBlockNum 10" << false << false << 10 << "";
+    QTest::newRow("one block more stops the run")
+        << "Dravik.remote>Pelnor @GetBlockNum 11" << false << true << 0
+        << "The target answered GetBlockNum with 11: an entry has at most 10 blocks.";
+    QTest::newRow("the largest int stops the run")
+        << "Dravik.remote>Pelnor @GetBlockNum 2147483647" << false << true << 0
+        << "The target answered GetBlockNum with 2147483647: an entry has at most 10 blocks.";
+    QTest::newRow("a count past 32 bits stops the run")
+        << "Dravik.remote>Pelnor @GetBlockNum 99999999999999999999" << false << true << 0
+        << "The target answered GetBlockNum with 99999999999999999999: an entry has at most 10 blocks.";
+    QTest::newRow("a negative count stops the run")
+        << "Dravik.remote>Pelnor @GetBlockNum -1" << false << true << 0
+        << "The target answered GetBlockNum with -1: an entry has at most 10 blocks.";
+    QTest::newRow("another node's count changes nothing") << "Other>Pelnor @GetBlockNum 7" << true << false << 4 << "";
+    QTest::newRow("another node's huge count changes nothing")
+        << "Other>Pelnor @GetBlockNum 2147483647" << true << false << 4 << "";
+    QTest::newRow("another node's error answer changes nothing")
+        << "Other>Pelnor @GetBlockNum Er: no such set" << true << false << 4 << "";
 }
 
 void tst_BodyTargetLink::blockNumAnswers()
 {
     QFETCH(QString, answer);
+    QFETCH(bool, foreign);
     QFETCH(bool, stops);
     QFETCH(int, measTimes);
     QFETCH(QString, errMsg);
     QVERIFY(up());
+    RawStarsNode other;
+    QVERIFY(other.login(rig->relay.port, QStringLiteral("Other"), LinkRig::OtherKeys));
     QVERIFY(runHeldAtTheMoves());
     // A standard block set: the engine asks the target for its block count.
     ScheduleEdit *e = body->entries().first();
@@ -368,10 +391,20 @@ void tst_BodyTargetLink::blockNumAnswers()
     dravik->send(QStringLiteral("Dravik>Pelnor _EvMovingCurTh 0"));
     dravik->send(QStringLiteral("Dravik>Pelnor _EvChangerMoving 0"));
     QVERIFY(dravik->takeUntil(targetCommandLine("GetBlockNum")));
-    QTRY_VERIFY(body->engine().ctrl()->flag(ExecCtrl::BusyAskingBlockNum));
-
-    dravik->send(answer);
     ExecCtrl *ctrl = body->engine().ctrl();
+    QTRY_VERIFY(ctrl->flag(ExecCtrl::BusyAskingBlockNum));
+
+    if (foreign) {
+        other.send(answer);
+        QVERIFY(sync(other, QStringLiteral("Other")));
+        // Told in the log as another node's, and the engine still waits for the target.
+        QVERIFY(LogWindow::lines(*body).filter(QStringLiteral("from Other, not the target, was ignored")).size() == 1);
+        QVERIFY(ctrl->flag(ExecCtrl::BusyAskingBlockNum));
+        QVERIFY(body->engine().running());
+        dravik->send(QStringLiteral("Dravik.remote>Pelnor @GetBlockNum 4"));
+    } else {
+        dravik->send(answer);
+    }
     QTRY_VERIFY(!ctrl->flag(ExecCtrl::BusyAskingBlockNum));
     if (stops) {
         QVERIFY(dravik->takeUntil(targetCommandLine("SetZentrel 0")));
@@ -380,6 +413,7 @@ void tst_BodyTargetLink::blockNumAnswers()
         QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
         QCOMPARE(shownStyle(e), Failed);
         QVERIFY(!targetCommandsIn(dravik->lines).contains(QStringLiteral("Start")));
+        QVERIFY(targetCommandsIn(dravik->lines).filter(QStringLiteral("SetMeasTime ")).isEmpty());
         return;
     }
     QCOMPARE(body->engine().blockNum(), measTimes);
