@@ -112,7 +112,7 @@ void Body::setupTargetLink()
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
-        s->connectToStars();
+        s->connectAndRetry();
 }
 
 void Body::setupEngine()
@@ -182,6 +182,11 @@ void Body::setupLostLinkWatch()
         m_lostLinkNote->setText(note);
         m_lostLinkNote->setVisible(!note.isEmpty());
     });
+}
+
+void Body::addStatusWidget(QWidget *w)
+{
+    ui->InfoLayout->addWidget(w, ui->InfoLayout->rowCount(), 0, 1, -1);
 }
 
 // Each line: the receiving node, then the command text.

@@ -60,7 +60,11 @@ void ScheduleChecks::checkBlockFile(ScheduleEdit &e, int i, QList<Problem> &foun
         return;
     }
     if (!QFileInfo::exists(file)) {
-        found << Problem { i, BlockFileMissing, Error, tr("Block file [%1] is not there.").arg(file) };
+        found << Problem { i, BlockFileMissing, Error,
+            QFileInfo(file).isRelative()
+                ? tr("Block file [%1] is not there: a relative name is taken from the working directory [%2].")
+                      .arg(file, QDir::currentPath())
+                : tr("Block file [%1] is not there.").arg(file) };
         return;
     }
     const bool step = e.ui->ScanType->currentIndex() == StepScan;
