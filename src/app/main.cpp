@@ -1,7 +1,8 @@
 #include "app/scriptedrun.h"
 #include "app/startup.h"
-#include "schedule/body.h"
 #include "monitor/runmonitor.h"
+#include "remote/remoteview.h"
+#include "schedule/body.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -32,6 +33,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "zentrel: %s\n", reason.toLocal8Bit().constData());
         app.exit(status);
     });
+    // The run watched from elsewhere: the Stars status requests, and the page when configured.
+    RemoteView remote(body, *body.runMonitor());
+    if (!remote.startServer(StatusServer::fromConfig()) || !remote.note().isEmpty())
+        std::fprintf(stderr, "zentrel: %s\n", remote.note().toLocal8Bit().constData());
     Startup::showMainWindow(app, body);
     // A scripted run must not wait for an answer to the offer to resume.
     body.runMonitor()->startUp(script.options().start || script.options().quitAtEnd);

@@ -1,15 +1,15 @@
 #include "runmonitor.h"
 
 #include "app/config.h"
-#include "history/entryrecord.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
-#include "monitor/runprogress.h"
+#include "history/entryrecord.h"
 #include "history/runrecorder.h"
+#include "monitor/runprogress.h"
 #include "monitor/timeline.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "widgets/logarea.h"
@@ -403,6 +403,13 @@ void RunMonitor::refresh()
     showProgress();
     watchNumbers();
     tryResume();
+}
+
+RunTimes::Progress RunMonitor::progressNow() const
+{
+    if (!m_body.engine().running())
+        return RunTimes::Progress();
+    return m_times.progress(m_estimate, now());
 }
 
 void RunMonitor::showProgress()

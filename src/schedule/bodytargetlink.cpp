@@ -6,9 +6,9 @@
 
 #include "app/config.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
 #include "exec/targetprotocol.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
@@ -210,6 +210,10 @@ void Body::noticedSendingAsk(const QString &result)
 
 void Body::anyAsk(const AMsg &msg)
 {
+    for (const RequestHandler &handler : std::as_const(m_requestHandlers)) {
+        if (handler(msg))
+            return;
+    }
     stars()->sendAns(msg, UnknownCommandAnswer);
     if (!stars()->requestUnlogged())
         m_logWindow->log(tr("**** Er: %1").arg(msg.msg));
