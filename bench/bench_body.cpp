@@ -1,11 +1,12 @@
 // The main window: start-up until it is shown and idle, against a bare Qt program
 // showing one window of the same size; and schedules of growing length loaded into it.
+#include "app/mainwindow.h"
 #include "beamlinesetup.h"
 #include "benchschedule.h"
 #include "common/residentmemory.h"
+#include "monitor/runmonitor.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
-#include "monitor/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "startupchildren.h"
@@ -80,7 +81,7 @@ void bench_Body::loadSchedule()
     const QString path = m_dir.filePath(QStringLiteral("load-%1.csv").arg(n));
     QVERIFY(writeBenchSchedule(path, n));
 
-    Body body;
+    MainWindow body;
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
     QCoreApplication::processEvents();

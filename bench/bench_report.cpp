@@ -2,8 +2,10 @@
 // printed as one table (bench/report runs it). The floor is what the same work costs
 // with nothing of the program in it: a bare window, a bare widget tree, a bare socket
 // node, a bare text view.
+#include "app/mainwindow.h"
 #include "beamlinesetup.h"
 #include "benchschedule.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/rawstarsnode.h"
 #include "exec/execctrl.h"
@@ -15,7 +17,6 @@
 #include "timedtarget.h"
 #include "widgets/logarea.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QAbstractScrollArea>
@@ -166,7 +167,7 @@ QList<Row> entries(const QString &dir)
     if (!writeBenchSchedule(path, EntryCount))
         return result();
     {
-        Body body;
+        MainWindow body;
         body.show();
         if (!QTest::qWaitForWindowExposed(&body))
             return result();
@@ -282,7 +283,7 @@ Row latency()
     TimedTarget target;
     if (!rig.start() || !target.login(rig.relay.port))
         return r;
-    Body body;
+    MainWindow body;
     if (!until([&] { return body.engine().ctrl()->flag(ExecCtrl::TargetReady); }))
         return r;
     for (int i = 0; i < LatencyEntries; ++i) {
@@ -292,7 +293,7 @@ Row latency()
         e->ui->MeasDark->setCurrentIndex(1);
     }
     QSignalSpy finished(&body.engine(), &Exec::finished);
-    QTest::mouseClick(body.ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(body)->Go, Qt::LeftButton);
     until([&] { return body.prompter()->prompts().size() == 3; });
     answerPrompts(body);
     if (!finished.wait(120000) || !until([&] { return targetEvents(target).size() >= 3 * LatencyEntries; }))

@@ -4,6 +4,7 @@
 // starts the program (or a bare window of the same size), waits until the window is shown
 // and idle, and leaves; the parent times the children from start to end.
 
+#include "app/mainwindow.h"
 #include "app/startup.h"
 #include "schedule/body.h"
 
@@ -42,7 +43,7 @@ inline int runChild(int argc, char **argv)
         QApplication app(argc, argv);
         QTranslator translator;
         Startup::prepare(app, translator, argc, argv);
-        Body body;
+        MainWindow body;
         Startup::showMainWindow(app, body);
         return runUntilIdle(app, body);
     }

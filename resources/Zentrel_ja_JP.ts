@@ -133,6 +133,18 @@
         <source>Some invalid values are in the Schedule.</source>
         <translation>スケジュールに不正な値があります。</translation>
     </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>An answer to GetBlockNum from %1, not the target, was ignored: %2</source>
+        <translation>ターゲットではない %1 からの GetBlockNum への応答を無視しました: %2</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>(%n more such answer(s) ignored before, without lines)</source>
+        <translation>
+            <numerusform>(これより前に同様の応答 %n 件を個別に記録せず無視しました)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
@@ -370,6 +382,18 @@
     <message>
         <source>the server refused the key: %1</source>
         <translation>サーバーがキーを拒否しました: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/stars/stars.cpp"/>
+        <source>A line from Stars of %1 bytes, longer than %2, was dropped.</source>
+        <translation>Stars からの %1 バイトの行は %2 バイトを超えるため破棄しました。</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/stars/stars.cpp"/>
+        <source>(%n more such line(s) dropped before, without lines)</source>
+        <translation>
+            <numerusform>(これより前に同様の行 %n 行を個別に記録せず破棄しました)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -774,6 +798,11 @@ Then Click Ok.</source>
 モード %1(%2[eV]-%3[eV]) から モード %4(%5[eV]-%6[eV]) へ。
 必要な作業をしてください。
 その後 OK を押してください。</translation>
+    </message>
+    <message>
+        <location filename="../src/exec/exec.cpp"/>
+        <source>The target answered GetBlockNum with %1: an entry has at most %2 blocks.</source>
+        <translation>ターゲットが GetBlockNum に %1 と答えました。エントリーのブロックは最大 %2 個です。</translation>
     </message>
 </context>
 <context>
@@ -1866,6 +1895,14 @@ Then Click Ok.</source>
     <message>
         <source>Status page at %1</source>
         <translation>ステータスページ: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LogExcerpt</name>
+    <message>
+        <location filename="../src/text/logexcerpt.cpp"/>
+        <source>%1… (cut: %2 characters in all)</source>
+        <translation>%1…(省略: 全 %2 文字)</translation>
     </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+#include "app/mainwindow.h"
 #include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "monitor/runmonitor.h"
@@ -26,7 +27,7 @@ int main(int argc, char **argv)
     Startup::prepare(app, translator, argc, argv);
 
     // Declared after the translator and the application, so destroyed before them.
-    Body body;
+    MainWindow body;
     ScriptedRun script(body, ScriptedRun::fromConfig());
     QObject::connect(&script, &ScriptedRun::over, &app, [&app](int status, const QString &reason) {
         if (!reason.isEmpty())

@@ -4,6 +4,7 @@
 #include "exec/execctrl.h"
 #include "exec/targetprotocol.h"
 #include "physics/xraydatabase.h"
+#include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -505,10 +506,24 @@ void Exec::setErrSHolderMove(bool f, const QString &)
     }
 }
 
+static_assert(Exec::MaxBlockCount == BlockFile::MaxBlocks, "the editors' largest block count");
+
+QString Exec::blockCountError(const QString &count)
+{
+    return tr("The target answered GetBlockNum with %1: an entry has at most %2 blocks.")
+        .arg(count, QString::number(MaxBlockCount));
+}
+
 void Exec::setReceivedBlockNum(int blockNum)
 {
-    m_blockNum = blockNum;
     m_ctrl->setFlag(ExecCtrl::BusyAskingBlockNum, false);
+    if (blockNum < 0 || blockNum > MaxBlockCount) {
+        // Idle, it drives nothing: the next question is answered anew.
+        if (m_running)
+            setErrStartingXAFSMeas(true, blockCountError(QString::number(blockNum)));
+        return;
+    }
+    m_blockNum = blockNum;
 }
 
 void Exec::noticedPrompterStat(int count)

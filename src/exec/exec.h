@@ -54,6 +54,11 @@ public:
     Q_ENUM(Stage)
 
     static constexpr int TickInterval = 10; // ms
+    // The most blocks an entry can have. A block count answered beyond it (or below 0)
+    // means nothing the target can measure: it stops the run rather than drive stage 6.
+    static constexpr int MaxBlockCount = 10;
+    // Why the run stops on such a count; count is the answer's text.
+    static QString blockCountError(const QString &count);
 
     explicit Exec(QObject *parent = nullptr);
     ~Exec() override;

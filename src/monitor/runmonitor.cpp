@@ -14,19 +14,14 @@
 #include "stars/stars.h"
 #include "widgets/logarea.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolTip>
@@ -96,7 +91,7 @@ RunMonitor::RunMonitor(Body &body)
     // Under the engine's status panel, which hides with "Show Exec. Stat."; this stays.
     m_progress = new RunProgress(&body);
     m_progress->setObjectName(QStringLiteral("RunProgress"));
-    body.ui->InfoLayout->addWidget(m_progress, body.ui->InfoLayout->rowCount(), 0);
+    body.addStatusRow(m_progress);
     m_progress->timeline()->setModel(m_timeline.get());
     connect(m_progress->timeline(), &Timeline::entryClicked, this, &RunMonitor::showEntry);
 
@@ -266,7 +261,7 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
         m_recorder->closeUnfinished(m_resumedRun);
         m_resumedRun = 0;
     }
-    const QString file = m_body.ui->ScheduleFile->text().trimmed();
+    const QString file = m_body.scheduleFileName().trimmed();
     m_recorder->beginRun({ file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(), Csv::rowsOf(ss), mode });
 }
 
@@ -474,8 +469,7 @@ void RunMonitor::showEntry(int index)
     if (!e || !m_body.entries().contains(e))
         return;
     // With its number, at the entry's left edge.
-    m_body.ui->MainScroll->ensureWidgetVisible(e, ShowEntryMargin, ShowEntryMargin);
-    m_body.ui->MainScroll->horizontalScrollBar()->setValue(0);
+    m_body.showEntryAtLeft(e, ShowEntryMargin);
 }
 
 // Alerts.
@@ -699,6 +693,6 @@ void RunMonitor::tryResume()
     const PendingResume p = *m_pendingResume;
     m_pendingResume.reset();
     exec.setExecP(p.entry);
-    (p.mode == Exec::FromNext ? m_body.ui->ResumeFromNext : m_body.ui->ResumeFromHere)->setChecked(true);
+    m_body.setResumeMode(p.mode == Exec::FromNext ? Exec::FromNext : Exec::FromHere);
     m_body.resumeMeas();
 }

@@ -512,6 +512,25 @@ void ScheduleEdit::setEntryNumber(int n)
     ui->No->setText(QString::number(n));
 }
 
+void ScheduleEdit::setRunColour(const QColor &c)
+{
+    if (c == m_runColour)
+        return;
+    m_runColour = c;
+    if (!c.isValid()) {
+        setAutoFillBackground(false);
+        setPalette(QPalette());
+        return;
+    }
+    // The roles a background-color rule paints: the frame and labels, buttons and selectors,
+    // and the fields that have no colour of their own.
+    QPalette p;
+    for (QPalette::ColorRole role : { QPalette::Window, QPalette::Button, QPalette::Base })
+        p.setColor(role, c);
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
 void ScheduleEdit::markField(QWidget *w, int level)
 {
     static const QString styles[] = { FineStyle, WarningStyle, ErrorStyle };

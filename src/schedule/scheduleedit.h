@@ -2,6 +2,7 @@
 
 #include "physics/aatom.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,12 @@ public:
     OneBlocks *stepBlocks() const { return m_stepBlocks; }
     bool selectCrystalByName(const QString &name);
     void setEntryNumber(int n);
+    // The background that marks the entry's place in a run; invalid for none. It is the
+    // palette's, which repaints the entry as a style sheet of that background-color would
+    // show it, without restyling its fields (a style sheet makes every selector build its
+    // popup list, kept for the entry's life).
+    void setRunColour(const QColor &c);
+    QColor runColour() const { return m_runColour; }
 
     // The entry as one schedule CSV row: 18 fields, then start, points and delta
     // of each block of the active editor.
@@ -164,4 +171,5 @@ private:
     bool m_edgeFilledIn = false; // the last validate() replaced the edge text
     int m_changeDepth = 0; // nested ChangeScopes; the checks wait for the outermost
     bool m_recheckWanted = false;
+    QColor m_runColour;
 };

@@ -5,7 +5,10 @@
 #include "msgtable.h"
 #include "requestlogthrottle.h"
 
+#include "text/repeatthrottle.h"
+
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QList>
 #include <QString>
@@ -46,15 +49,24 @@ public:
     // together) must end within handshakeMs. After an unexpected loss of an accepted
     // connection the client tries again after firstRetryMs, doubling the delay after each
     // failed try up to maxRetryMs, until it is back or the user disconnects.
+    // The series starts again from firstRetryMs only after a connection that lasted
+    // stableMs: a server that accepts the key and closes at once is tried at growing
+    // intervals, as a dead one is.
     static constexpr int HandshakeTimeoutMs = 10000;
     static constexpr int FirstReconnectDelayMs = 1000;
     static constexpr int MaxReconnectDelayMs = 30000;
+    static constexpr int StableConnectionMs = 60000;
     struct LinkTimes
     {
         int handshakeMs = HandshakeTimeoutMs;
         int firstRetryMs = FirstReconnectDelayMs;
         int maxRetryMs = MaxReconnectDelayMs;
+        int stableMs = StableConnectionMs;
     };
+    // The longest line taken from the server, its line end not counted. The rest of a
+    // longer line is read and dropped up to its line end, with one log line, and the next
+    // line is read as usual: a server that sends without line ends cannot fill the memory.
+    static constexpr int MaxLineBytes = 64 * 1024;
     void setLinkTimes(const LinkTimes &times) { m_times = times; }
     LinkTimes linkTimes() const { return m_times; }
     // A reconnection series is under way (waiting for, or making, the next try).
@@ -69,6 +81,9 @@ public:
     RequestLogThrottle *requestLog() { return &m_requestLog; }
     bool requestUnlogged() const { return m_requestUnlogged; }
 
+    // text with every key of the key list replaced by "***": for anything that keeps
+    // what peers send (a peer may echo a key).
+    QString withKeysMasked(QString text) const;
     // Names a request that another part of the program answers when it reaches anyAsk, so
     // that "Help" lists it (after the table's own names) and describes it. False, with the
     // table unchanged, when the name is taken.
@@ -124,10 +139,12 @@ private:
     // Waits m_retryDelayMs for the next try of the series, doubling the delay of the one after.
     void planNextTry();
     void stopReconnecting();
+    // Reads and drops the rest of a line longer than MaxLineBytes; true once its end came.
+    bool dropLongLine();
+    void logDroppedLine(qint64 bytes);
     QString peerName() const;
     void readKeys();
-    // text with every key of the key list replaced by "***".
-    QString withKeysMasked(QString text) const;
+
     // False, with nothing sent, when there is no key.
     bool sendKey(const QString &challenge);
     void dispatch(const QString &line);
@@ -151,7 +168,11 @@ private:
     bool m_sessionUp = false; // the server accepted the key on this connection
     bool m_closing = false; // the next disconnection is the client's own doing
     bool m_reconnecting = false;
-    int m_retryDelayMs = 0; // delay before the next try of the series
+    int m_retryDelayMs = 0; // delay before the next try of the series; 0: a series starts afresh
+    QElapsedTimer m_sessionAge; // since the server accepted the key
+    bool m_droppingLine = false; // the rest of a too long line is being dropped
+    qint64 m_droppedBytes = 0; // of that line so far
+    RepeatThrottle m_longLineLog;
     int m_try = 0; // tries made in the series
     QString m_failReason; // why the server side ended the attempt, when the client knows
     RequestLogThrottle m_requestLog;

@@ -3,14 +3,13 @@
 #include "app/config.h"
 #include "app/scriptedrun.h"
 #include "common/argvlist.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "schedule/body.h"
 #include "schedule/scheduleedit.h"
-
-#include "ui_body.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -220,16 +219,17 @@ void tst_ScriptedRun::stopIsNoEnd()
     ScriptedRun script(*body, { true, true, true });
     QSignalSpy over(&script, &ScriptedRun::over);
     QTRY_VERIFY_WITH_TIMEOUT(
-        body->ui->CurrentNo->text() == QStringLiteral("1") && body->engine().ctrl()->flag(ExecCtrl::InXafsMeas), 10000);
+        bodyUi(*body)->CurrentNo->text() == QStringLiteral("1") && body->engine().ctrl()->flag(ExecCtrl::InXafsMeas),
+        10000);
     QSignalSpy finished(&body->engine(), &Exec::finished);
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
     QCOMPARE(finished.count(), 1);
     // Stop is a pause for the person at the window, who may Resume.
     QTRY_VERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [A] stopped")));
     QCOMPARE(over.count(), 0);
     QCOMPARE(script.exitStatus(5), 5);
-    QTest::mouseClick(body->ui->ResumeFromHere, Qt::LeftButton);
-    QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->ResumeFromHere, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
     QVERIFY(over.wait(20000));
     QCOMPARE(over.at(0).at(0).toInt(), 0);
 }

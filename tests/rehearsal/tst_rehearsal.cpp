@@ -1,17 +1,18 @@
 // Rehearsals against the stand-in relay and the simulated target as child processes:
 // the problems found, what is sent against what a real run sends, a target that stops
 // answering, missing stand-ins, cancelling, the report saved, and the window.
+#include "app/mainwindow.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
-#include "schedule/body.h"
-#include "schedule/csv.h"
 #include "rehearsal/rehearsal.h"
 #include "rehearsal/rehearsalwindow.h"
+#include "schedule/body.h"
+#include "schedule/csv.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 
-#include "ui_body.h"
 #include "ui_rehearsalwindow.h"
 #include "ui_scheduleedit.h"
 
@@ -266,14 +267,14 @@ void tst_Rehearsal::sendsWhatARunSends()
     TargetProcess target;
     QVERIFY(target.start(rig->relay.port, rig->keyFile(QStringLiteral("Dravik")),
         { "--journal", journal, "--move-time", "5", "--energy-time", "5", "--dark-time", "5", "--meas-time", "5" }));
-    Body body;
+    MainWindow body;
     body.rehearsalWindow()->rehearsal().setTools(StandIns);
     connect(
         &body.engine(), &Exec::newPrompt, &body, [&body] { answerPrompts(body); }, Qt::QueuedConnection);
     QVERIFY(body.openSchedule(path, true));
     QTRY_VERIFY_WITH_TIMEOUT(body.engine().ctrl()->flag(ExecCtrl::TargetReady) && !body.isLoading(), 10000);
     QSignalSpy ran(&body.engine(), &Exec::finished);
-    QTest::mouseClick(body.ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(body)->Go, Qt::LeftButton);
     QVERIFY(ran.wait(20000));
     QVERIFY(ran.at(0).at(0).toBool());
     // The run's last commands leave as it ends.

@@ -4,6 +4,7 @@
 // the simulated target; the schedule is given as CSV rows. The including target defines
 // STARSRELAY_PATH, SIMTARGET_PATH and ZENTREL_DEMO_DIR.
 
+#include "app/mainwindow.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "monitor/runmonitor.h"
@@ -50,7 +51,7 @@ struct RemoteRig
                     "--meas-time", QString::number(measMs) })
             || !ScratchFiles::writeFile(schedulePath(), rows.toUtf8()))
             return false;
-        body = std::make_unique<Body>();
+        body = std::make_unique<MainWindow>();
         remote = std::make_unique<RemoteView>(*body, *body->runMonitor());
         body->show();
         return body->openSchedule(schedulePath(), true)
@@ -83,6 +84,6 @@ struct RemoteRig
 
     LinkRig rig;
     TargetProcess target;
-    std::unique_ptr<Body> body;
+    std::unique_ptr<MainWindow> body;
     std::unique_ptr<RemoteView> remote;
 };
