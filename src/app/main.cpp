@@ -34,10 +34,16 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "zentrel: %s\n", reason.toLocal8Bit().constData());
         app.exit(status);
     });
+    QObject::connect(&script, &ScriptedRun::report, &app, [](const QString &line) {
+        std::fprintf(stderr, "zentrel: %s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
     // The run watched from elsewhere: the Stars status requests, and the page when configured.
     RemoteView remote(body, *body.runMonitor());
-    if (!remote.startServer(StatusServer::fromConfig()) || !remote.note().isEmpty())
+    if (!remote.startServer(StatusServer::fromConfig()) || !remote.note().isEmpty()) {
         std::fprintf(stderr, "zentrel: %s\n", remote.note().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     Startup::showMainWindow(app, body);
     // A scripted run must not wait for an answer to the offer to resume.
     body.runMonitor()->startUp(script.options().start || script.options().quitAtEnd);

@@ -12,6 +12,8 @@
 
 #include "ui_scheduleedit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <iterator>
@@ -355,7 +357,12 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
         const QString file = cur->ui->BlockDefFile->text();
         if (ScheduleEdit::isFile9809(file) == 2) { // cannot be opened
             // The shown blocks may be another layout's: measuring with them would be a wrong scan.
-            setErrStartingXAFSMeas(true, tr("Block file [%1] cannot be read.").arg(file));
+            // A relative name is resolved against the working directory: say which one.
+            setErrStartingXAFSMeas(true,
+                QFileInfo(file).isRelative()
+                    ? tr("Block file [%1] cannot be read: a relative name is taken from the working directory [%2].")
+                          .arg(file, QDir::currentPath())
+                    : tr("Block file [%1] cannot be read.").arg(file));
             return MeasuringDark;
         }
         cur->loadBlockFile(file);

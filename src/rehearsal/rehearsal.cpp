@@ -2,11 +2,11 @@
 
 #include "app/config.h"
 #include "app/setuptables.h"
-#include "history/durationestimate.h"
-#include "history/entryrecord.h"
 #include "exec/execctrl.h"
 #include "exec/targetevents.h"
 #include "exec/targetprotocol.h"
+#include "history/durationestimate.h"
+#include "history/entryrecord.h"
 #include "physics/units.h"
 #include "schedule/blockfile.h"
 #include "schedule/body.h"
@@ -388,7 +388,11 @@ void Rehearsal::checkBlockFile(int i)
         return;
     }
     if (!QFileInfo::exists(file)) {
-        addProblem(i, Report::BlockFileMissing, Report::Error, tr("Block file [%1] is not there.").arg(file));
+        addProblem(i, Report::BlockFileMissing, Report::Error,
+            QFileInfo(file).isRelative()
+                ? tr("Block file [%1] is not there: a relative name is taken from the working directory [%2].")
+                      .arg(file, QDir::currentPath())
+                : tr("Block file [%1] is not there.").arg(file));
         return;
     }
     const bool step = e->ui->ScanType->currentIndex() == StepScan;

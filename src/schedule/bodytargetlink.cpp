@@ -112,7 +112,7 @@ void Body::setupTargetLink()
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
-        s->connectToStars();
+        s->connectAndRetry();
 }
 
 void Body::setupEngine()
