@@ -4,6 +4,8 @@
 #include "monitor/runmonitor.h"
 #include "remote/remoteview.h"
 #include "schedule/body.h"
+#include "watch/beamhold.h"
+#include "watch/beamwatchlink.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -40,6 +42,8 @@ int main(int argc, char **argv)
     });
     // The run watched from elsewhere: the Stars status requests, and the page when configured.
     RemoteView remote(body, *body.runMonitor());
+    if (BeamHold *hold = body.beamWatch()->hold())
+        QObject::connect(hold, &BeamHold::holdChanged, &remote.status(), &RunStatusBuilder::setHeld);
     if (!remote.startServer(StatusServer::fromConfig()) || !remote.note().isEmpty()) {
         std::fprintf(stderr, "zentrel: %s\n", remote.note().toLocal8Bit().constData());
         std::fflush(stderr);

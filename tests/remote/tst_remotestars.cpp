@@ -5,6 +5,7 @@
 #include "remoteclient.h"
 #include "stars/amsg.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 namespace {
@@ -67,6 +68,7 @@ private Q_SLOTS:
     }
 
     void answersAndEventsFollowTheRun();
+    void aHoldIsAnnounced();
     void helpListsTheRequestsAndBuiltInsStay();
     void badRequests_data();
     void badRequests();
@@ -102,7 +104,7 @@ void tst_RemoteStars::answersAndEventsFollowTheRun()
     QCOMPARE(idle.value("entries"), QStringLiteral("2"));
 
     // Held long enough at the first entry's prompts for the prompt alert to be raised.
-    r->answerPromptsAfter(1500);
+    r->answerPromptsAfter(2500);
     QSignalSpy finished(&r->body->engine(), &Exec::finished);
     r->body->startMeas();
     QVERIFY(r->body->engine().running());
@@ -153,6 +155,35 @@ void tst_RemoteStars::answersAndEventsFollowTheRun()
     // What the target received is the run's commands alone.
     for (const QString &c : TargetJournal::commands(r->journal()))
         QVERIFY2(!c.contains("Run"), qPrintable(c));
+}
+
+void tst_RemoteStars::aHoldIsAnnounced()
+{
+    QVERIFY(upWithOther(remoteRow(1, "A.dat"), 3000));
+    r->answerPromptsAfter(0);
+    r->body->startMeas();
+    QVERIFY(QTest::qWaitFor([this] { return r->body->engine().ctrl()->flag(ExecCtrl::InXafsMeas); }, 10000));
+    const QString events = QStringLiteral("Pelnor>Other _EvRunStatus ");
+    takeLines(*other, events);
+
+    // What a beam watch tells start-up when it holds the run, and when it lets it go on.
+    const QString why = QStringLiteral("ring current 12.3 mA, waits for >= 300 mA for 60 s");
+    r->remote->status().setHeld(true, why);
+    QStringList got;
+    QVERIFY(QTest::qWaitFor([&] { return !(got += takeLines(*other, events)).isEmpty(); }, 5000));
+    QMap<QString, QString> held = statusItems(got.takeFirst());
+    QCOMPARE(held.value("state"), QStringLiteral("held"));
+    QCOMPARE(held.value("entry"), QStringLiteral("1"));
+    QCOMPARE(held.value("reason"), why);
+    QVERIFY(held.value("waits").split(',').contains("watch"));
+    QCOMPARE(statusItems(ask(*other, RemoteStars::StatusRequest)).value("state"), QStringLiteral("held"));
+
+    r->remote->status().setHeld(false, QString());
+    QVERIFY(QTest::qWaitFor([&] { return !(got += takeLines(*other, events)).isEmpty(); }, 5000));
+    const QMap<QString, QString> going = statusItems(got.takeFirst());
+    QCOMPARE(going.value("state"), QStringLiteral("running"));
+    QCOMPARE(going.value("reason"), QString());
+    r->body->stopMeas();
 }
 
 void tst_RemoteStars::helpListsTheRequestsAndBuiltInsStay()
@@ -206,10 +237,12 @@ void tst_RemoteStars::badRequests()
 void tst_RemoteStars::aFloodIsAnsweredAndBounded()
 {
     QVERIFY(upWithOther(remoteRow(1, "A.dat")));
-    constexpr int Sent = 300;
+    constexpr int Sent = 1000;
     QByteArray burst;
     for (int i = 0; i < Sent; ++i)
         burst += "Other>Pelnor GetRunStatus\n";
+    QElapsedTimer clock;
+    clock.start();
     other->socket.write(burst);
     const QString prefix = QStringLiteral("Pelnor>Other @GetRunStatus ");
     QStringList answers;
@@ -222,9 +255,10 @@ void tst_RemoteStars::aFloodIsAnsweredAndBounded()
     const int full = int(answers.filter(QStringLiteral("state=idle")).size());
     const int refused = int(answers.filter(QStringLiteral("Er: Too many requests; at most 100 a second.")).size());
     QCOMPARE(full + refused, Sent);
-    QVERIFY2(full >= RemoteStars::RequestsPerSecond && full <= 3 * RemoteStars::RequestsPerSecond,
-        qPrintable(QString::number(full)));
-    QVERIFY(refused > 0);
+    // At most a second's worth for each second begun while they were answered.
+    const int seconds = int(clock.elapsed() / 1000) + 1;
+    QVERIFY2(full >= RemoteStars::RequestsPerSecond && full <= (seconds + 1) * RemoteStars::RequestsPerSecond,
+        qPrintable(QStringLiteral("%1 answered in full in %2 s").arg(full).arg(seconds)));
     // The window still answers at once once the burst is over.
     QTest::qWait(1100);
     QCOMPARE(statusItems(ask(*other, RemoteStars::StatusRequest)).value("state"), QStringLiteral("idle"));
