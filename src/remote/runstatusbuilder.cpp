@@ -66,6 +66,8 @@ RunStatusBuilder::RunStatusBuilder(Body &body, RunMonitor &monitor, QObject *par
             changedSoon();
     });
     connect(body.lostLinkWatch(), &LostLinkWatch::waitingChanged, this, &RunStatusBuilder::changedSoon);
+    // The entries' states come from the timeline's bars, which the monitor sets once it read a change.
+    connect(&monitor.timelineModel(), &TimelineModel::changed, this, [this] { m_dirty = true; });
     connect(body.logWindow(), &LogArea::logged, this, &RunStatusBuilder::logged);
 
     RunAlerts &alerts = monitor.alerts();
