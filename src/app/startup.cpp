@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QProcessEnvironment>
 #include <QTranslator>
 
@@ -52,6 +53,41 @@ QString Startup::missingDisplay(const QStringList &args, const QProcessEnvironme
     return QStringLiteral("%1: no display to open the window on (DISPLAY is not set); run it under xvfb-run "
                           "(xvfb-run -a %1), or on Qt's VNC platform (-platform vnc, then a VNC viewer on port 5900).")
         .arg(program);
+#else
+    Q_UNUSED(args)
+    Q_UNUSED(env)
+    return {};
+#endif
+}
+
+QString Startup::unreachableDisplay(const QStringList &args, const QProcessEnvironment &env)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() || args.contains(QStringLiteral("-platform")))
+        return {};
+    const QString display = env.value(QStringLiteral("DISPLAY"));
+    if (display.isEmpty() || !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return {};
+    // The X client library that Qt's own X platform loads; without it Qt reports for itself.
+    QLibrary xcb(QStringLiteral("xcb"), 1);
+    using Connect = void *(*)(const char *, int *);
+    using HasError = int (*)(void *);
+    using Disconnect = void (*)(void *);
+    const auto connectTo = reinterpret_cast<Connect>(xcb.resolve("xcb_connect"));
+    const auto hasError = reinterpret_cast<HasError>(xcb.resolve("xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<Disconnect>(xcb.resolve("xcb_disconnect"));
+    if (!connectTo || !hasError || !disconnect)
+        return {};
+    void *c = connectTo(display.toLocal8Bit().constData(), nullptr);
+    const bool answers = c && hasError(c) == 0;
+    if (c)
+        disconnect(c);
+    if (answers)
+        return {};
+    const QString program = args.isEmpty() ? QStringLiteral("zentrel") : QFileInfo(args.first()).fileName();
+    return QStringLiteral("%1: the display [%2] does not answer (DISPLAY names no X server that lets this program "
+                          "in); run it under xvfb-run (xvfb-run -a %1), or headless with QT_QPA_PLATFORM=offscreen.")
+        .arg(program, display);
 #else
     Q_UNUSED(args)
     Q_UNUSED(env)

@@ -29,4 +29,10 @@ public:
     // Empty when a window can be shown; otherwise one line saying why not and what to do.
     // Checked before the application object exists, whose platform plugin would abort.
     static QString missingDisplay(const QStringList &args, const QProcessEnvironment &env);
+    // Empty unless the X display DISPLAY names is set but does not answer (Qt would pick
+    // its X platform and abort); then one line as missingDisplay's. Opens and closes one
+    // connection to the display.
+    static QString unreachableDisplay(const QStringList &args, const QProcessEnvironment &env);
+    // The option that only asks whether a window can be opened: status 0, or the line and 1.
+    static constexpr const char *CheckDisplayOption = "-check-display";
 };

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void missingDisplay_data();
     void missingDisplay();
     void programWithoutDisplay();
+    void programWithUnreachableDisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -209,6 +210,34 @@ void tst_Startup::missingDisplay()
         QVERIFY(line.contains(QStringLiteral("xvfb-run")));
         QVERIFY(line.contains(QStringLiteral("vnc")));
     }
+}
+
+// A display that is set but does not answer: one line and status 1, not Qt's abort.
+void tst_Startup::programWithUnreachableDisplay()
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_dir.path());
+    p.start(QStringLiteral(ZENTREL_PATH), QStringList { "-e" });
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("zentrel: the display [:987] does not answer"), lines.first().constData());
+
+    // Asked only whether a window can open: the same answer; with a platform chosen, yes.
+    p.start(QStringLiteral(ZENTREL_PATH), QStringList { "-check-display" });
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 1);
+    p.start(QStringLiteral(ZENTREL_PATH), QStringList { "-check-display", "-platform", "offscreen" });
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardError(), QByteArray());
 }
 
 // The program itself says so before Qt's platform plugin would abort it.
