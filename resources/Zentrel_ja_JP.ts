@@ -1726,4 +1726,104 @@ Then Click Ok.</source>
         <translation>%1…(省略: 全 %2 文字)</translation>
     </message>
 </context>
+<context>
+    <name>BeamWatch</name>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>waits for ≥ %1 for %2 s</source>
+        <translation>%1 以上が %2 秒続くのを待っています</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: node %2 is not connected, %3</source>
+        <translation>%1: ノード %2 が接続されていません。%3</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: no value from node %2 yet, %3</source>
+        <translation>%1: ノード %2 からまだ値が届いていません。%3</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: node %2 silent for over %3 s, %4</source>
+        <translation>%1: ノード %2 から %3 秒以上値が届いていません。%4</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1 %2, %3</source>
+        <translation>%1 %2、%3</translation>
+    </message>
+</context>
+<context>
+    <name>BeamWatchSet</name>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>it needs NAME NODE EVENT LOW RESUME SETTLE and may have a UNIT</source>
+        <translation>NAME NODE EVENT LOW RESUME SETTLE が必要です (UNIT は省略可)</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>LOW, RESUME and SETTLE must be numbers, SETTLE in seconds</source>
+        <translation>LOW、RESUME、SETTLE は数値で、SETTLE は秒で指定してください</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>RESUME must not be below LOW</source>
+        <translation>RESUME は LOW 以上にしてください</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>%1 %2: it needs NODE REQUEST.</source>
+        <translation>%1 %2: NODE REQUEST が必要です。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>%1 %2: it needs NODE SECONDS.</source>
+        <translation>%1 %2: NODE SECONDS が必要です。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>%1 %2: %3; no watch is kept for it.</source>
+        <translation>%1 %2: %3。この行の監視は使われません。</translation>
+    </message>
+</context>
+<context>
+    <name>BeamHold</name>
+    <message>
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>Held: %1, since %2</source>
+        <translation>保留中: %1、%2 から</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>Entry %1 was measured again %n time(s), the limit, and its measurement was spoiled again: %2.</source>
+        <translation>
+            <numerusform>エントリー %1 は上限の %n 回まで測定し直しましたが、また測定が損なわれました: %2。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>Entry %1 is measured again (repeat %2) into [%3]: its measurement was spoiled.</source>
+        <translation>測定が損なわれたため、エントリー %1 を [%3] に測定し直します (%2 回目)。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>The run is held: %1.</source>
+        <translation>測定を保留します: %1。</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>The hold is over after %n s; the run goes on.</source>
+        <translation>
+            <numerusform>%n 秒で保留が終わりました。測定を続けます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>The hold ends with the run after %n s.</source>
+        <translation>
+            <numerusform>%n 秒間の保留は測定の終了とともに終わりました。</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -69,6 +69,9 @@ public:
     // The watch over a run that waits while the link to the target is lost, and its note in the window.
     LostLinkWatch *lostLinkWatch() const { return m_lostLink; }
     QLabel *lostLinkNote() const { return m_lostLinkNote; }
+    // Places w below the status panel, across its width, where it stays in view when the
+    // panel is hidden; the window's layout takes it over.
+    void addStatusWidget(QWidget *w);
     // The schedule file dialog, built on first use.
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.

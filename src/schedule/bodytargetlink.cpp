@@ -184,6 +184,11 @@ void Body::setupLostLinkWatch()
     });
 }
 
+void Body::addStatusWidget(QWidget *w)
+{
+    ui->InfoLayout->addWidget(w, ui->InfoLayout->rowCount(), 0, 1, -1);
+}
+
 // Each line: the receiving node, then the command text.
 void Body::sendLines(const QStringList &lines)
 {
