@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLibraryInfo>
 #include <QProcessEnvironment>
 #include <QTranslator>
 
@@ -22,14 +23,34 @@ QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int arg
     Config::readFile(configFile);
 
     // Checked after the file is read, so a file key written -e counts too.
-    if (!Config::hasOption(QStringLiteral("-e"))) {
-        if (translator.load(QLatin1String(Translation), QCoreApplication::applicationDirPath()))
-            app.installTranslator(&translator);
-    }
+    installTranslations(app, translator, Config::hasOption(QStringLiteral("-e")));
 
     XrayDataBase::load(QLatin1String(ElementTable));
     SetupTables::instance().build();
     return configFile;
+}
+
+void Startup::installTranslations(QCoreApplication &app, QTranslator &translator, bool english)
+{
+    const QString extraName = QStringLiteral("zentrel-extra-catalogue");
+    for (QTranslator *old : app.findChildren<QTranslator *>(extraName, Qt::FindDirectChildrenOnly))
+        delete old; // which removes it from the application
+    const auto addExtra = [&](const QString &name, const QString &dir) {
+        auto *t = new QTranslator(&app);
+        t->setObjectName(extraName);
+        if (t->load(name, dir))
+            app.installTranslator(t);
+        else
+            delete t;
+    };
+    if (english) {
+        QCoreApplication::removeTranslator(&translator);
+        addExtra(QLatin1String(EnglishPlurals), QString());
+        return;
+    }
+    if (translator.load(QLatin1String(Translation), QCoreApplication::applicationDirPath()))
+        app.installTranslator(&translator);
+    addExtra(QLatin1String(QtTranslation), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 void Startup::showMainWindow(QApplication &app, Body &body)

@@ -17,10 +17,18 @@ public:
     static constexpr const char *DefaultConfigFile = "config.cfg";
     static constexpr const char *ElementTable = ":XrayDataBase2.txt";
     static constexpr const char *Translation = ":Zentrel_ja_JP";
+    // The English plural forms of the texts that count ("1 entry", "2 entries").
+    static constexpr const char *EnglishPlurals = ":Zentrel_en";
+    // Qt's own Japanese texts (standard buttons and dialogs), where Qt's catalogues are installed.
+    static constexpr const char *QtTranslation = "qtbase_ja";
     static constexpr const char *ScheduleOption = "-schedule";
 
     // Returns the configuration file name that was read (or tried).
     static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv);
+    // Installs the program's Japanese catalogue into translator and Qt's own beside it, or,
+    // in English, the English plural forms; the catalogues beside translator belong to app
+    // and replace those of an earlier call.
+    static void installTranslations(QCoreApplication &app, QTranslator &translator, bool english);
 
     // Shows the main window, makes closing it close every window, and applies the
     // start-up options that act on it ("-schedule FILE": load FILE, clearing the list).
