@@ -184,6 +184,21 @@
         <source>**** Er: %1</source>
         <translation>**** Er: %1</translation>
     </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>No. %1: %2</source>
+        <translation>No. %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>Problems with block files, the crystal&apos;s reach or data files: %1</source>
+        <translation>ブロックファイル・結晶の範囲・データファイルの問題: %1 件</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>... and %1 more; the rehearsal&apos;s report lists every one.</source>
+        <translation>... ほか %1 件。すべてはリハーサルの報告にあります。</translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
@@ -314,6 +329,73 @@
     <message>
         <source>Failed</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleChecks</name>
+    <message>
+        <source>Its blocks come from a block file, but none is named.</source>
+        <translation>ブロックをブロックファイルから読む設定ですが、ファイル名がありません。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] is not there.</source>
+        <translation>ブロックファイル [%1] がありません。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] is not there: a relative name is taken from the working directory [%2].</source>
+        <translation>ブロックファイル [%1] がありません: 相対パスの名前は作業ディレクトリ [%2] から探します。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] cannot be read: %2.</source>
+        <translation>ブロックファイル [%1] を読めません: %2。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it shows.</source>
+        <translation>ブロックファイル [%1] は 9809 データファイルです。ブロックは読み込まれず、エントリーに表示中のブロックで測定します。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] holds no blocks for a %2 scan, so the entry measures the blocks it shows.</source>
+        <translation>ブロックファイル [%1] には %2 スキャンのブロックがないため、エントリーに表示中のブロックで測定します。</translation>
+    </message>
+    <message>
+        <source>the monochromator crystal</source>
+        <translation>分光結晶</translation>
+    </message>
+    <message>
+        <source>Block %1 starts at %2 eV</source>
+        <translation>ブロック %1 の始点 %2 eV</translation>
+    </message>
+    <message>
+        <source>Block %1 ends at %2 eV</source>
+        <translation>ブロック %1 の終点 %2 eV</translation>
+    </message>
+    <message>
+        <source>%1, outside the range of crystal %2 (%3 to %4 eV): the monochromator cannot reach its angle.</source>
+        <translation>%1 は結晶 %2 の範囲 (%3 〜 %4 eV) の外です: 分光器はその角度に届きません。</translation>
+    </message>
+    <message>
+        <source>%1, below %2 eV, the lowest energy %3 reflects (at 90 degrees): it has no angle.</source>
+        <translation>%1 は %3 が反射できる最低エネルギー %2 eV (90 度) より下です: 対応する角度がありません。</translation>
+    </message>
+    <message>
+        <source>Data files already on disk are not looked for: set %1 in the configuration to the folder the target writes them into.</source>
+        <translation>既存のデータファイルは確認していません: 設定ファイルの %1 に、ターゲットがデータを書き込むフォルダーを指定してください。</translation>
+    </message>
+    <message>
+        <source>The data folder [%1] (%2) cannot be read: data files already there are not looked for.</source>
+        <translation>データフォルダー [%1] (%2) を読めません: 既存のデータファイルは確認していません。</translation>
+    </message>
+    <message>
+        <source>Data files already on disk are looked for in [%1].</source>
+        <translation>既存のデータファイルを [%1] で確認しました。</translation>
+    </message>
+    <message>
+        <source>Data file [%1] is also written by entry %2.</source>
+        <translation>データファイル [%1] はエントリー %2 も書き込みます。</translation>
+    </message>
+    <message>
+        <source>Data file [%1] is already there: %2.</source>
+        <translation>データファイル [%1] は既にあります: %2。</translation>
     </message>
 </context>
 <context>
@@ -1159,66 +1241,6 @@ Then Click Ok.</source>
     <message>
         <source>Start refuses this schedule as it is, since these entries have errors: %1. The rehearsal leaves them out of its run.</source>
         <translation>次のエントリーにエラーがあるため、このままでは開始できません: %1。リハーサルではこれらを実行から除きます。</translation>
-    </message>
-    <message>
-        <source>Its blocks come from a block file, but none is named.</source>
-        <translation>ブロックをブロックファイルから読む設定ですが、ファイル名がありません。</translation>
-    </message>
-    <message>
-        <source>Block file [%1] is not there.</source>
-        <translation>ブロックファイル [%1] がありません。</translation>
-    </message>
-    <message>
-        <source>Block file [%1] cannot be read: %2.</source>
-        <translation>ブロックファイル [%1] を読めません: %2。</translation>
-    </message>
-    <message>
-        <source>Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it shows.</source>
-        <translation>ブロックファイル [%1] は 9809 データファイルです。ブロックは読み込まれず、エントリーに表示中のブロックで測定します。</translation>
-    </message>
-    <message>
-        <source>Block file [%1] holds no blocks for a %2 scan, so the entry measures the blocks it shows.</source>
-        <translation>ブロックファイル [%1] には %2 スキャンのブロックがないため、エントリーに表示中のブロックで測定します。</translation>
-    </message>
-    <message>
-        <source>the monochromator crystal</source>
-        <translation>分光結晶</translation>
-    </message>
-    <message>
-        <source>Block %1 starts at %2 eV</source>
-        <translation>ブロック %1 の始点 %2 eV</translation>
-    </message>
-    <message>
-        <source>Block %1 ends at %2 eV</source>
-        <translation>ブロック %1 の終点 %2 eV</translation>
-    </message>
-    <message>
-        <source>%1, outside the range of crystal %2 (%3 to %4 eV): the monochromator cannot reach its angle.</source>
-        <translation>%1 は結晶 %2 の範囲 (%3 〜 %4 eV) の外です: 分光器はその角度に届きません。</translation>
-    </message>
-    <message>
-        <source>%1, below %2 eV, the lowest energy %3 reflects (at 90 degrees): it has no angle.</source>
-        <translation>%1 は %3 が反射できる最低エネルギー %2 eV (90 度) より下です: 対応する角度がありません。</translation>
-    </message>
-    <message>
-        <source>Data files already on disk are not looked for: set %1 in the configuration to the folder the target writes them into.</source>
-        <translation>既存のデータファイルは確認していません: 設定ファイルの %1 に、ターゲットがデータを書き込むフォルダーを指定してください。</translation>
-    </message>
-    <message>
-        <source>The data folder [%1] (%2) cannot be read: data files already there are not looked for.</source>
-        <translation>データフォルダー [%1] (%2) を読めません: 既存のデータファイルは確認していません。</translation>
-    </message>
-    <message>
-        <source>Data files already on disk are looked for in [%1].</source>
-        <translation>既存のデータファイルを [%1] で確認しました。</translation>
-    </message>
-    <message>
-        <source>Data file [%1] is also written by entry %2.</source>
-        <translation>データファイル [%1] はエントリー %2 も書き込みます。</translation>
-    </message>
-    <message>
-        <source>Data file [%1] is already there: %2.</source>
-        <translation>データファイル [%1] は既にあります: %2。</translation>
     </message>
     <message>
         <source>Cannot make the rehearsal's scratch folder with its keys.</source>

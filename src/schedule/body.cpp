@@ -4,6 +4,7 @@
 #include "exec/prompter.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
+#include "schedule/schedulechecks.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
@@ -27,6 +28,7 @@ namespace {
 
 const QString CutWindowTitle = QStringLiteral("Zentrel / Cut Buffer");
 constexpr int LogCapacity = 2000; // lines
+constexpr qsizetype MaxListedProblems = 20; // problems listed by Check, the rest counted
 
 } // namespace
 
@@ -372,8 +374,32 @@ void Body::reportCheck()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ui->MainScroll->ensureWidgetVisible(firstError, EnsureVisibleMargin, EnsureVisibleMargin);
     }
+    // What no entry checks on its own, as the rehearsal finds it; the entries stay as they are.
+    QList<ScheduleChecks::Problem> found;
+    for (int i = 0; i < entries().size(); ++i) {
+        if (entries()[i]->ui->Exec->isChecked())
+            found += ScheduleChecks::checkEntryAsIs(*entries()[i], i);
+    }
+    found += ScheduleChecks::checkDataFiles(ScheduleChecks::dataFilesOf(entries()));
+    QStringList lines;
+    bool anyError = false;
+    for (const ScheduleChecks::Problem &p : std::as_const(found)) {
+        if (p.severity == ScheduleChecks::Note)
+            continue;
+        anyError = anyError || p.severity == ScheduleChecks::Error;
+        lines << (p.entry >= 0 ? tr("No. %1: %2").arg(p.entry + 1).arg(p.text) : p.text);
+    }
+    if (!lines.isEmpty()) {
+        text += QLatin1Char('\n')
+            + tr("Problems with block files, the crystal's reach or data files: %1").arg(lines.size());
+        const qsizetype more = lines.size() - MaxListedProblems;
+        for (const QString &line : lines.mid(0, MaxListedProblems))
+            text += QLatin1Char('\n') + line;
+        if (more > 0)
+            text += QLatin1Char('\n') + tr("... and %1 more; the rehearsal's report lists every one.").arg(more);
+    }
     m_logWindow->log(text);
-    notify(withErrors > 0 ? QMessageBox::Warning : QMessageBox::Information, text);
+    notify(withErrors > 0 || anyError ? QMessageBox::Warning : QMessageBox::Information, text);
 }
 
 void Body::notify(QMessageBox::Icon icon, const QString &text)
