@@ -1290,11 +1290,6 @@ Then Click Ok.</source>
         <source>Cancelled before the run began.</source>
         <translation>実行の開始前に中止しました。</translation>
     </message>
-    <message>
-        <location filename="../src/rehearsal/rehearsal.cpp"/>
-        <source>Block file [%1] is not there: a relative name is taken from the working directory [%2].</source>
-        <translation>ブロックファイル [%1] がありません: 相対パスは作業ディレクトリ [%2] から探します。</translation>
-    </message>
 </context>
 <context>
     <name>RehearsalReport</name>
