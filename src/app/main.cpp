@@ -2,6 +2,7 @@
 #include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "monitor/runmonitor.h"
+#include "schedule/body.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -31,6 +32,10 @@ int main(int argc, char **argv)
         if (!reason.isEmpty())
             std::fprintf(stderr, "zentrel: %s\n", reason.toLocal8Bit().constData());
         app.exit(status);
+    });
+    QObject::connect(&script, &ScriptedRun::report, &app, [](const QString &line) {
+        std::fprintf(stderr, "zentrel: %s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
     });
     Startup::showMainWindow(app, body);
     // A scripted run must not wait for an answer to the offer to resume.

@@ -4,15 +4,18 @@
 #include "monitor/runmonitor.h"
 #include "rehearsal/rehearsallauncher.h"
 #include "rehearsal/rehearsalwindow.h"
+#include "watch/beamwatchlink.h"
 
 MainWindow::MainWindow(QWidget *parent)
     : Body(parent)
     , m_runMonitor(std::make_unique<RunMonitor>(*this))
     , m_rehearsal(std::make_unique<RehearsalLauncher>(*this, m_runMonitor->recorder()))
+    , m_beamWatch(std::make_unique<BeamWatchLink>(*this))
 { }
 
 MainWindow::~MainWindow()
 {
+    m_beamWatch.reset();
     // The rehearsal reads the monitor's recorder: it goes first.
     m_rehearsal.reset();
     m_runMonitor.reset();

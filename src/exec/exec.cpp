@@ -12,6 +12,8 @@
 
 #include "ui_scheduleedit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <iterator>
@@ -193,6 +195,7 @@ void Exec::stop(bool ok)
     if (!m_running)
         return;
     m_running = false;
+    m_startStopped = false;
     m_timer.stop();
     sendToTarget(TargetProtocol::command(TargetProtocol::Stop));
     sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOff) }));
@@ -220,6 +223,13 @@ void Exec::startOneSchedule()
     m_ctrl->setErrMsg(QString());
     m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, false);
     m_stage = Initialize;
+    // A resumed entry keeps its repeat count: its next measurement must not take a spoiled file's name.
+    if (m_repeatOf != m_entries[m_execP]) {
+        m_repeatOf = m_entries[m_execP];
+        m_repeat = 0;
+    }
+    m_spoiled = false;
+    m_again = false;
     // The tick is counted from here, not from the end of the window's restyling of the
     // entries (several ms), which would otherwise be added to the first stage's wait.
     m_timer.start();
@@ -235,6 +245,8 @@ void Exec::oneScheduleFinished()
 void Exec::ticExec()
 {
     if (m_ctrl->holdsBack())
+        return;
+    if (m_held && (m_stage == Initialize || m_stage == InMeas))
         return;
     Q_ASSERT(m_execP >= 0 && m_execP < m_entries.size());
     ScheduleEdit *cur = m_entries[m_execP];
@@ -267,6 +279,11 @@ void Exec::sendToTarget(const QString &cmd)
 
 Exec::Stage Exec::initialize(ScheduleEdit *cur, ScheduleEdit *prev)
 {
+    // Begun again, the entry keeps the set-up confirmed for it (or its prompts still open).
+    if (m_again) {
+        m_again = false;
+        return SelectingEdge;
+    }
     const bool first = prev == cur;
     if (first || cur->targetAtomicNumber() != prev->targetAtomicNumber() || cur->edgeIndex() != prev->edgeIndex())
         changeSetupICGases(cur->targetAtom(), prev->targetAtom(), cur->edgeIndex(), prev->edgeIndex());
@@ -332,7 +349,7 @@ Exec::Stage Exec::selectMode(ScheduleEdit *cur, ScheduleEdit *)
 Exec::Stage Exec::setFileName(ScheduleEdit *cur, ScheduleEdit *)
 {
     using namespace TargetProtocol;
-    const QString file = cur->ui->DataFile->text();
+    const QString file = dataFileName(cur);
     qCDebug(lcExec) << "sending file name" << file;
     sendToTarget(command(SetXafsFileName, { file }));
     sendToTarget(command(SetXafsMeasComment, { cur->ui->Comment->text() }));
@@ -355,7 +372,12 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
         const QString file = cur->ui->BlockDefFile->text();
         if (ScheduleEdit::isFile9809(file) == 2) { // cannot be opened
             // The shown blocks may be another layout's: measuring with them would be a wrong scan.
-            setErrStartingXAFSMeas(true, tr("Block file [%1] cannot be read.").arg(file));
+            // A relative name is resolved against the working directory: say which one.
+            setErrStartingXAFSMeas(true,
+                QFileInfo(file).isRelative()
+                    ? tr("Block file [%1] cannot be read: a relative name is taken from the working directory [%2].")
+                          .arg(file, QDir::currentPath())
+                    : tr("Block file [%1] cannot be read.").arg(file));
             return MeasuringDark;
         }
         cur->loadBlockFile(file);
@@ -391,7 +413,7 @@ void Exec::sendUserBlocks(ScheduleEdit *cur)
             { num(i), num(from->valueInUnit()), num(to->valueInUnit()), num(BlockReserved), num(cur->measTime(i)),
                 num(double(from->points())) }));
     }
-    sendToTarget(command(SetXafsFileName, { cur->ui->DataFile->text() }));
+    sendToTarget(command(SetXafsFileName, { dataFileName(cur) }));
 }
 
 Exec::Stage Exec::setMeasTimes(ScheduleEdit *cur, ScheduleEdit *)
@@ -423,6 +445,7 @@ Exec::Stage Exec::measureDark(ScheduleEdit *cur, ScheduleEdit *)
 
 Exec::Stage Exec::startMeas(ScheduleEdit *, ScheduleEdit *)
 {
+    m_startStopped = false;
     sendToTarget(TargetProtocol::command(TargetProtocol::Start));
     m_ctrl->setFlag(ExecCtrl::InXafsMeas, true);
     return OneMeasEnd;
@@ -430,6 +453,10 @@ Exec::Stage Exec::startMeas(ScheduleEdit *, ScheduleEdit *)
 
 Exec::Stage Exec::endOneMeas(ScheduleEdit *, ScheduleEdit *)
 {
+    if (m_spoiled) {
+        beginAgain();
+        return Initialize;
+    }
     emit entryMeasured(m_execP);
     oneScheduleFinished();
     // The next entry has begun at Initialize, unless the run ended past the last one.
@@ -473,6 +500,9 @@ void Exec::setInDarkMeas(bool f)
 
 void Exec::setInXafsMeas(bool f)
 {
+    // The start event of a measurement stopped to be measured again may come after its Stop.
+    if (f && m_startStopped)
+        return;
     m_ctrl->setFlag(ExecCtrl::InXafsMeas, f);
 }
 
@@ -546,6 +576,63 @@ void Exec::noticedPromptOk(PromptType pType)
     default:
         break;
     }
+}
+
+void Exec::setHeld(bool f)
+{
+    m_held = f;
+}
+
+bool Exec::measurementUnderWay() const
+{
+    return m_running && m_stage == OneMeasEnd && m_ctrl->flag(ExecCtrl::InXafsMeas);
+}
+
+bool Exec::measureAgain(bool stopNow)
+{
+    if (!measurementUnderWay() || m_spoiled)
+        return false;
+    ++m_repeat;
+    if (!stopNow) {
+        m_spoiled = true;
+        return true;
+    }
+    // As Stop does, without ending the run: the target ends the scan and sends no end event.
+    sendToTarget(TargetProtocol::command(TargetProtocol::Stop));
+    m_ctrl->setFlag(ExecCtrl::InXafsMeas, false);
+    m_startStopped = true;
+    beginAgain();
+    return true;
+}
+
+// The current entry from its first stage: moves again, since the target's positions after
+// a Stop are not known, and into the next repeat name.
+void Exec::beginAgain()
+{
+    m_spoiled = false;
+    m_again = true;
+    m_movesOwed = true;
+    m_stage = Initialize;
+    emit measuringAgain(m_execP, m_repeat, dataFileName(m_entries[m_execP]));
+}
+
+QString Exec::dataFileName(const ScheduleEdit *se) const
+{
+    const QString file = se->ui->DataFile->text();
+    return se == m_repeatOf ? repeatFileName(file, m_repeat) : file;
+}
+
+// "Cu-K.dat" becomes "Cu-K_r1.dat"; a name without an extension gets the suffix at its end.
+QString Exec::repeatFileName(const QString &file, int repeat)
+{
+    if (repeat <= 0)
+        return file;
+    const QString suffix = QStringLiteral("_r%1").arg(repeat);
+    const int dot = int(file.lastIndexOf(QLatin1Char('.')));
+    const int slash = int(qMax(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))));
+    if (dot <= slash + 1)
+        return file + suffix;
+    return file.left(dot) + suffix + file.mid(dot);
 }
 
 void Exec::changeSetupICGases(const aAtom &na, const aAtom &oa, int nCore, int oCore)

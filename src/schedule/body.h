@@ -2,7 +2,7 @@
 
 #include "exec/exec.h"
 #include "schedule/csv.h"
-#include "schedule/listchange.h"
+#include "schedule/entrylist.h"
 #include "stars/amsg.h"
 #include "text/repeatthrottle.h"
 
@@ -18,7 +18,6 @@
 #include <memory>
 
 class QFileDialog;
-class QGridLayout;
 class QLabel;
 class QToolButton;
 class QUndoStack;
@@ -38,8 +37,8 @@ class Ui_Body;
 // The main window. It holds the schedule, a list of entries shown one under the
 // other, and a cut buffer of entries taken out of it, shown in a window of its
 // own; it loads and saves the schedule as a CSV file and hosts the Stars panel
-// and the log window. Entries are never destroyed while the window lives: each
-// is in the list or in the cut buffer, or, taken out by an undo, hidden until a redo.
+// and the log window. The entries, the cut buffer and their undo steps are kept
+// by an EntryList: none is destroyed while the window lives.
 //
 // The list half is body.cpp. The half that links the Stars client, the target
 // and the engine is bodytargetlink.cpp; the shaping of the list and the questions
@@ -54,8 +53,9 @@ public:
     ~Body() override;
 
     // The schedule in display order, and the cut buffer with the newest entry last.
-    const QList<ScheduleEdit *> &entries() const { return entriesList; }
-    const QList<ScheduleEdit *> &cutEntries() const { return cutBuffer; }
+    const QList<ScheduleEdit *> &entries() const { return m_entries->list(); }
+    const QList<ScheduleEdit *> &cutEntries() const { return m_entries->cut(); }
+    EntryList &entryList() const { return *m_entries; }
     LayoutFrame *cutWindow() const { return m_cutWindow.get(); }
     LogArea *logWindow() const { return m_logWindow.get(); }
     Stars *stars() const;
@@ -69,6 +69,9 @@ public:
     // The watch over a run that waits while the link to the target is lost, and its note in the window.
     LostLinkWatch *lostLinkWatch() const { return m_lostLink; }
     QLabel *lostLinkNote() const { return m_lostLinkNote; }
+    // Places w below the status panel, across its width, where it stays in view when the
+    // panel is hidden; the window's layout takes it over.
+    void addStatusWidget(QWidget *w);
     // The schedule file dialog, built on first use.
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.
@@ -95,11 +98,13 @@ public:
 
     // Shaping the schedule (bodyshape.cpp). Every list operation can be undone
     // and redone; entries taken out by an undo wait, hidden, for the redo.
-    enum Place { InList = 0, InCutBuffer = 1 };
+    using Place = EntryList::Place;
+    static constexpr Place InList = EntryList::InList;
+    static constexpr Place InCutBuffer = EntryList::InCutBuffer;
     // Moves e to row `row` of the list, or of the cut window counted from the top,
     // as one undoable operation. False when e is in neither.
     bool moveEntry(ScheduleEdit *e, Place to, int row);
-    QUndoStack *undoStack() const { return m_undoStack.get(); }
+    QUndoStack *undoStack() const { return m_entries->undoStack(); }
     ScanLayoutView *scanLayoutView() const { return m_scanLayout; }
     EntryDragDrop *dragDrop() const { return m_dragDrop; }
     // Whether the schedule differs from what was last loaded or saved: the rows
@@ -227,7 +232,6 @@ private:
     // Connects the four list signals of an entry the window made or received.
     void adopt(ScheduleEdit *e);
     ScheduleEdit *listedSender() const;
-    static void placeInOrder(QGridLayout *grid, const QList<ScheduleEdit *> &order);
     void appendBuilt(const QList<ScheduleEdit *> &built);
     void loadFinished();
     void runQueued();
@@ -251,24 +255,9 @@ private:
     void noticedSendingAsk(const QString &result);
 
     // Shaping (bodyshape.cpp).
-    // Records one list operation for undo: the state at its start and at its end.
-    // Operations within another one (as during a load) are part of it.
-    class ListChangeScope
-    {
-    public:
-        ListChangeScope(Body *body, const QString &text);
-        ~ListChangeScope();
-        Q_DISABLE_COPY(ListChangeScope)
-
-    private:
-        Body *m_body;
-    };
     void setupShaping();
     void adoptForShaping(ScheduleEdit *e);
-    void beginListChange(const QString &text);
-    void endListChange();
-    ListState listState() const;
-    void restoreListState(const ListState &s);
+    void listRestored();
     void followEntry(ScheduleEdit *e);
     void followFocus(QWidget *now);
     ScheduleEdit *focusedEntry() const;
@@ -285,9 +274,10 @@ private:
     bool confirmClose();
     bool confirmUnsaved();
 
-    QList<ScheduleEdit *> entriesList;
-    QList<ScheduleEdit *> cutBuffer;
     std::unique_ptr<LayoutFrame> m_cutWindow;
+    QWidget *m_shelf = nullptr; // hidden; holds the entries that only a redo brings back
+    // After the cut window, so that it goes first: the entries sit in both windows.
+    std::unique_ptr<EntryList> m_entries;
     std::unique_ptr<QFileDialog> m_scheduleDialog;
     bool saveMode = false;
     Csv csv;
@@ -306,17 +296,6 @@ private:
     LostLinkWatch *m_lostLink = nullptr;
     QLabel *m_lostLinkNote = nullptr;
     // Shaping.
-    // Without parent, and quiet while it goes: the window is half gone by then.
-    struct QuietDelete
-    {
-        void operator()(QObject *o) const;
-    };
-    std::unique_ptr<QUndoStack, QuietDelete> m_undoStack;
-    int m_changeDepth = 0;
-    ListState m_changeBefore;
-    QString m_changeText;
-    QWidget *m_shelf = nullptr; // hidden; holds the entries that only a redo brings back
-    QList<ScheduleEdit *> m_shelved;
     ScanLayoutView *m_scanLayout = nullptr;
     EntryDragDrop *m_dragDrop = nullptr;
     QToolButton *m_undoButton = nullptr;

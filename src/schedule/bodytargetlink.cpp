@@ -112,7 +112,7 @@ void Body::setupTargetLink()
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
-        s->connectToStars();
+        s->connectAndRetry();
 }
 
 void Body::setupEngine()
@@ -182,6 +182,11 @@ void Body::setupLostLinkWatch()
         m_lostLinkNote->setText(note);
         m_lostLinkNote->setVisible(!note.isEmpty());
     });
+}
+
+void Body::addStatusWidget(QWidget *w)
+{
+    ui->InfoLayout->addWidget(w, ui->InfoLayout->rowCount(), 0, 1, -1);
 }
 
 // Each line: the receiving node, then the command text.
@@ -407,7 +412,7 @@ bool Body::checkBeforeStart()
     // Set before a lost Stars connection, the flag does not say that the target is there now.
     if (!m_lostLink->linkUp())
         return failStart(tr("Dravik is not connected."));
-    for (ScheduleEdit *e : std::as_const(entriesList)) {
+    for (ScheduleEdit *e : entries()) {
         e->validate();
         if (e->hasErrors())
             return failStart(tr("Some invalid values are in the Schedule."));
@@ -434,8 +439,8 @@ void Body::startRun(bool resume)
     m_lostLink->releaseLostWaits();
     prepareEntries();
     setStyleIfChanged(ui->Go, RunningGoStyle);
-    emit runStarting(mode, entriesList);
-    emit startExec(mode, entriesList);
+    emit runStarting(mode, entries());
+    emit startExec(mode, entries());
 }
 
 void Body::startMeas()
@@ -487,14 +492,14 @@ void Body::showEntryState(ScheduleEdit *e, EntryState s)
 
 void Body::followRunningEntry(int idx)
 {
-    for (int i = 0; i < entriesList.size(); ++i)
-        showEntryState(entriesList[i], i == idx ? EntryState::Running : EntryState::Plain);
-    if (idx >= 0 && idx < entriesList.size()) {
+    for (int i = 0; i < entries().size(); ++i)
+        showEntryState(entries()[i], i == idx ? EntryState::Running : EntryState::Plain);
+    if (idx >= 0 && idx < entries().size()) {
         // An entry is wider than the list: it is brought into view downwards only, and
         // the list stays where the user scrolled it sideways (its number stays in view).
         QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
         const int x = sideways->value();
-        ui->MainScroll->ensureWidgetVisible(entriesList[idx], EnsureVisibleMargin, EnsureVisibleMargin);
+        ui->MainScroll->ensureWidgetVisible(entries()[idx], EnsureVisibleMargin, EnsureVisibleMargin);
         sideways->setValue(x);
     }
 }
@@ -506,8 +511,8 @@ void Body::noticedExecFinished(bool ok)
         followRunningEntry(m_followIdx);
     }
     const int n = decimalOr0(ui->CurrentNo->text());
-    if (n > 0 && n - 1 < entriesList.size())
-        showEntryState(entriesList[n - 1], ok ? EntryState::Done : EntryState::Failed);
+    if (n > 0 && n - 1 < entries().size())
+        showEntryState(entries()[n - 1], ok ? EntryState::Done : EntryState::Failed);
     ui->CurrentNo->setText(NoEntry);
 }
 

@@ -65,6 +65,7 @@ Stars::Stars(QWidget *parent)
     conStat->setStat(ConnectStat::Disconnected);
     connect(conStat, &ConnectStat::askConnect, this, &Stars::connectToStars);
     connect(conStat, &ConnectStat::askDisconnect, this, &Stars::connectToStars);
+    connect(conStat, &ConnectStat::changed, this, &Stars::linkChanged);
 
     ss = new QTcpSocket;
     ss->setReadBufferSize(ReadBufferBytes);
@@ -143,6 +144,11 @@ ConnectStat::Stat Stars::stat() const
     return conStat->stat();
 }
 
+QString Stars::failure() const
+{
+    return conStat->failure();
+}
+
 bool Stars::isConnected() const
 {
     return conStat->stat() == ConnectStat::Connected;
@@ -171,6 +177,20 @@ void Stars::connectToStars()
     if (ss->state() != QAbstractSocket::UnconnectedState)
         return;
     openConnection();
+}
+
+void Stars::connectAndRetry()
+{
+    if (conStat->stat() != ConnectStat::Disconnected || m_reconnecting
+        || ss->state() != QAbstractSocket::UnconnectedState)
+        return;
+    m_retryFirst = true;
+    openConnection();
+}
+
+bool Stars::isTrying() const
+{
+    return m_reconnecting || ss->state() != QAbstractSocket::UnconnectedState;
 }
 
 void Stars::openConnection()
@@ -269,6 +289,19 @@ void Stars::attemptFailed(const QString &reason)
         planNextTry();
         return;
     }
+    if (m_retryFirst) {
+        m_retryFirst = false;
+        m_reconnecting = true;
+        m_try = 0;
+        m_retryDelayMs = m_times.firstRetryMs;
+        emit log(tr("Can't connect to Stars at [%1]: %2. Next try in %3 s.")
+                     .arg(peerName(), reason, seconds(m_retryDelayMs)),
+            failColor);
+        conStat->setFailure(reason);
+        conStat->setRetrying(true);
+        planNextTry();
+        return;
+    }
     emit log(tr("Can't connect to Stars at [%1]: %2").arg(peerName(), reason), failColor);
     conStat->setFailure(reason);
 }
@@ -295,6 +328,7 @@ void Stars::stopReconnecting()
 {
     retryTimer->stop();
     m_reconnecting = false;
+    m_retryFirst = false;
     conStat->setRetrying(false);
 }
 

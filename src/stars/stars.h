@@ -44,6 +44,8 @@ public:
     void setPort(const QString &port);
 
     ConnectStat::Stat stat() const;
+    // Why the last attempt failed; empty once connected, or before any failure.
+    QString failure() const;
 
     // Time limits of the link, in ms. The handshake (TCP connection, challenge and verdict
     // together) must end within handshakeMs. After an unexpected loss of an accepted
@@ -71,6 +73,12 @@ public:
     LinkTimes linkTimes() const { return m_times; }
     // A reconnection series is under way (waiting for, or making, the next try).
     bool isReconnecting() const { return m_reconnecting; }
+    // The first connection of a program that may run unattended: a failed attempt starts
+    // the reconnection series, as the loss of an accepted connection does. A user's own
+    // Connect is tried once.
+    void connectAndRetry();
+    // An attempt is under way or planned (a socket connecting or connected, or a series).
+    bool isTrying() const;
     // Writes what is still queued for the server, waiting for at most timeoutMs, for an
     // owner that ends before the event loop turns again. False when something is left.
     bool flushOutgoing(int timeoutMs);
@@ -103,6 +111,8 @@ public slots:
 signals:
     void starsIsReady();
     void starsIsNotReady();
+    // The connection's state, its series or its failure changed (stat(), failure()).
+    void linkChanged();
     void anyAns(const AMsg &amsg);
     void anyEvent(const AMsg &amsg);
     void anyAsk(const AMsg &amsg);
@@ -162,6 +172,7 @@ private:
     bool m_sessionUp = false; // the server accepted the key on this connection
     bool m_closing = false; // the next disconnection is the client's own doing
     bool m_reconnecting = false;
+    bool m_retryFirst = false; // a failed first attempt starts the series (connectAndRetry)
     int m_retryDelayMs = 0; // delay before the next try of the series; 0: a series starts afresh
     QElapsedTimer m_sessionAge; // since the server accepted the key
     bool m_droppingLine = false; // the rest of a too long line is being dropped

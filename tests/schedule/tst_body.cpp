@@ -9,6 +9,8 @@
 #include "schedule/body.h"
 #include "schedule/csv.h"
 #include "schedule/layoutframe.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "stars/stars.h"
@@ -23,6 +25,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void runColoursLookAsTheirStyleSheets_data();
     void runColoursLookAsTheirStyleSheets();
     void check();
+    void checkListsScheduleProblems();
 
 private:
     QTemporaryDir m_dir;
@@ -857,8 +861,13 @@ void tst_Body::check()
     Body b;
     b.show();
     QVERIFY(QTest::qWaitForWindowExposed(&b));
-    for (int i = 0; i < 12; ++i)
-        addEntry(b, QStringLiteral("E%1").arg(i + 1));
+    // Fe, whose scan stays within the crystal's reach; a data file each.
+    for (int i = 0; i < 12; ++i) {
+        ScheduleEdit *e = addEntry(b, QStringLiteral("E%1").arg(i + 1));
+        e->ui->TargetElm->setText(QStringLiteral("Fe"));
+        emit e->ui->TargetElm->editingFinished();
+        e->ui->DataFile->setText(QStringLiteral("E%1.dat").arg(i + 1));
+    }
     ScheduleEdit *warned = b.entries().at(2);
     warned->ui->SampleId->setText(QStringLiteral("  "));
     ScheduleEdit *firstError = b.entries().at(9);
@@ -884,6 +893,75 @@ void tst_Body::check()
     warned->ui->SampleId->setText(QStringLiteral("S"));
     click(bodyUi(b)->Check);
     QCOMPARE(b.noticeBox()->text(), QStringLiteral("12 entries checked: 0 with errors, 0 with warnings."));
+}
+
+void tst_Body::checkListsScheduleProblems()
+{
+    // Beyond each entry's own checks, Check lists what the rehearsal finds before its run:
+    // block files, the crystal's reach, data files. The entries stay as they are.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Body b;
+    const auto fe = [&b](const QString &id, const QString &dataFile, const QString &blockFile = QString()) {
+        ScheduleEdit *e = addEntry(b, id);
+        e->ui->TargetElm->setText(QStringLiteral("Fe"));
+        emit e->ui->TargetElm->editingFinished();
+        e->ui->DataFile->setText(dataFile);
+        if (!blockFile.isEmpty()) {
+            e->ui->BlockDefType->setCurrentIndex(1); // Def. File
+            e->ui->BlockDefFile->setText(blockFile);
+        }
+        return e;
+    };
+    // Cu K: its scan ends above the 10 keV of Si(111). Its blocks, saved, are a file whose
+    // positions an Fe entry would measure as they are.
+    ScheduleEdit *cu = addEntry(b, QStringLiteral("cu"));
+    const QString cuBlocks = dir.filePath(QStringLiteral("cu.prm"));
+    QVERIFY(cu->saveBlockFile(cuBlocks));
+    fe(QStringLiteral("a"), QStringLiteral("a.dat"));
+    fe(QStringLiteral("twice"), QStringLiteral("a.dat"));
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere.prm"));
+    fe(QStringLiteral("missing"), QStringLiteral("m.dat"), nowhere);
+    ScheduleEdit *fromFile = fe(QStringLiteral("file"), QStringLiteral("f.dat"), cuBlocks);
+    fe(QStringLiteral("off"), QStringLiteral("a.dat"), nowhere)->ui->Exec->setChecked(false); // not looked at
+    const QList<QStringList> rows = Csv::rowsOf(b.entries());
+    const int nodes = fromFile->activeBlocks()->nodeCount();
+    const double lastShown = fromFile->activeBlocks()->node(nodes - 1)->energy();
+
+    click(bodyUi(b)->Check);
+    const QStringList lines = b.noticeBox()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("6 entries checked: 0 with errors, 0 with warnings."));
+    QVERIFY2(lines.value(1).startsWith(QLatin1String("Problems with block files, the crystal's reach or data files: ")),
+        qPrintable(lines.value(1)));
+    const QStringList listed = lines.mid(2);
+    const auto about
+        = [&listed](int no) { return listed.filter(QRegularExpression(QStringLiteral("^No. %1: ").arg(no))); };
+    QVERIFY(!about(1).isEmpty());
+    for (const QString &line : about(1))
+        QVERIFY2(line.contains(QLatin1String("outside the range of crystal Si(111)")), qPrintable(line));
+    QCOMPARE(about(2), QStringList());
+    QCOMPARE(about(3), QStringList { QStringLiteral("No. 3: Data file [a.dat] is also written by entry 2.") });
+    QCOMPARE(about(4), QStringList { QStringLiteral("No. 4: Block file [%1] is not there.").arg(nowhere) });
+    // The file's blocks are checked, not those the entry shows.
+    QVERIFY(!about(5).isEmpty());
+    QVERIFY(about(5).first().contains(QLatin1String("outside the range of crystal Si(111)")));
+    QCOMPARE(about(6), QStringList());
+    QCOMPARE(listed.size(), int(about(1).size() + 2 + about(5).size()));
+    QCOMPARE(b.noticeBox()->icon(), QMessageBox::Warning);
+    // Nothing written into the entries: no data file name made up, no block file loaded.
+    QCOMPARE(Csv::rowsOf(b.entries()), rows);
+    QCOMPARE(fromFile->activeBlocks()->node(nodes - 1)->energy(), lastShown);
+
+    // A long list is cut short; the rehearsal's report has every problem.
+    for (int i = 0; i < 25; ++i)
+        addEntry(b, QStringLiteral("cu%1").arg(i));
+    click(bodyUi(b)->Check);
+    const QStringList many = b.noticeBox()->text().split(QLatin1Char('\n'));
+    QCOMPARE(many.filter(QRegularExpression(QStringLiteral("^No. \\d+: "))).size(), 20);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\.\\.\\. and \\d+ more; the rehearsal's report lists every one\\.$"))
+                 .match(many.last())
+                 .hasMatch(),
+        qPrintable(many.last()));
 }
 
 QTEST_MAIN(tst_Body)

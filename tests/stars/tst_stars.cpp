@@ -117,6 +117,7 @@ private slots:
     void failedAttempt();
     void userDisconnect();
     void serverDropThenReconnect();
+    void firstConnectionIsRetried();
     void userDisconnectStopsReconnecting();
     void flappingServerBacksOff_data();
     void flappingServerBacksOff();
@@ -987,6 +988,47 @@ void tst_Stars::serverDropThenReconnect()
     srv.received.clear();
     s.sendCmd("", "Dravik", "RemoteOn");
     QTRY_COMPARE(srv.received, QByteArray("Pelnor>Dravik RemoteOn\n"));
+}
+
+void tst_Stars::firstConnectionIsRetried()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    s.setLinkTimes(quickTimes(5000));
+    const quint16 port = srv.port();
+    srv.server.close();
+    QStringList logged;
+    connect(&s, &Stars::log, this, [&](const QString &m) { logged << m; });
+    QSignalSpy changed(&s, &Stars::linkChanged);
+
+    // The server is not up yet: the start-up connection goes on trying, as after a loss.
+    s.connectAndRetry();
+    QTRY_VERIFY(logged.filter("(try 2)").size() == 1);
+    QCOMPARE(logged.first(),
+        QStringLiteral("Can't connect to Stars at [127.0.0.1:%1]: Connection refused. Next try in 0.02 s.").arg(port));
+    QCOMPARE(logged.filter("(try 1)").first(),
+        QStringLiteral("Reconnection to Stars failed (try 1): Connection refused. Next try in 0.04 s."));
+    QVERIFY(s.isReconnecting());
+    QVERIFY(s.isTrying());
+    QCOMPARE(s.failure(), QStringLiteral("Connection refused"));
+    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Reconnecting"));
+    QVERIFY(!changed.isEmpty());
+
+    srv.greeting = "0\n";
+    srv.replyToKey = "System>Pelnor Ok:\n";
+    QVERIFY(srv.server.listen(QHostAddress::LocalHost, port));
+    QTRY_VERIFY(s.isConnected());
+    QVERIFY(!s.isReconnecting());
+    QCOMPARE(s.failure(), QString());
+
+    // Once connected, a later failed Connect of the user's is tried once, as before.
+    s.connectToStars();
+    QTRY_COMPARE(s.stat(), ConnectStat::Disconnected);
+    srv.server.close();
+    s.connectToStars();
+    QTRY_VERIFY(!s.failure().isEmpty());
+    QVERIFY(!s.isReconnecting());
 }
 
 void tst_Stars::userDisconnectStopsReconnecting()
