@@ -57,10 +57,10 @@ void bench_Body::startupRatio()
     QFETCH(QStringList, options);
     constexpr int Runs = 15;
     const QStringList args = QStringList { QStringLiteral("-c"), QStringLiteral("bench.cfg") } + options;
-    const double zentrel = StartupChildren::timeChildren(StartupChildren::Zentrel, args, Runs, m_dir.path());
-    const double bare = StartupChildren::timeChildren(StartupChildren::Bare, args, Runs, m_dir.path());
+    const auto [zentrel, bare] = StartupChildren::timeBoth(args, Runs, m_dir.path());
     QVERIFY(zentrel > 0 && bare > 0);
-    qInfo("start-up to the window shown and idle, median of %d runs: Zentrel %.1f ms, bare Qt window %.1f ms, "
+    qInfo("start-up to the window shown and idle, median of %d runs: Zentrel %.1f ms, a bare window with one text %.1f "
+          "ms, "
           "ratio %.2f",
         Runs, zentrel, bare, zentrel / bare);
 }
@@ -141,9 +141,6 @@ void bench_Body::loadSchedule()
 
 int main(int argc, char **argv)
 {
-    const int child = StartupChildren::runChild(argc, argv);
-    if (child >= 0)
-        return child;
     QApplication app(argc, argv);
     bench_Body bench;
     return QTest::qExec(&bench, argc, argv);

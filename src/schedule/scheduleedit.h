@@ -97,6 +97,9 @@ public:
     Ui_ScheduleEdit *const ui;
 
 Q_SIGNALS:
+    // One of the entry's values may have changed: a field's text, a selector, the Exec box,
+    // the block count or a block, its number. Whoever keeps what it read of the entry reads it again.
+    void contentChanged();
     void insertUp();
     void insertDown();
     void copy();
@@ -127,6 +130,7 @@ private:
     class ChangeScope;
 
     void connectValidation();
+    void connectContentChanged();
     // Runs validate() for an input's signal, once the entry is built.
     void inputChanged();
     // The checks again after a change that validate() ran before (it is

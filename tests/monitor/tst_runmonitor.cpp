@@ -8,6 +8,8 @@
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
+#include "history/durationestimate.h"
+#include "history/entryrecord.h"
 #include "history/resumeofferdialog.h"
 #include "history/runhistory.h"
 #include "history/runrecorder.h"
@@ -17,6 +19,8 @@
 #include "monitor/timelinemodel.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 
@@ -25,6 +29,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,6 +104,8 @@ private Q_SLOTS:
     void historyOfARun();
     void progressAndTimelineFollowTheRun();
     void estimateWithinATenthAfterOneRun();
+    void estimateFollowsEveryEdit_data();
+    void estimateFollowsEveryEdit();
     void promptAlertRaisedAndCleared();
     void lostTargetAndSilenceAlerts();
     void resumeOffer_data();
@@ -345,6 +352,54 @@ void tst_RunMonitor::estimateWithinATenthAfterOneRun()
     const double took = (run.ended.toMSecsSinceEpoch() - run.started.toMSecsSinceEpoch()) / 1000.0;
     QVERIFY2(qAbs(expected - took) <= 0.1 * took,
         qPrintable(QStringLiteral("estimated %1 s, took %2 s").arg(expected).arg(took)));
+}
+
+void tst_RunMonitor::estimateFollowsEveryEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("times set, not typed") << "times";
+    QTest::newRow("Exec box") << "exec";
+    QTest::newRow("block count") << "blocks";
+    QTest::newRow("scan type") << "scan";
+    QTest::newRow("a block's points typed") << "points";
+}
+
+// The estimate shown follows an edit of one entry by itself, as one made afresh from
+// every entry would; the entries not edited are not read again for it.
+void tst_RunMonitor::estimateFollowsEveryEdit()
+{
+    QFETCH(QString, edit);
+    QVERIFY(up(QuickTarget, userRow(1, "A", "5,1,5") + userRow(2, "B", "1,6,2") + userRow(3, "C", "2,2,2")));
+    const auto afresh = [this] {
+        QList<EntryRecord> records;
+        for (int i = 0; i < body->entries().size(); ++i)
+            records << EntryRecord::fromEntry(*body->entries()[i], i);
+        return DurationEstimate(records, monitor().recorder().model(), 0).totalSeconds();
+    };
+    QTRY_COMPARE(monitor().estimate().totalSeconds(), afresh());
+    const double before = afresh();
+    const QString summary = monitor().progress()->summary()->text();
+
+    ScheduleEdit *e = body->entries()[1];
+    if (edit == QLatin1String("times")) {
+        e->ui->MeasTimes->setText(QStringLiteral("9,9,9"));
+    } else if (edit == QLatin1String("exec")) {
+        e->ui->Exec->click();
+    } else if (edit == QLatin1String("blocks")) {
+        e->ui->Blocks->setValue(1);
+    } else if (edit == QLatin1String("scan")) {
+        e->ui->ScanType->setCurrentIndex(e->ui->ScanType->findText(QStringLiteral("Quick")));
+    } else {
+        OneBlock *node = e->activeBlocks()->node(1);
+        node->ensureForm();
+        auto *points = node->findChild<QLineEdit *>(QStringLiteral("Points"));
+        QVERIFY(points);
+        points->setText(QStringLiteral("400"));
+        emit points->editingFinished();
+    }
+    QVERIFY2(afresh() != before, "the edit changes the estimate");
+    QTRY_COMPARE(monitor().estimate().totalSeconds(), afresh());
+    QVERIFY(monitor().progress()->summary()->text() != summary);
 }
 
 void tst_RunMonitor::promptAlertRaisedAndCleared()
