@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "common/scratchfiles.h"
+#include "history/durationmodel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -353,7 +354,7 @@ void tst_RunHistory::migratesTheFirstLayout()
         QCOMPARE(msgs[i].entryId, entries[1].id);
 
     // What the old runs measured is learnt from.
-    const QList<DurationModel::Sample> samples = h.samples();
+    const QList<DurationModel::Sample> samples = DurationModel::samplesFrom(h);
     QCOMPARE(samples.size(), 2);
     QCOMPARE(samples[0].holderMove, 1.0);
     QCOMPARE(samples[0].meas, 2.5);
@@ -539,7 +540,7 @@ void tst_RunHistory::samplesMeasureBetweenCommandsAndEvents()
     at(95000, Kind::Event, "EvEndMeas");
     h.endRun(Result::Failed);
 
-    const QList<DurationModel::Sample> s = h.samples();
+    const QList<DurationModel::Sample> s = DurationModel::samplesFrom(h);
     QCOMPARE(s.size(), 2);
     QCOMPARE(s[0].scanType, 1);
     QCOMPARE(s[0].points, 340);
@@ -554,8 +555,8 @@ void tst_RunHistory::samplesMeasureBetweenCommandsAndEvents()
     QCOMPARE(s[1].holderMove, -1.0);
     QCOMPARE(s[1].meas, -1.0);
     QCOMPARE(s[1].overhead, -1.0);
-    QCOMPARE(h.samples(1).size(), 1);
-    QCOMPARE(h.samples(1).first().holderMove, -1.0);
+    QCOMPARE(DurationModel::samplesFrom(h, 1).size(), 1);
+    QCOMPARE(DurationModel::samplesFrom(h, 1).first().holderMove, -1.0);
 }
 
 void tst_RunHistory::aFullDiskIsReportedOnceAndLosesNothingWritten()
@@ -809,7 +810,7 @@ void tst_RunHistory::damagedValuesAreSkipped()
     h.setClock(clock.fn());
     QVERIFY(h.open(dbPath()));
     QCOMPARE(h.runs().size(), runs);
-    const QList<DurationModel::Sample> learnt = h.samples();
+    const QList<DurationModel::Sample> learnt = DurationModel::samplesFrom(h);
     QCOMPARE(learnt.size(), samples);
     for (const DurationModel::Sample &x : learnt) {
         for (const double v : { x.timeSum, x.pointSeconds, x.holderMove, x.monoMove, x.dark, x.meas, x.overhead })
