@@ -1755,10 +1755,6 @@ Then Click Ok.</source>
         <translation>%1。測定は履歴なしで続きます: 何も記録されず、見積もりは既定値のままで、中断した測定の再開も提案できません。</translation>
     </message>
     <message>
-        <source>Recording into the run history failed: %1. The run goes on.</source>
-        <translation>測定履歴への記録に失敗しました: %1。測定は続きます。</translation>
-    </message>
-    <message>
         <source>The last run (schedule %1) did not end; a scripted run does not offer to resume it.</source>
         <translation>前回の測定 (スケジュール %1) は終了していません。スクリプト実行では再開を提案しません。</translation>
     </message>
