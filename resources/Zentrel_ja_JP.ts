@@ -145,6 +145,45 @@
             <numerusform>(これより前に同様の応答 %n 件を個別に記録せず無視しました)</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/body.cpp"/>
+        <source>%n entries checked: %1 with errors, %2 with warnings.</source>
+        <translation>
+            <numerusform>%n 件のエントリーを確認しました: エラーあり %1 件、警告あり %2 件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>The first entry with an error is No. %1.</source>
+        <translation>エラーのある最初のエントリーは No. %1 です。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>Cannot read the schedule file [%1].</source>
+        <translation>スケジュールファイル [%1] を読み込めません。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>Cannot write the schedule file [%1].</source>
+        <translation>スケジュールファイル [%1] に書き込めません。</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>Connected to Stars again: %n command(s) were not sent while the connection was down.</source>
+        <translation>
+            <numerusform>Starsに再接続しました: 接続が切れている間にコマンド %n 個が送信されませんでした。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>Not connected to Stars: [%1] was not sent; no command is sent until the connection returns.</source>
+        <translation>Starsに接続していません: [%1] は送信されませんでした。接続が戻るまでコマンドは送信されません。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>**** Er: %1</source>
+        <translation>**** Er: %1</translation>
+    </message>
     <message>
         <location filename="../src/schedule/body.cpp"/>
         <source>No. %1: %2</source>
@@ -477,6 +516,11 @@
             <numerusform>(これより前に同様の行 %n 行を個別に記録せず破棄しました)</numerusform>
         </translation>
     </message>
+    <message>
+        <location filename="../src/stars/stars.cpp"/>
+        <source>Can&apos;t connect to Stars at [%1]: %2. Next try in %3 s.</source>
+        <translation>Stars [%1] に接続できません: %2。%3 秒後に再試行します。</translation>
+    </message>
 </context>
 <context>
     <name>ScheduleEdit</name>
@@ -788,6 +832,11 @@
         <source>No. Warnings</source>
         <translation>警告はありません</translation>
     </message>
+    <message>
+        <location filename="../src/schedule/scheduleedit.cpp"/>
+        <source>Block %1: Points must not be more than %2.</source>
+        <translation>ブロック %1: 点数は %2 以下にしてください。</translation>
+    </message>
 </context>
 <context>
     <name>Exec</name>
@@ -885,6 +934,11 @@ Then Click Ok.</source>
         <location filename="../src/exec/exec.cpp"/>
         <source>The target answered GetBlockNum with %1: an entry has at most %2 blocks.</source>
         <translation>ターゲットが GetBlockNum に %1 と答えました。エントリーのブロックは最大 %2 個です。</translation>
+    </message>
+    <message>
+        <location filename="../src/exec/exec.cpp"/>
+        <source>Block file [%1] cannot be read: a relative name is taken from the working directory [%2].</source>
+        <translation>ブロックファイル [%1] を読み込めません: 相対パスは作業ディレクトリ [%2] から探します。</translation>
     </message>
 </context>
 <context>
@@ -1465,6 +1519,21 @@ Then Click Ok.</source>
         <source>The run kept no copy of its schedule, so it cannot be compared.</source>
         <translation>この測定にはスケジュールの記録がないため、比較できません。</translation>
     </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>Entry %1 was running since %2, after the end of its measurement.</source>
+        <translation>エントリー %1 は %2 から実行中で、その測定は終了した後でした。</translation>
+    </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>Entry %1 was running since %2, before its first stage.</source>
+        <translation>エントリー %1 は %2 から実行中で、最初の段階の前でした。</translation>
+    </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>The record of this run has a gap from %1 (the run history could not be written): what the run did after that may be missing, so the entries above cannot be trusted past that time.</source>
+        <translation>この測定の記録には %1 からの欠落があります(測定履歴を書き込めませんでした)。それ以降の測定内容は記録されていない可能性があるため、上記のエントリーはその時刻以降については信頼できません。</translation>
+    </message>
 </context>
 <context>
     <name>RunHistory</name>
@@ -1510,6 +1579,11 @@ Then Click Ok.</source>
 </context>
 <context>
     <name>LostLinkWatch</name>
+    <message>
+        <location filename="../src/exec/lostlinkwatch.cpp"/>
+        <source>Entry %1 no longer waits for %2: the link is back, and the entry is measured again.</source>
+        <translation>エントリー %1 の%2の待機を解除しました(接続が戻ったため、エントリーを測定し直します)。</translation>
+    </message>
     <message>
         <location filename="../src/schedule/lostlinkwatch.cpp"/>
         <source>Entry %1 (%2) has waited since %3 for %4, but %5: the event may never come.</source>
@@ -1673,16 +1747,17 @@ Then Click Ok.</source>
         <source>No word from the target for %1 (about %2 expected)</source>
         <translation>ターゲットから %1 応答がありません (予定は約 %2)</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runalerts.cpp"/>
+        <source>The run history cannot be written for %1: the run goes on, unrecorded</source>
+        <translation>測定履歴を %1 の間書き込めません: 測定は記録されないまま続いています</translation>
+    </message>
 </context>
 <context>
     <name>RunMonitor</name>
     <message>
         <source>%1. Runs go on without it: nothing is recorded, the estimates keep their defaults, and a run cut off cannot be offered for resuming.</source>
         <translation>%1。測定は履歴なしで続きます: 何も記録されず、見積もりは既定値のままで、中断した測定の再開も提案できません。</translation>
-    </message>
-    <message>
-        <source>Recording into the run history failed: %1. The run goes on.</source>
-        <translation>測定履歴への記録に失敗しました: %1。測定は続きます。</translation>
     </message>
     <message>
         <source>The last run (schedule %1) did not end; a scripted run does not offer to resume it.</source>
@@ -1720,6 +1795,21 @@ Then Click Ok.</source>
         <source>The run resumes at entry %1 once Stars is connected and the target is ready.</source>
         <translation>Stars に接続しターゲットの準備ができ次第、エントリー %1 から測定を再開します。</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runmonitor.cpp"/>
+        <source>Recording into the run history failed: %1. The run goes on; recording is tried again with every step.</source>
+        <translation>測定履歴への記録に失敗しました: %1。測定は続けます。記録は各段階で再試行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runmonitor.cpp"/>
+        <source>Recording into the run history works again. The record of this run has a gap from %1 to %2.</source>
+        <translation>測定履歴への記録が再開しました。この測定の記録には %1 から %2 までの欠落があります。</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runmonitor.cpp"/>
+        <source>Recording into the run history works again.</source>
+        <translation>測定履歴への記録が再開しました。</translation>
+    </message>
 </context>
 <context>
     <name>ResumeOfferDialog</name>
@@ -1738,6 +1828,185 @@ Then Click Ok.</source>
     <message>
         <source>Resume from entry %1</source>
         <translation>エントリー %1 から再開</translation>
+    </message>
+</context>
+<context>
+    <name>StatusServer</name>
+    <message>
+        <source>The status page is not started: its token file [%1] cannot be read.</source>
+        <translation>ステータスページを開始しません: トークンファイル [%1] を読めません。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: its token file [%1] can be read by other users; make it readable by you alone (chmod 600).</source>
+        <translation>ステータスページを開始しません: トークンファイル [%1] は他のユーザーも読めます。自分だけが読めるようにしてください (chmod 600)。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: the token in [%1] is shorter than %2 characters.</source>
+        <translation>ステータスページを開始しません: [%1] のトークンが %2 文字より短いです。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: [%1] is no address (%2).</source>
+        <translation>ステータスページを開始しません: [%1] はアドレスではありません (%2)。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: [%1] is no port (%2).</source>
+        <translation>ステータスページを開始しません: [%1] はポート番号ではありません (%2)。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: it would listen on %1, which is not the loopback address, and that needs a token file (%2).</source>
+        <translation>ステータスページを開始しません: %1 はループバックアドレスではないため、トークンファイルが必要です (%2)。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: cannot listen on %1 port %2: %3.</source>
+        <translation>ステータスページを開始しません: %1 のポート %2 で待ち受けできません: %3。</translation>
+    </message>
+    <message>
+        <source>This status page needs its token.</source>
+        <translation>このステータスページにはトークンが必要です。</translation>
+    </message>
+    <message>
+        <source>The status page can only be read (GET or HEAD).</source>
+        <translation>ステータスページは読み取り専用です (GET または HEAD)。</translation>
+    </message>
+    <message>
+        <source>Nothing here; the status page is at %1 and its data at %2.</source>
+        <translation>ここには何もありません。ステータスページは %1、データは %2 にあります。</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>the language code of the status page</comment>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>Zentrel run status</source>
+        <translation>Zentrel 測定状況</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>エントリー</translation>
+    </message>
+    <message>
+        <source>holder</source>
+        <translation>ホルダー</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>段階</translation>
+    </message>
+    <message>
+        <source>Waits for</source>
+        <translation>待機中</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>進捗</translation>
+    </message>
+    <message>
+        <source>Ends about</source>
+        <translation>終了予定</translation>
+    </message>
+    <message>
+        <source>Alerts</source>
+        <translation>アラート</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>タイムライン</translation>
+    </message>
+    <message>
+        <source>Last lines of the log</source>
+        <translation>ログの最新行</translation>
+    </message>
+    <message>
+        <source>Updated</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>No answer from the program</source>
+        <translation>プログラムから応答がありません</translation>
+    </message>
+    <message>
+        <source>This page only shows the run; nothing here can change it.</source>
+        <translation>このページは測定状況を表示するだけです。ここから測定を変更することはできません。</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>待機</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <source>Waiting for a set-up change</source>
+        <translation>セットアップ変更待ち</translation>
+    </message>
+    <message>
+        <source>Waiting: the link is lost</source>
+        <translation>待機中: 接続が失われました</translation>
+    </message>
+    <message>
+        <source>Held</source>
+        <translation>保留中</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失敗</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>the sample holder to stop</source>
+        <translation>サンプルホルダーの停止</translation>
+    </message>
+    <message>
+        <source>the monochromator to stop</source>
+        <translation>分光器の停止</translation>
+    </message>
+    <message>
+        <source>a set-up change to be confirmed</source>
+        <translation>セットアップ変更の確認</translation>
+    </message>
+    <message>
+        <source>the dark measurement</source>
+        <translation>ダーク測定</translation>
+    </message>
+    <message>
+        <source>the measurement</source>
+        <translation>測定</translation>
+    </message>
+    <message>
+        <source>the number of blocks</source>
+        <translation>ブロック数</translation>
+    </message>
+    <message>
+        <source>the link to the target</source>
+        <translation>ターゲットとの接続</translation>
+    </message>
+    <message>
+        <source>a watch to let the run go on</source>
+        <translation>監視による測定再開</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteView</name>
+    <message>
+        <source>Status page at %1 (requests carry the token of its token file)</source>
+        <translation>ステータスページ: %1 (リクエストにはトークンファイルのトークンが必要です)</translation>
+    </message>
+    <message>
+        <source>Status page at %1</source>
+        <translation>ステータスページ: %1</translation>
     </message>
 </context>
 <context>
@@ -1846,6 +2115,139 @@ Then Click Ok.</source>
         <translation>
             <numerusform>%n 秒間の保留は測定の終了とともに終わりました。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LinkHold</name>
+    <message>
+        <location filename="../src/watch/linkhold.cpp"/>
+        <source>the link to %1 is lost or not yet settled</source>
+        <translation>%1 との接続が切れているか、まだ安定していません</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/linkhold.cpp"/>
+        <source>The link to %1 did not come back within %2 s.</source>
+        <translation>%1 との接続が %2 秒以内に戻りませんでした。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/linkhold.cpp"/>
+        <source>The run is held: the link to %1 is lost; the entry under way is measured again once it is back.</source>
+        <translation>測定を保留します: %1 との接続が切れました。接続が戻り次第、測定中のエントリーを測定し直します。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/linkhold.cpp"/>
+        <source>The link to %1 is back and settled; the run goes on.</source>
+        <translation>%1 との接続が戻り安定しました。測定を続けます。</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptedRun</name>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>%1 needs a number of seconds from 0 to %2, not [%3].</source>
+        <translation>%1 には 0 から %2 までの秒数を指定してください([%3] は使えません)。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run starts by itself once Stars is connected and the target is ready (%1).</source>
+        <translation>Starsに接続しターゲットの準備ができたら、測定を自動で開始します (%1)。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Every set-up prompt is answered with OK at once (%1): the beamline set-up is not changed by hand.</source>
+        <translation>設定変更の確認はすべて直ちにOKで応答します (%1): ビームラインの設定は手で変更されません。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the sample holder did not move: %1</source>
+        <translation>試料ホルダーが移動しませんでした: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Stars and the target %1 are ready after %2: the run starts.</source>
+        <translation>Starsとターゲット %1 が %2 後に準備できました: 測定を開始します。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run was not started: %1</source>
+        <translation>測定を開始しませんでした: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Answered with OK (%1): %2</source>
+        <translation>OKで応答しました (%1): %2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run stopped at entry %1 on an error.</source>
+        <translation>エラーのためエントリー %1 で測定が停止しました。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run stopped at entry %1: %2</source>
+        <translation>エントリー %1 で測定が停止しました: %2</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run ended ok: %n entries measured in %1.</source>
+        <translation>
+            <numerusform>測定は正常に終了しました: %1 で %n 件のエントリーを測定しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Waiting for %1 (%2 so far).</source>
+        <translation>%1 を待っています (これまで %2)。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Gave up after waiting %1 (%2) for %3.</source>
+        <translation>%3 を %1 待ちましたが打ち切りました (%2)。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the target %1, which is not logged in to the Stars server at %2</source>
+        <translation>ターゲット %1 (Starsサーバー %2 にログインしていません)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the connection to the Stars server at %1</source>
+        <translation>Starsサーバー %1 への接続</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the connection to the Stars server at %1, which is not being tried (Connect in the Stars panel tries it)</source>
+        <translation>Starsサーバー %1 への接続 (試行していません。Starsパネルの接続で試行します)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the connection to the Stars server at %1, which failed: %2; it is tried again by itself</source>
+        <translation>Starsサーバー %1 への接続 (失敗: %2。自動で再試行します)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the connection to the Stars server at %1, which failed: %2; it is not tried again until Connect is pressed in the Stars panel</source>
+        <translation>Starsサーバー %1 への接続 (失敗: %2。Starsパネルで接続を押すまで再試行しません)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>%1 h %2 min</source>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The window was closed before the run ended.</source>
+        <translation>測定が終わる前にウィンドウが閉じられました。</translation>
     </message>
 </context>
 </TS>

@@ -29,6 +29,7 @@ bool RunRecorder::open(const QString &path)
     // Once the thread's loop has ended; the file is closed on that thread.
     connect(m_thread, &QThread::finished, m_history, &QObject::deleteLater);
     connect(m_history, &RunHistory::failed, this, &RunRecorder::failed, Qt::QueuedConnection);
+    connect(m_history, &RunHistory::recovered, this, &RunRecorder::recovered, Qt::QueuedConnection);
     m_thread->start();
 
     bool ok = false;
@@ -150,7 +151,7 @@ void RunRecorder::closeUnfinished(qint64 runId)
 void RunRecorder::learn()
 {
     post([this](RunHistory &h) {
-        const DurationModel m = DurationModel::learn(h.samples());
+        const DurationModel m = DurationModel::learn(DurationModel::samplesFrom(h));
         // Dropped with the recorder when it is gone by then.
         QMetaObject::invokeMethod(
             this,
