@@ -775,6 +775,14 @@ Then Click Ok.</source>
 必要な作業をしてください。
 その後 OK を押してください。</translation>
     </message>
+    <message>
+        <source>Pass %1 of %2 begins.</source>
+        <translation>第 %1 巡 (全 %2 巡) を始めます。</translation>
+    </message>
+    <message>
+        <source>Pass %1 begins (until stopped).</source>
+        <translation>第 %1 巡を始めます (停止するまで繰り返し)。</translation>
+    </message>
 </context>
 <context>
     <name>ExecCtrl</name>
@@ -1687,6 +1695,72 @@ Then Click Ok.</source>
     <message>
         <source>Resume from entry %1</source>
         <translation>エントリー %1 から再開</translation>
+    </message>
+</context>
+<context>
+    <name>RepeatPlan</name>
+    <message>
+        <source>pass %1 (until stopped)</source>
+        <translation>第 %1 巡 (停止まで)</translation>
+    </message>
+    <message>
+        <source>pass %1 of %2</source>
+        <translation>第 %1 巡 / %2 巡</translation>
+    </message>
+    <message>
+        <source>scan %1 of %2</source>
+        <translation>スキャン %1 / %2</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>Series</name>
+    <message>
+        <source>Cannot write the series file [%1].</source>
+        <translation>繰り返し設定ファイル [%1] を書き込めません。</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesBar</name>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Series</source>
+        <translation>繰り返し</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Passes</source>
+        <translation>巡回数</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>How often the run goes over the schedule; 0 goes on until Stop</source>
+        <translation>スケジュール全体を何回繰り返すか。0 は Stop まで繰り返します</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>until stopped</source>
+        <translation>停止まで</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Scans</source>
+        <translation>スキャン数</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>How often each entry is measured in a row</source>
+        <translation>各エントリーを続けて何回測定するか</translation>
+    </message>
+</context>
+<context>
+    <name>ScriptedRun</name>
+    <message>
+        <source>%1 takes a count from %2 to %3, not &quot;%4&quot;.</source>
+        <translation>%1 には %2 から %3 までの数を指定してください (&quot;%4&quot; は使えません)。</translation>
     </message>
 </context>
 </TS>

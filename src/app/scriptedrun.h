@@ -4,6 +4,7 @@
 #include <QString>
 
 class Body;
+class Series;
 
 // Start-up options for a run without a person at the window: "-start" presses Start
 // once Stars is connected and the target is ready, "-accept-prompts" answers every
@@ -19,8 +20,16 @@ public:
         bool start = false;
         bool acceptPrompts = false;
         bool quitAtEnd = false;
+        // "-passes N" (0 or "until-stopped": until stopped) and "-scans N"; -1 when not given.
+        int passes = -1;
+        int scans = -1;
+        // What is wrong with an option's value; empty when nothing is.
+        QString badOption;
     };
     static constexpr const char *StartOption = "-start";
+    static constexpr const char *PassesOption = "-passes";
+    static constexpr const char *ScansOption = "-scans";
+    static constexpr const char *UntilStoppedValue = "until-stopped";
     static constexpr const char *AcceptPromptsOption = "-accept-prompts";
     static constexpr const char *QuitAtEndOption = "-quit-at-end";
 
@@ -30,6 +39,8 @@ public:
     ScriptedRun(Body &body, const Options &options, QObject *parent = nullptr);
 
     const Options &options() const { return m_options; }
+    // Sets the series that the options give, over what a schedule's side file gave it.
+    void applySeries(Series &series) const;
     // The status the program ends with: the run's once it decided one, else loopResult.
     int exitStatus(int loopResult) const { return m_status >= 0 ? m_status : loopResult; }
 

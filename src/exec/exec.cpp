@@ -13,6 +13,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <iterator>
 
 Q_LOGGING_CATEGORY(lcExec, "zentrel.exec")
@@ -61,7 +62,7 @@ const Exec::StageRow &Exec::stageRow(int stage)
     // clang-format off
     static const StageRow table[] = {
     //    name                                work                       follows             or else             same     the following stage waits for
-        { N("Initialize"),                    &Exec::initialize,         SelectingEdge,      SelectingEdge,      true  }, // -
+        { N("Initialize"),                    &Exec::initialize,         SelectingEdge,      SelectingMode,      true  }, // - (a scan that follows one of the same entry goes on with the mode)
         { N("Selecting Edge"),                &Exec::selectEdge,         MoveMonoAndSHolder, MoveMonoAndSHolder, false }, // OK of the prompts of stage 0: icGasesChanging, hocmChanging, monoChanging
         { N("Move Mono. and S. Holder"),      &Exec::moveMonoAndSHolder, SelectingMode,      SelectingMode,      false }, // mainThMoving ("EvMovingCurTh"), sHolderMoving ("EvChangerMoving")
         { N("Selecting Quick/Step Mode"),     &Exec::selectMode,         SettingFileName,    SettingFileName,    true  }, // -
@@ -166,10 +167,13 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
     case FromInit:
         m_stage = Initialize;
         m_execP = 0;
+        m_pass = 1;
+        m_scan = 1;
         break;
     case FromNext:
         m_stage = Initialize;
         ++m_execP;
+        m_scan = 1;
         break;
     default: // other values keep both
         break;
@@ -177,6 +181,20 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
     m_running = true;
     m_movesOwed = true;
     m_entries = ss;
+    m_scanGoesOn = false;
+    m_passFollows = nullptr;
+    m_lastSetUp = nullptr;
+    m_passes = m_plan ? qMax(0, m_plan->passes()) : 1;
+    m_scans = m_plan ? qMax(1, m_plan->scans()) : 1;
+    if (m_plan)
+        m_plan->runStarts(m_entries, mode == FromInit);
+    // Resumed after the setting was lowered: a scan or pass it no longer holds is over.
+    if (m_scan > m_scans) {
+        m_scan = 1;
+        ++m_execP;
+    }
+    if (m_passes > 0 && m_pass > m_passes)
+        m_execP = int(m_entries.size());
     sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOn) }));
     emit execNext();
 }
@@ -185,6 +203,14 @@ void Exec::setExecP(int p)
 {
     if (!m_running)
         m_execP = qMax(0, p);
+}
+
+void Exec::setPassAndScan(int pass, int scan)
+{
+    if (m_running)
+        return;
+    m_pass = qMax(1, pass);
+    m_scan = qMax(1, scan);
 }
 
 void Exec::stop(bool ok)
@@ -206,12 +232,14 @@ void Exec::showExecStat(bool f)
 
 void Exec::startOneSchedule()
 {
-    if (m_execP >= m_entries.size()) {
+    if (m_execP >= m_entries.size() && !beginNextPass()) {
         stop(true);
         return;
     }
-    if (!m_entries[m_execP]->ui->Exec->isChecked()) {
+    // The scans of an entry in a row belong to its turn: its box is read when the turn comes.
+    if (!m_scanGoesOn && !m_entries[m_execP]->ui->Exec->isChecked()) {
         ++m_execP;
+        m_scan = 1;
         emit execNext();
         return;
     }
@@ -227,8 +255,32 @@ void Exec::startOneSchedule()
 
 void Exec::oneScheduleFinished()
 {
-    ++m_execP;
+    if (m_scan < m_scans) {
+        ++m_scan;
+        m_scanGoesOn = true;
+    } else {
+        m_scan = 1;
+        ++m_execP;
+    }
     emit execNext();
+}
+
+bool Exec::beginNextPass()
+{
+    if (m_passes > 0 && m_pass >= m_passes)
+        return false;
+    // A pass that would measure nothing ends the run rather than go round for ever.
+    if (std::none_of(
+            m_entries.cbegin(), m_entries.cend(), [](const ScheduleEdit *e) { return e->ui->Exec->isChecked(); }))
+        return false;
+    ++m_pass;
+    m_execP = 0;
+    m_scan = 1;
+    m_passFollows = m_lastSetUp;
+    emit log(m_passes > 0 ? tr("Pass %1 of %2 begins.").arg(m_pass).arg(m_passes)
+                          : tr("Pass %1 begins (until stopped).").arg(m_pass),
+        StageLogColor);
+    return true;
 }
 
 void Exec::ticExec()
@@ -246,6 +298,9 @@ void Exec::ticExec()
             break;
         }
     }
+    // The first entry of a later pass follows the last one the pass before set up.
+    if (m_passFollows)
+        prev = m_passFollows;
     emit currentStage(stageName(m_stage));
     for (;;) {
         const StageRow &row = stageRow(m_stage);
@@ -266,7 +321,15 @@ void Exec::sendToTarget(const QString &cmd)
 
 Exec::Stage Exec::initialize(ScheduleEdit *cur, ScheduleEdit *prev)
 {
-    const bool first = prev == cur;
+    // A scan that follows the one before of the same entry finds the edge, the set-up by hand
+    // and the positions as that one left them: it goes on with the mode, moves nothing and
+    // raises no prompt.
+    if (m_scanGoesOn) {
+        m_scanGoesOn = false;
+        return SelectingMode;
+    }
+    m_lastSetUp = cur;
+    const bool first = prev == cur && !m_passFollows;
     if (first || cur->targetAtomicNumber() != prev->targetAtomicNumber() || cur->edgeIndex() != prev->edgeIndex())
         changeSetupICGases(cur->targetAtom(), prev->targetAtom(), cur->edgeIndex(), prev->edgeIndex());
     const int newHocm = hocmModeOf(cur), oldHocm = hocmModeOf(prev);
@@ -291,8 +354,9 @@ Exec::Stage Exec::moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev)
     using namespace TargetProtocol;
     // After a start or resume the positions are not known (a move may have been cut
     // off or may have failed), so the first entry always moves both.
-    const bool first = prev == cur || m_movesOwed;
+    const bool first = (prev == cur && !m_passFollows) || m_movesOwed;
     m_movesOwed = false;
+    m_passFollows = nullptr;
     const OneBlock *newStart = startNode(cur);
     const OneBlock *oldStart = startNode(prev);
     emit log(tr("ExecP = %1, new Start = %2, old Start = %3")
@@ -331,9 +395,9 @@ Exec::Stage Exec::selectMode(ScheduleEdit *cur, ScheduleEdit *)
 Exec::Stage Exec::setFileName(ScheduleEdit *cur, ScheduleEdit *)
 {
     using namespace TargetProtocol;
-    const QString file = cur->ui->DataFile->text();
-    qCDebug(lcExec) << "sending file name" << file;
-    sendToTarget(command(SetXafsFileName, { file }));
+    m_dataFile = stepDataFile(cur);
+    qCDebug(lcExec) << "sending file name" << m_dataFile;
+    sendToTarget(command(SetXafsFileName, { m_dataFile }));
     sendToTarget(command(SetXafsMeasComment, { cur->ui->Comment->text() }));
     return SettingBlockParams;
 }
@@ -369,7 +433,7 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
         // with whatever blocks the target holds.
         emit log(tr("ExecP = %1, %2: Block Def. Type \"%3\" has no block commands; its blocks were not sent.")
                      .arg(m_execP)
-                     .arg(cur->ui->DataFile->text(), cur->ui->BlockDefType->currentText()),
+                     .arg(m_dataFile, cur->ui->BlockDefType->currentText()),
             StageLogColor);
         return MeasuringDark;
     }
@@ -390,7 +454,16 @@ void Exec::sendUserBlocks(ScheduleEdit *cur)
             { num(i), num(from->valueInUnit()), num(to->valueInUnit()), num(BlockReserved), num(cur->measTime(i)),
                 num(double(from->points())) }));
     }
-    sendToTarget(command(SetXafsFileName, { cur->ui->DataFile->text() }));
+    sendToTarget(command(SetXafsFileName, { m_dataFile }));
+}
+
+// The entry's own name for the first scan of the first pass, else the plan's.
+QString Exec::stepDataFile(const ScheduleEdit *cur)
+{
+    const QString own = cur->ui->DataFile->text();
+    if ((m_pass == 1 && m_scan == 1) || !m_plan)
+        return own;
+    return m_plan->dataFileName(cur, own, m_pass, m_scan);
 }
 
 Exec::Stage Exec::setMeasTimes(ScheduleEdit *cur, ScheduleEdit *)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exec/prompttype.h"
+#include "exec/repeatplan.h"
 #include "physics/aatom.h"
 #include "stars/amsg.h"
 
@@ -73,6 +74,21 @@ public:
     // Ignored while running; below 0 counts as 0.
     void setExecP(int p);
     int stage() const { return m_stage; }
+    // The repeat of the run: without a plan, or while none is set, one pass of one scan. The
+    // plan is read at every start and resume; it stays the caller's.
+    void setRepeatPlan(RepeatPlan *plan) { m_plan = plan; }
+    RepeatPlan *repeatPlan() const { return m_plan; }
+    // Pass and scan of the current entry, from 1; the counts as the last start read them
+    // (passes 0: until stopped).
+    int pass() const { return m_pass; }
+    int scan() const { return m_scan; }
+    int passes() const { return m_passes; }
+    int scans() const { return m_scans; }
+    // Makes pass and scan of the current entry those given while idle, so that start(FromHere)
+    // measures that scan: a run resumed in a program that never ran it. Below 1 counts as 1.
+    void setPassAndScan(int pass, int scan);
+    // The data file name sent for the current scan; empty until its stage 4 ran.
+    const QString &dataFile() const { return m_dataFile; }
     int blockNum() const { return m_blockNum; }
     int prompterCount() const { return m_prompterCount; }
     // The name of a stage; a number without a name gets the name of NotInExec.
@@ -157,6 +173,8 @@ private:
     Stage endOneMeas(ScheduleEdit *cur, ScheduleEdit *prev);
 
     void sendUserBlocks(ScheduleEdit *cur);
+    QString stepDataFile(const ScheduleEdit *cur);
+    bool beginNextPass();
     void sendToTarget(const QString &cmd);
     static QString modeMessage(const QString &text, const QList<EnergyMode> &table, int nMode, int oMode);
 
@@ -167,6 +185,16 @@ private:
     int m_stage = Initialize;
     bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever prev shows
     int m_blockNum = 1;
+    QPointer<RepeatPlan> m_plan;
+    int m_pass = 1;
+    int m_scan = 1;
+    int m_passes = 1;
+    int m_scans = 1;
+    bool m_scanGoesOn = false; // the next scan follows the last one of the same entry in this run
+    ScheduleEdit *m_lastSetUp = nullptr; // the entry whose set-up checks ran last in this run
+    // While the first entry of a later pass is set up: the entry the pass before set up last.
+    ScheduleEdit *m_passFollows = nullptr;
+    QString m_dataFile;
     int m_prompterCount = 0;
     QMap<int, QString> m_stageNames;
     QTimer m_timer; // a child of the engine

@@ -395,6 +395,11 @@ void Body::startRun(bool resume)
     emit startExec(mode, entriesList);
 }
 
+void Body::placeBesideStart(QWidget *w)
+{
+    ui->frameLayout->insertWidget(ui->frameLayout->indexOf(ui->Go), w);
+}
+
 void Body::startMeas()
 {
     whenLoaded([this] { startRun(false); });
