@@ -1,11 +1,12 @@
 // The main window: start-up until it is shown and idle, against a bare Qt program
 // showing one window of the same size; and schedules of growing length loaded into it.
+#include "app/mainwindow.h"
 #include "beamlinesetup.h"
 #include "benchschedule.h"
 #include "common/residentmemory.h"
+#include "monitor/runmonitor.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
-#include "monitor/runmonitor.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "startupchildren.h"
@@ -56,10 +57,10 @@ void bench_Body::startupRatio()
     QFETCH(QStringList, options);
     constexpr int Runs = 15;
     const QStringList args = QStringList { QStringLiteral("-c"), QStringLiteral("bench.cfg") } + options;
-    const double zentrel = StartupChildren::timeChildren(StartupChildren::Zentrel, args, Runs, m_dir.path());
-    const double bare = StartupChildren::timeChildren(StartupChildren::Bare, args, Runs, m_dir.path());
+    const auto [zentrel, bare] = StartupChildren::timeBoth(args, Runs, m_dir.path());
     QVERIFY(zentrel > 0 && bare > 0);
-    qInfo("start-up to the window shown and idle, median of %d runs: Zentrel %.1f ms, bare Qt window %.1f ms, "
+    qInfo("start-up to the window shown and idle, median of %d runs: Zentrel %.1f ms, a bare window with one text %.1f "
+          "ms, "
           "ratio %.2f",
         Runs, zentrel, bare, zentrel / bare);
 }
@@ -80,7 +81,7 @@ void bench_Body::loadSchedule()
     const QString path = m_dir.filePath(QStringLiteral("load-%1.csv").arg(n));
     QVERIFY(writeBenchSchedule(path, n));
 
-    Body body;
+    MainWindow body;
     body.show();
     QVERIFY(QTest::qWaitForWindowExposed(&body));
     QCoreApplication::processEvents();
@@ -140,9 +141,6 @@ void bench_Body::loadSchedule()
 
 int main(int argc, char **argv)
 {
-    const int child = StartupChildren::runChild(argc, argv);
-    if (child >= 0)
-        return child;
     QApplication app(argc, argv);
     bench_Body bench;
     return QTest::qExec(&bench, argc, argv);

@@ -2,16 +2,17 @@
 // stand-in relay: the main window runs a schedule against a bare-socket target node in
 // this process, which answers each command at once and notes when the releasing event
 // left and when the next command arrived.
+#include "app/mainwindow.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "history/runrecorder.h"
-#include "schedule/body.h"
 #include "monitor/runmonitor.h"
+#include "schedule/body.h"
 #include "schedule/scheduleedit.h"
 #include "timedtarget.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QElapsedTimer>
@@ -47,7 +48,7 @@ void bench_Link::eventToNextCommand()
     QVERIFY(rig.start(config));
     TimedTarget target;
     QVERIFY(target.login(rig.relay.port));
-    Body body;
+    MainWindow body;
     QTRY_VERIFY_WITH_TIMEOUT(body.engine().ctrl()->flag(ExecCtrl::TargetReady), 10000);
     // One element and edge throughout: the first entry's prompts are the only ones.
     for (int i = 0; i < Entries; ++i) {
@@ -57,7 +58,7 @@ void bench_Link::eventToNextCommand()
         e->ui->MeasDark->setCurrentIndex(1); // a dark measurement each time
     }
     QSignalSpy finished(&body.engine(), &Exec::finished);
-    QTest::mouseClick(body.ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(body)->Go, Qt::LeftButton);
     QTRY_COMPARE(body.prompter()->prompts().size(), 3);
     answerPrompts(body);
     QVERIFY(finished.wait(120000));

@@ -2,8 +2,10 @@
 // printed as one table (bench/report runs it). The floor is what the same work costs
 // with nothing of the program in it: a bare window, a bare widget tree, a bare socket
 // node, a bare text view.
+#include "app/mainwindow.h"
 #include "beamlinesetup.h"
 #include "benchschedule.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/rawstarsnode.h"
 #include "exec/execctrl.h"
@@ -15,7 +17,6 @@
 #include "timedtarget.h"
 #include "widgets/logarea.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QAbstractScrollArea>
@@ -47,6 +48,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -135,15 +137,22 @@ QList<Part> entryWidgets(const QWidget *entry)
     return own;
 }
 
-Row startup(const QString &dir)
+// Each language's start-up against a bare window program with one text in that language.
+QList<Row> startup(const QString &dir)
 {
-    const QStringList args { QStringLiteral("-e"), QStringLiteral("-c"), QStringLiteral("bench.cfg") };
-    Row r { "start-up to the window shown and idle (median of 15)" };
-    r.zentrel = StartupChildren::timeChildren(StartupChildren::Zentrel, args, StartupRuns, dir);
-    r.floor = StartupChildren::timeChildren(StartupChildren::Bare, args, StartupRuns, dir);
-    r.unit = "ms";
-    r.floorIs = QStringLiteral("a bare Qt window of the same size");
-    return r;
+    QList<Row> rows;
+    for (const bool english : { true, false }) {
+        QStringList args { QStringLiteral("-c"), QStringLiteral("bench.cfg") };
+        if (english)
+            args << QStringLiteral("-e");
+        Row r { english ? "start-up to the window shown and idle, English (median of 15)"
+                        : "start-up to the window shown and idle, Japanese (median of 15)" };
+        std::tie(r.zentrel, r.floor) = StartupChildren::timeBoth(args, StartupRuns, dir);
+        r.unit = "ms";
+        r.floorIs = QStringLiteral("a bare window program of the same size with one label, same language");
+        rows << r;
+    }
+    return rows;
 }
 
 // Entries loaded into the window, and as many bare widget trees of the same widgets
@@ -166,7 +175,7 @@ QList<Row> entries(const QString &dir)
     if (!writeBenchSchedule(path, EntryCount))
         return result();
     {
-        Body body;
+        MainWindow body;
         body.show();
         if (!QTest::qWaitForWindowExposed(&body))
             return result();
@@ -282,7 +291,7 @@ Row latency()
     TimedTarget target;
     if (!rig.start() || !target.login(rig.relay.port))
         return r;
-    Body body;
+    MainWindow body;
     if (!until([&] { return body.engine().ctrl()->flag(ExecCtrl::TargetReady); }))
         return r;
     for (int i = 0; i < LatencyEntries; ++i) {
@@ -292,7 +301,7 @@ Row latency()
         e->ui->MeasDark->setCurrentIndex(1);
     }
     QSignalSpy finished(&body.engine(), &Exec::finished);
-    QTest::mouseClick(body.ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(body)->Go, Qt::LeftButton);
     until([&] { return body.prompter()->prompts().size() == 3; });
     answerPrompts(body);
     if (!finished.wait(120000) || !until([&] { return targetEvents(target).size() >= 3 * LatencyEntries; }))
@@ -397,9 +406,6 @@ QString number(double v)
 
 int main(int argc, char **argv)
 {
-    const int child = StartupChildren::runChild(argc, argv);
-    if (child >= 0)
-        return child;
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString cfg = dir.filePath(QStringLiteral("bench.cfg"));
@@ -410,7 +416,8 @@ int main(int argc, char **argv)
         return 1;
     f.close();
 
-    QList<Row> rows { startup(dir.path()) };
+    // First, while this process is small: a child of a large process starts slower.
+    QList<Row> rows = startup(dir.path());
     rows << entries(dir.path());
     LinkRig::loadElements();
     rows << latency() << received() << logLines();

@@ -1,60 +1,22 @@
 #pragma once
 
-// Start-up against a bare Qt program: the benchmark runs itself as a child process that
-// starts the program (or a bare window of the same size), waits until the window is shown
-// and idle, and leaves; the parent times the children from start to end.
+// Start-up against a bare Qt program: each is a small program of its own (startup_zentrel,
+// startup_floor), started as the program is, that shows its window, waits until it is shown
+// and idle, and leaves; the parent times the children from start to end, one of each in turn.
 
-#include "app/startup.h"
-#include "schedule/body.h"
-
-#include <QApplication>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTest>
-#include <QTimer>
-#include <QTranslator>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace StartupChildren {
 
-inline const char *const Zentrel = "--child-zentrel";
-inline const char *const Bare = "--child-bare";
-
-// Waits until the window is exposed and every event it caused is handled, then leaves.
-inline int runUntilIdle(QApplication &app, QWidget &window)
-{
-    if (!QTest::qWaitForWindowExposed(&window))
-        return 2;
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
-}
-
-// The child's work when argv[1] names a child, its exit status; -1 when this is no child.
-inline int runChild(int argc, char **argv)
-{
-    if (argc < 2)
-        return -1;
-    if (qstrcmp(argv[1], Zentrel) == 0) {
-        // What main does before its event loop, with the window closing once idle.
-        QApplication app(argc, argv);
-        QTranslator translator;
-        Startup::prepare(app, translator, argc, argv);
-        Body body;
-        Startup::showMainWindow(app, body);
-        return runUntilIdle(app, body);
-    }
-    if (qstrcmp(argv[1], Bare) == 0) {
-        QApplication app(argc, argv);
-        QWidget window;
-        window.resize(1316, 859);
-        window.show();
-        return runUntilIdle(app, window);
-    }
-    return -1;
-}
+inline const char *const Zentrel = ZENTREL_STARTUP_CHILD;
+inline const char *const Bare = ZENTREL_STARTUP_FLOOR;
 
 inline double median(std::vector<double> v)
 {
@@ -62,21 +24,31 @@ inline double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Median ms from start to end of `runs` children of the given kind, in workDir; 0 when one fails.
-inline double timeChildren(const char *kind, const QStringList &args, int runs, const QString &workDir)
+// ms from start to end of one run of program in workDir; 0 when it fails.
+inline double timeChild(const char *program, const QStringList &args, const QString &workDir)
 {
-    std::vector<double> ms;
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer t;
+    t.start();
+    p.start(QString::fromLocal8Bit(program), args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return 0;
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Median ms of `runs` runs of the program and of the floor, taken in turn; 0 when one fails.
+inline std::pair<double, double> timeBoth(const QStringList &args, int runs, const QString &workDir)
+{
+    std::vector<double> program, floor;
     for (int i = 0; i < runs; ++i) {
-        QProcess p;
-        p.setWorkingDirectory(workDir);
-        QElapsedTimer t;
-        t.start();
-        p.start(QCoreApplication::applicationFilePath(), QStringList { QLatin1String(kind) } + args);
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return 0;
-        ms.push_back(t.nsecsElapsed() / 1e6);
+        program.push_back(timeChild(Zentrel, args, workDir));
+        floor.push_back(timeChild(Bare, args, workDir));
+        if (program.back() == 0 || floor.back() == 0)
+            return { 0, 0 };
     }
-    return median(ms);
+    return { median(program), median(floor) };
 }
 
 } // namespace StartupChildren

@@ -133,6 +133,33 @@
         <source>Some invalid values are in the Schedule.</source>
         <translation>スケジュールに不正な値があります。</translation>
     </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>An answer to GetBlockNum from %1, not the target, was ignored: %2</source>
+        <translation>ターゲットではない %1 からの GetBlockNum への応答を無視しました: %2</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>(%n more such answer(s) ignored before, without lines)</source>
+        <translation>
+            <numerusform>(これより前に同様の応答 %n 件を個別に記録せず無視しました)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>No. %1: %2</source>
+        <translation>No. %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>Problems with block files, the crystal&apos;s reach or data files: %1</source>
+        <translation>ブロックファイル・結晶の範囲・データファイルの問題: %1 件</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>... and %1 more; the rehearsal&apos;s report lists every one.</source>
+        <translation>... ほか %1 件。すべてはリハーサルの報告にあります。</translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
@@ -266,6 +293,73 @@
     </message>
 </context>
 <context>
+    <name>ScheduleChecks</name>
+    <message>
+        <source>Its blocks come from a block file, but none is named.</source>
+        <translation>ブロックをブロックファイルから読む設定ですが、ファイル名がありません。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] is not there.</source>
+        <translation>ブロックファイル [%1] がありません。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] is not there: a relative name is taken from the working directory [%2].</source>
+        <translation>ブロックファイル [%1] がありません: 相対パスの名前は作業ディレクトリ [%2] から探します。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] cannot be read: %2.</source>
+        <translation>ブロックファイル [%1] を読めません: %2。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it shows.</source>
+        <translation>ブロックファイル [%1] は 9809 データファイルです。ブロックは読み込まれず、エントリーに表示中のブロックで測定します。</translation>
+    </message>
+    <message>
+        <source>Block file [%1] holds no blocks for a %2 scan, so the entry measures the blocks it shows.</source>
+        <translation>ブロックファイル [%1] には %2 スキャンのブロックがないため、エントリーに表示中のブロックで測定します。</translation>
+    </message>
+    <message>
+        <source>the monochromator crystal</source>
+        <translation>分光結晶</translation>
+    </message>
+    <message>
+        <source>Block %1 starts at %2 eV</source>
+        <translation>ブロック %1 の始点 %2 eV</translation>
+    </message>
+    <message>
+        <source>Block %1 ends at %2 eV</source>
+        <translation>ブロック %1 の終点 %2 eV</translation>
+    </message>
+    <message>
+        <source>%1, outside the range of crystal %2 (%3 to %4 eV): the monochromator cannot reach its angle.</source>
+        <translation>%1 は結晶 %2 の範囲 (%3 〜 %4 eV) の外です: 分光器はその角度に届きません。</translation>
+    </message>
+    <message>
+        <source>%1, below %2 eV, the lowest energy %3 reflects (at 90 degrees): it has no angle.</source>
+        <translation>%1 は %3 が反射できる最低エネルギー %2 eV (90 度) より下です: 対応する角度がありません。</translation>
+    </message>
+    <message>
+        <source>Data files already on disk are not looked for: set %1 in the configuration to the folder the target writes them into.</source>
+        <translation>既存のデータファイルは確認していません: 設定ファイルの %1 に、ターゲットがデータを書き込むフォルダーを指定してください。</translation>
+    </message>
+    <message>
+        <source>The data folder [%1] (%2) cannot be read: data files already there are not looked for.</source>
+        <translation>データフォルダー [%1] (%2) を読めません: 既存のデータファイルは確認していません。</translation>
+    </message>
+    <message>
+        <source>Data files already on disk are looked for in [%1].</source>
+        <translation>既存のデータファイルを [%1] で確認しました。</translation>
+    </message>
+    <message>
+        <source>Data file [%1] is also written by entry %2.</source>
+        <translation>データファイル [%1] はエントリー %2 も書き込みます。</translation>
+    </message>
+    <message>
+        <source>Data file [%1] is already there: %2.</source>
+        <translation>データファイル [%1] は既にあります: %2。</translation>
+    </message>
+</context>
+<context>
     <name>Stars</name>
     <message>
         <source>Stars Settings</source>
@@ -370,6 +464,18 @@
     <message>
         <source>the server refused the key: %1</source>
         <translation>サーバーがキーを拒否しました: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/stars/stars.cpp"/>
+        <source>A line from Stars of %1 bytes, longer than %2, was dropped.</source>
+        <translation>Stars からの %1 バイトの行は %2 バイトを超えるため破棄しました。</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/stars/stars.cpp"/>
+        <source>(%n more such line(s) dropped before, without lines)</source>
+        <translation>
+            <numerusform>(これより前に同様の行 %n 行を個別に記録せず破棄しました)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -776,6 +882,11 @@ Then Click Ok.</source>
 その後 OK を押してください。</translation>
     </message>
     <message>
+        <location filename="../src/exec/exec.cpp"/>
+        <source>The target answered GetBlockNum with %1: an entry has at most %2 blocks.</source>
+        <translation>ターゲットが GetBlockNum に %1 と答えました。エントリーのブロックは最大 %2 個です。</translation>
+    </message>
+    <message>
         <source>Pass %1 of %2 begins.</source>
         <translation>第 %1 巡 (全 %2 巡) を始めます。</translation>
     </message>
@@ -1089,66 +1200,6 @@ Then Click Ok.</source>
     <message>
         <source>Start refuses this schedule as it is, since these entries have errors: %1. The rehearsal leaves them out of its run.</source>
         <translation>次のエントリーにエラーがあるため、このままでは開始できません: %1。リハーサルではこれらを実行から除きます。</translation>
-    </message>
-    <message>
-        <source>Its blocks come from a block file, but none is named.</source>
-        <translation>ブロックをブロックファイルから読む設定ですが、ファイル名がありません。</translation>
-    </message>
-    <message>
-        <source>Block file [%1] is not there.</source>
-        <translation>ブロックファイル [%1] がありません。</translation>
-    </message>
-    <message>
-        <source>Block file [%1] cannot be read: %2.</source>
-        <translation>ブロックファイル [%1] を読めません: %2。</translation>
-    </message>
-    <message>
-        <source>Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it shows.</source>
-        <translation>ブロックファイル [%1] は 9809 データファイルです。ブロックは読み込まれず、エントリーに表示中のブロックで測定します。</translation>
-    </message>
-    <message>
-        <source>Block file [%1] holds no blocks for a %2 scan, so the entry measures the blocks it shows.</source>
-        <translation>ブロックファイル [%1] には %2 スキャンのブロックがないため、エントリーに表示中のブロックで測定します。</translation>
-    </message>
-    <message>
-        <source>the monochromator crystal</source>
-        <translation>分光結晶</translation>
-    </message>
-    <message>
-        <source>Block %1 starts at %2 eV</source>
-        <translation>ブロック %1 の始点 %2 eV</translation>
-    </message>
-    <message>
-        <source>Block %1 ends at %2 eV</source>
-        <translation>ブロック %1 の終点 %2 eV</translation>
-    </message>
-    <message>
-        <source>%1, outside the range of crystal %2 (%3 to %4 eV): the monochromator cannot reach its angle.</source>
-        <translation>%1 は結晶 %2 の範囲 (%3 〜 %4 eV) の外です: 分光器はその角度に届きません。</translation>
-    </message>
-    <message>
-        <source>%1, below %2 eV, the lowest energy %3 reflects (at 90 degrees): it has no angle.</source>
-        <translation>%1 は %3 が反射できる最低エネルギー %2 eV (90 度) より下です: 対応する角度がありません。</translation>
-    </message>
-    <message>
-        <source>Data files already on disk are not looked for: set %1 in the configuration to the folder the target writes them into.</source>
-        <translation>既存のデータファイルは確認していません: 設定ファイルの %1 に、ターゲットがデータを書き込むフォルダーを指定してください。</translation>
-    </message>
-    <message>
-        <source>The data folder [%1] (%2) cannot be read: data files already there are not looked for.</source>
-        <translation>データフォルダー [%1] (%2) を読めません: 既存のデータファイルは確認していません。</translation>
-    </message>
-    <message>
-        <source>Data files already on disk are looked for in [%1].</source>
-        <translation>既存のデータファイルを [%1] で確認しました。</translation>
-    </message>
-    <message>
-        <source>Data file [%1] is also written by entry %2.</source>
-        <translation>データファイル [%1] はエントリー %2 も書き込みます。</translation>
-    </message>
-    <message>
-        <source>Data file [%1] is already there: %2.</source>
-        <translation>データファイル [%1] は既にあります: %2。</translation>
     </message>
     <message>
         <source>Cannot make the rehearsal's scratch folder with its keys.</source>
@@ -1695,6 +1746,114 @@ Then Click Ok.</source>
     <message>
         <source>Resume from entry %1</source>
         <translation>エントリー %1 から再開</translation>
+    </message>
+</context>
+<context>
+    <name>LogExcerpt</name>
+    <message>
+        <location filename="../src/text/logexcerpt.cpp"/>
+        <source>%1… (cut: %2 characters in all)</source>
+        <translation>%1…(省略: 全 %2 文字)</translation>
+    </message>
+</context>
+<context>
+    <name>BeamWatch</name>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>waits for ≥ %1 for %2 s</source>
+        <translation>%1 以上が %2 秒続くのを待っています</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: node %2 is not connected, %3</source>
+        <translation>%1: ノード %2 が接続されていません。%3</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: no value from node %2 yet, %3</source>
+        <translation>%1: ノード %2 からまだ値が届いていません。%3</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: node %2 silent for over %3 s, %4</source>
+        <translation>%1: ノード %2 から %3 秒以上値が届いていません。%4</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1 %2, %3</source>
+        <translation>%1 %2、%3</translation>
+    </message>
+</context>
+<context>
+    <name>BeamWatchSet</name>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>it needs NAME NODE EVENT LOW RESUME SETTLE and may have a UNIT</source>
+        <translation>NAME NODE EVENT LOW RESUME SETTLE が必要です (UNIT は省略可)</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>LOW, RESUME and SETTLE must be numbers, SETTLE in seconds</source>
+        <translation>LOW、RESUME、SETTLE は数値で、SETTLE は秒で指定してください</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>RESUME must not be below LOW</source>
+        <translation>RESUME は LOW 以上にしてください</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>%1 %2: it needs NODE REQUEST.</source>
+        <translation>%1 %2: NODE REQUEST が必要です。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>%1 %2: it needs NODE SECONDS.</source>
+        <translation>%1 %2: NODE SECONDS が必要です。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatchset.cpp"/>
+        <source>%1 %2: %3; no watch is kept for it.</source>
+        <translation>%1 %2: %3。この行の監視は使われません。</translation>
+    </message>
+</context>
+<context>
+    <name>BeamHold</name>
+    <message>
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>Held: %1, since %2</source>
+        <translation>保留中: %1、%2 から</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>Entry %1 was measured again %n time(s), the limit, and its measurement was spoiled again: %2.</source>
+        <translation>
+            <numerusform>エントリー %1 は上限の %n 回まで測定し直しましたが、また測定が損なわれました: %2。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>Entry %1 is measured again (repeat %2) into [%3]: its measurement was spoiled.</source>
+        <translation>測定が損なわれたため、エントリー %1 を [%3] に測定し直します (%2 回目)。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>The run is held: %1.</source>
+        <translation>測定を保留します: %1。</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>The hold is over after %n s; the run goes on.</source>
+        <translation>
+            <numerusform>%n 秒で保留が終わりました。測定を続けます。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/watch/beamhold.cpp"/>
+        <source>The hold ends with the run after %n s.</source>
+        <translation>
+            <numerusform>%n 秒間の保留は測定の終了とともに終わりました。</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,8 @@
+#include "app/mainwindow.h"
 #include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "monitor/runmonitor.h"
 #include "schedule/body.h"
-#include "series/series.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -26,24 +26,20 @@ int main(int argc, char **argv)
     Startup::prepare(app, translator, argc, argv);
 
     // Declared after the translator and the application, so destroyed before them.
-    // The series outlives the window, whose setting beside Start and engine refer to it.
-    Series series;
-    Body body;
-    Startup::addSeries(body, series);
-    const ScriptedRun::Options options = ScriptedRun::fromConfig();
-    if (!options.badOption.isEmpty()) {
-        std::fprintf(stderr, "zentrel: %s\n", options.badOption.toLocal8Bit().constData());
-        return 1;
-    }
-    ScriptedRun script(body, options);
+    MainWindow body;
+    ScriptedRun script(body, ScriptedRun::fromConfig());
     QObject::connect(&script, &ScriptedRun::over, &app, [&app](int status, const QString &reason) {
         if (!reason.isEmpty())
             std::fprintf(stderr, "zentrel: %s\n", reason.toLocal8Bit().constData());
         app.exit(status);
     });
+    QObject::connect(&script, &ScriptedRun::report, &app, [](const QString &line) {
+        std::fprintf(stderr, "zentrel: %s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+    });
     Startup::showMainWindow(app, body);
     // After the schedule's side file, which the options override.
-    script.applySeries(series);
+    script.applySeries(*body.series());
     // A scripted run must not wait for an answer to the offer to resume.
     body.runMonitor()->startUp(script.options().start || script.options().quitAtEnd);
     return script.exitStatus(app.exec());

@@ -46,7 +46,7 @@ void Startup::showMainWindow(QApplication &app, Body &body)
 void Startup::addSeries(Body &body, Series &series)
 {
     body.engine().setRepeatPlan(&series);
-    body.placeBesideStart(new SeriesBar(series, body.engine()));
+    body.addBesideStart(new SeriesBar(series, body.engine()));
     QObject::connect(&body, &Body::scheduleFileRead, &series, &Series::scheduleRead);
     QObject::connect(&body, &Body::scheduleFileWritten, &series, &Series::scheduleWritten);
     QObject::connect(&series, &Series::sideFileFailed, body.logWindow(),

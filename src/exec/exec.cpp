@@ -4,6 +4,7 @@
 #include "exec/execctrl.h"
 #include "exec/targetprotocol.h"
 #include "physics/xraydatabase.h"
+#include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
@@ -11,6 +12,8 @@
 
 #include "ui_scheduleedit.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -218,6 +221,7 @@ void Exec::stop(bool ok)
     if (!m_running)
         return;
     m_running = false;
+    m_startStopped = false;
     m_timer.stop();
     sendToTarget(TargetProtocol::command(TargetProtocol::Stop));
     sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOff) }));
@@ -247,6 +251,16 @@ void Exec::startOneSchedule()
     m_ctrl->setErrMsg(QString());
     m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, false);
     m_stage = Initialize;
+    // A resumed entry keeps its repeat count: its next measurement must not take a spoiled file's name.
+    // Each scan of a series counts its own.
+    if (m_repeatOf != m_entries[m_execP] || m_repeatPass != m_pass || m_repeatScan != m_scan) {
+        m_repeatOf = m_entries[m_execP];
+        m_repeatPass = m_pass;
+        m_repeatScan = m_scan;
+        m_repeat = 0;
+    }
+    m_spoiled = false;
+    m_again = false;
     // The tick is counted from here, not from the end of the window's restyling of the
     // entries (several ms), which would otherwise be added to the first stage's wait.
     m_timer.start();
@@ -286,6 +300,8 @@ bool Exec::beginNextPass()
 void Exec::ticExec()
 {
     if (m_ctrl->holdsBack())
+        return;
+    if (m_held && (m_stage == Initialize || m_stage == InMeas))
         return;
     Q_ASSERT(m_execP >= 0 && m_execP < m_entries.size());
     ScheduleEdit *cur = m_entries[m_execP];
@@ -327,6 +343,11 @@ Exec::Stage Exec::initialize(ScheduleEdit *cur, ScheduleEdit *prev)
     if (m_scanGoesOn) {
         m_scanGoesOn = false;
         return SelectingMode;
+    }
+    // Begun again, the entry keeps the set-up confirmed for it (or its prompts still open).
+    if (m_again) {
+        m_again = false;
+        return SelectingEdge;
     }
     m_lastSetUp = cur;
     const bool first = prev == cur && !m_passFollows;
@@ -395,7 +416,7 @@ Exec::Stage Exec::selectMode(ScheduleEdit *cur, ScheduleEdit *)
 Exec::Stage Exec::setFileName(ScheduleEdit *cur, ScheduleEdit *)
 {
     using namespace TargetProtocol;
-    m_dataFile = stepDataFile(cur);
+    m_dataFile = dataFileName(cur);
     qCDebug(lcExec) << "sending file name" << m_dataFile;
     sendToTarget(command(SetXafsFileName, { m_dataFile }));
     sendToTarget(command(SetXafsMeasComment, { cur->ui->Comment->text() }));
@@ -418,7 +439,12 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
         const QString file = cur->ui->BlockDefFile->text();
         if (ScheduleEdit::isFile9809(file) == 2) { // cannot be opened
             // The shown blocks may be another layout's: measuring with them would be a wrong scan.
-            setErrStartingXAFSMeas(true, tr("Block file [%1] cannot be read.").arg(file));
+            // A relative name is resolved against the working directory: say which one.
+            setErrStartingXAFSMeas(true,
+                QFileInfo(file).isRelative()
+                    ? tr("Block file [%1] cannot be read: a relative name is taken from the working directory [%2].")
+                          .arg(file, QDir::currentPath())
+                    : tr("Block file [%1] cannot be read.").arg(file));
             return MeasuringDark;
         }
         cur->loadBlockFile(file);
@@ -457,15 +483,6 @@ void Exec::sendUserBlocks(ScheduleEdit *cur)
     sendToTarget(command(SetXafsFileName, { m_dataFile }));
 }
 
-// The entry's own name for the first scan of the first pass, else the plan's.
-QString Exec::stepDataFile(const ScheduleEdit *cur)
-{
-    const QString own = cur->ui->DataFile->text();
-    if ((m_pass == 1 && m_scan == 1) || !m_plan)
-        return own;
-    return m_plan->dataFileName(cur, own, m_pass, m_scan);
-}
-
 Exec::Stage Exec::setMeasTimes(ScheduleEdit *cur, ScheduleEdit *)
 {
     using namespace TargetProtocol;
@@ -495,6 +512,7 @@ Exec::Stage Exec::measureDark(ScheduleEdit *cur, ScheduleEdit *)
 
 Exec::Stage Exec::startMeas(ScheduleEdit *, ScheduleEdit *)
 {
+    m_startStopped = false;
     sendToTarget(TargetProtocol::command(TargetProtocol::Start));
     m_ctrl->setFlag(ExecCtrl::InXafsMeas, true);
     return OneMeasEnd;
@@ -502,6 +520,10 @@ Exec::Stage Exec::startMeas(ScheduleEdit *, ScheduleEdit *)
 
 Exec::Stage Exec::endOneMeas(ScheduleEdit *, ScheduleEdit *)
 {
+    if (m_spoiled) {
+        beginAgain();
+        return Initialize;
+    }
     emit entryMeasured(m_execP);
     oneScheduleFinished();
     // The next entry has begun at Initialize, unless the run ended past the last one.
@@ -545,6 +567,9 @@ void Exec::setInDarkMeas(bool f)
 
 void Exec::setInXafsMeas(bool f)
 {
+    // The start event of a measurement stopped to be measured again may come after its Stop.
+    if (f && m_startStopped)
+        return;
     m_ctrl->setFlag(ExecCtrl::InXafsMeas, f);
 }
 
@@ -578,10 +603,24 @@ void Exec::setErrSHolderMove(bool f, const QString &)
     }
 }
 
+static_assert(Exec::MaxBlockCount == BlockFile::MaxBlocks, "the editors' largest block count");
+
+QString Exec::blockCountError(const QString &count)
+{
+    return tr("The target answered GetBlockNum with %1: an entry has at most %2 blocks.")
+        .arg(count, QString::number(MaxBlockCount));
+}
+
 void Exec::setReceivedBlockNum(int blockNum)
 {
-    m_blockNum = blockNum;
     m_ctrl->setFlag(ExecCtrl::BusyAskingBlockNum, false);
+    if (blockNum < 0 || blockNum > MaxBlockCount) {
+        // Idle, it drives nothing: the next question is answered anew.
+        if (m_running)
+            setErrStartingXAFSMeas(true, blockCountError(QString::number(blockNum)));
+        return;
+    }
+    m_blockNum = blockNum;
 }
 
 void Exec::noticedPrompterStat(int count)
@@ -604,6 +643,66 @@ void Exec::noticedPromptOk(PromptType pType)
     default:
         break;
     }
+}
+
+void Exec::setHeld(bool f)
+{
+    m_held = f;
+}
+
+bool Exec::measurementUnderWay() const
+{
+    return m_running && m_stage == OneMeasEnd && m_ctrl->flag(ExecCtrl::InXafsMeas);
+}
+
+bool Exec::measureAgain(bool stopNow)
+{
+    if (!measurementUnderWay() || m_spoiled)
+        return false;
+    ++m_repeat;
+    if (!stopNow) {
+        m_spoiled = true;
+        return true;
+    }
+    // As Stop does, without ending the run: the target ends the scan and sends no end event.
+    sendToTarget(TargetProtocol::command(TargetProtocol::Stop));
+    m_ctrl->setFlag(ExecCtrl::InXafsMeas, false);
+    m_startStopped = true;
+    beginAgain();
+    return true;
+}
+
+// The current entry from its first stage: moves again, since the target's positions after
+// a Stop are not known, and into the next repeat name.
+void Exec::beginAgain()
+{
+    m_spoiled = false;
+    m_again = true;
+    m_movesOwed = true;
+    m_stage = Initialize;
+    emit measuringAgain(m_execP, m_repeat, dataFileName(m_entries[m_execP]));
+}
+
+// The entry's own name for the first scan of the first pass, else the plan's; then the repeat's suffix.
+QString Exec::dataFileName(const ScheduleEdit *se)
+{
+    const QString own = se->ui->DataFile->text();
+    const bool firstScan = m_pass == 1 && m_scan == 1;
+    const QString file = firstScan || !m_plan ? own : m_plan->dataFileName(se, own, m_pass, m_scan);
+    return se == m_repeatOf ? repeatFileName(file, m_repeat) : file;
+}
+
+// "Cu-K.dat" becomes "Cu-K_r1.dat"; a name without an extension gets the suffix at its end.
+QString Exec::repeatFileName(const QString &file, int repeat)
+{
+    if (repeat <= 0)
+        return file;
+    const QString suffix = QStringLiteral("_r%1").arg(repeat);
+    const int dot = int(file.lastIndexOf(QLatin1Char('.')));
+    const int slash = int(qMax(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))));
+    if (dot <= slash + 1)
+        return file + suffix;
+    return file.left(dot) + suffix + file.mid(dot);
 }
 
 void Exec::changeSetupICGases(const aAtom &na, const aAtom &oa, int nCore, int oCore)

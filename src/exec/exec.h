@@ -55,6 +55,11 @@ public:
     Q_ENUM(Stage)
 
     static constexpr int TickInterval = 10; // ms
+    // The most blocks an entry can have. A block count answered beyond it (or below 0)
+    // means nothing the target can measure: it stops the run rather than drive stage 6.
+    static constexpr int MaxBlockCount = 10;
+    // Why the run stops on such a count; count is the answer's text.
+    static QString blockCountError(const QString &count);
 
     explicit Exec(QObject *parent = nullptr);
     ~Exec() override;
@@ -91,6 +96,17 @@ public:
     const QString &dataFile() const { return m_dataFile; }
     int blockNum() const { return m_blockNum; }
     int prompterCount() const { return m_prompterCount; }
+    // Whether the run is held: no entry begins its first command, and no measurement its
+    // "Start", until the hold ends.
+    bool held() const { return m_held; }
+    // The target measures the current entry: "Start" was sent and its end has not come.
+    bool measurementUnderWay() const;
+    // How often the current entry has been measured again, and the data file name its
+    // next (or running) measurement goes to: the entry's own name, or the repeat plan's for
+    // a later scan or pass, with "_rN" before its extension once it is measured again.
+    int repeat() const { return m_repeat; }
+    QString dataFileName(const ScheduleEdit *se);
+    static QString repeatFileName(const QString &file, int repeat);
     // The name of a stage; a number without a name gets the name of NotInExec.
     QString stageName(int stage) const;
     // Owned by the engine; a window may place it in one of its layouts.
@@ -105,6 +121,9 @@ Q_SIGNALS:
     void stageStarted(int step, int stage);
     // Entry step reached stage 9: it was measured to its end.
     void entryMeasured(int step);
+    // Entry step begins again from its first stage, its measurement spoiled: the repeat-th
+    // time, into file.
+    void measuringAgain(int step, int repeat, const QString &file);
     void log(const QString &msg, const QColor &color);
     void currentStage(const QString &stage);
     void sendCmd(const QString &fromCh, const QString &to, const QString &cmd);
@@ -135,6 +154,13 @@ public Q_SLOTS:
     void setReceivedBlockNum(int blockNum);
     void noticedPrompterStat(int count);
     void noticedPromptOk(PromptType pType);
+    // Holds the run before the next entry's first command and before the next "Start".
+    void setHeld(bool f);
+    // The measurement under way is spoiled. With stopNow the target is stopped and the
+    // entry begins again from its first stage; otherwise that happens once the measurement
+    // has ended. Either way the next measurement goes to the next repeat name. False, with
+    // nothing changed, when no measurement is under way.
+    bool measureAgain(bool stopNow);
 
 private Q_SLOTS:
     void startOneSchedule();
@@ -173,8 +199,8 @@ private:
     Stage endOneMeas(ScheduleEdit *cur, ScheduleEdit *prev);
 
     void sendUserBlocks(ScheduleEdit *cur);
-    QString stepDataFile(const ScheduleEdit *cur);
     bool beginNextPass();
+    void beginAgain();
     void sendToTarget(const QString &cmd);
     static QString modeMessage(const QString &text, const QList<EnergyMode> &table, int nMode, int oMode);
 
@@ -196,6 +222,14 @@ private:
     ScheduleEdit *m_passFollows = nullptr;
     QString m_dataFile;
     int m_prompterCount = 0;
+    bool m_held = false;
+    int m_repeat = 0; // of m_repeatOf
+    const ScheduleEdit *m_repeatOf = nullptr;
+    int m_repeatPass = 0; // the pass and scan of m_repeatOf that m_repeat counts
+    int m_repeatScan = 0;
+    bool m_spoiled = false; // the measurement under way is measured again once it ends
+    bool m_again = false; // the entry begins again: its set-up was already confirmed
+    bool m_startStopped = false; // a measurement was stopped to be measured again; no "Start" since
     QMap<int, QString> m_stageNames;
     QTimer m_timer; // a child of the engine
     // Created with the engine; guarded, since a window that holds it in a layout may delete it first.

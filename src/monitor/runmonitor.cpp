@@ -1,32 +1,27 @@
 #include "runmonitor.h"
 
 #include "app/config.h"
-#include "history/entryrecord.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
-#include "monitor/runprogress.h"
+#include "history/entryrecord.h"
 #include "history/runrecorder.h"
+#include "monitor/runprogress.h"
 #include "monitor/timeline.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "widgets/logarea.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QRadioButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolTip>
@@ -96,7 +91,7 @@ RunMonitor::RunMonitor(Body &body)
     // Under the engine's status panel, which hides with "Show Exec. Stat."; this stays.
     m_progress = new RunProgress(&body);
     m_progress->setObjectName(QStringLiteral("RunProgress"));
-    body.ui->InfoLayout->addWidget(m_progress, body.ui->InfoLayout->rowCount(), 0);
+    body.addStatusRow(m_progress);
     m_progress->timeline()->setModel(m_timeline.get());
     connect(m_progress->timeline(), &Timeline::entryClicked, this, &RunMonitor::showEntry);
 
@@ -133,20 +128,25 @@ RunMonitor::RunMonitor(Body &body)
     connect(body.undoStack(), &QUndoStack::indexChanged, this, &RunMonitor::refreshSoon);
 
     connect(m_recorder.get(), &RunRecorder::failed, this, &RunMonitor::historyFailed);
-    connect(m_recorder.get(), &RunRecorder::modelLearnt, this, &RunMonitor::refresh);
+    connect(m_recorder.get(), &RunRecorder::modelLearnt, this, [this] {
+        m_estimateStale = true;
+        refresh();
+    });
     connect(&m_alerts, &RunAlerts::raised, this, &RunMonitor::alertRaised);
     connect(&m_alerts, &RunAlerts::notify, this, &RunMonitor::alertNotify);
     connect(&m_alerts, &RunAlerts::cleared, this, &RunMonitor::alertCleared);
 
     m_refreshTimer.setInterval(RefreshInterval);
-    // During a run the entries are read again as each one starts or ends; in between only
-    // the clock moves. Reading 500 entries takes some milliseconds, which the engine's
-    // next command would otherwise wait for once a second.
+    // Once a second only the clock moves: an entry's record is read again when the entry
+    // changes, the estimates made again when a record, the list or the model changed.
+    // The list is compared here, as it grows during a load.
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
-        if (m_body.engine().running())
-            showProgress();
-        else
+        if (!m_body.engine().running() && (m_estimateStale || m_body.entries() != m_shown)) {
             refresh();
+            return;
+        }
+        showProgress();
+        tryResume();
     });
     m_refreshTimer.start();
     m_soon.setSingleShot(true);
@@ -266,7 +266,7 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
         m_recorder->closeUnfinished(m_resumedRun);
         m_resumedRun = 0;
     }
-    const QString file = m_body.ui->ScheduleFile->text().trimmed();
+    const QString file = m_body.scheduleFileName().trimmed();
     m_recorder->beginRun({ file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(), Csv::rowsOf(ss), mode });
 }
 
@@ -278,7 +278,9 @@ void RunMonitor::entryStarted(int step)
     const qint64 t = now();
     m_times.entryStarted(step, t);
     m_lastWord = t;
-    m_recorder->beginEntry(EntryRecord::fromEntry(*list[step], step));
+    EntryRecord r = recordOf(list[step]);
+    r.index = step;
+    m_recorder->beginEntry(r);
     refreshSoon();
 }
 
@@ -376,32 +378,64 @@ TimelineModel::State RunMonitor::stateOf(int i) const
     return e->ui->Exec->isChecked() ? State::ToCome : State::Skipped;
 }
 
+const EntryRecord &RunMonitor::recordOf(const ScheduleEdit *e)
+{
+    auto it = m_records.find(e);
+    if (it == m_records.end()) {
+        if (!m_watchedEntries.contains(e)) {
+            m_watchedEntries.insert(e);
+            connect(e, &ScheduleEdit::contentChanged, this, [this, e] { entryChanged(e); });
+            connect(e, &QObject::destroyed, this, [this, e] {
+                m_records.remove(e);
+                m_watchedEntries.remove(e);
+            });
+        }
+        it = m_records.insert(e, EntryRecord::fromEntry(*e, 0));
+    }
+    return *it;
+}
+
+void RunMonitor::entryChanged(const ScheduleEdit *e)
+{
+    if (m_records.remove(e) == 0 && !m_shown.contains(e))
+        return;
+    m_estimateStale = true;
+    refreshSoon();
+}
+
 void RunMonitor::refresh()
 {
     m_refreshDue = false;
     m_soon.stop();
     const Exec &exec = m_body.engine();
     const bool running = exec.running();
-    m_shown = running ? exec.entries() : m_body.entries();
-
-    QList<EntryRecord> records;
-    QStringList labels;
-    records.reserve(m_shown.size());
-    for (int i = 0; i < m_shown.size(); ++i) {
-        const ScheduleEdit &e = *m_shown[i];
-        records.append(EntryRecord::fromEntry(e, i));
-        labels << QStringLiteral("%1 %2-%3").arg(e.ui->No->text(), e.ui->TargetElm->text(), e.ui->TargetCore->text());
-    }
-    const DurationModel &model = m_recorder->model();
+    const QList<ScheduleEdit *> &shown = running ? exec.entries() : m_body.entries();
     const int from = running ? m_runFrom : 0;
-    m_picture = DurationEstimate(records, model, 0);
-    m_estimate = from == 0 ? m_picture : DurationEstimate(records, model, from);
 
-    m_timeline->setEstimate(m_picture, labels);
+    if (m_estimateStale || shown != m_shown || from != m_estimateFrom) {
+        m_shown = shown;
+        m_estimateFrom = from;
+        m_estimateStale = false;
+        QList<EntryRecord> records;
+        QStringList labels;
+        records.reserve(m_shown.size());
+        labels.reserve(m_shown.size());
+        for (int i = 0; i < m_shown.size(); ++i) {
+            const ScheduleEdit &e = *m_shown[i];
+            records.append(recordOf(&e));
+            records.last().index = i;
+            labels
+                << QStringLiteral("%1 %2-%3").arg(e.ui->No->text(), e.ui->TargetElm->text(), e.ui->TargetCore->text());
+        }
+        const DurationModel &model = m_recorder->model();
+        m_picture = DurationEstimate(records, model, 0);
+        m_estimate = from == 0 ? m_picture : DurationEstimate(records, model, from);
+        m_timeline->setEstimate(m_picture, labels);
+        watchNumbers();
+    }
     for (int i = 0; i < m_shown.size(); ++i)
         m_timeline->setState(i, stateOf(i));
     showProgress();
-    watchNumbers();
     tryResume();
 }
 
@@ -467,8 +501,7 @@ void RunMonitor::showEntry(int index)
     if (!e || !m_body.entries().contains(e))
         return;
     // With its number, at the entry's left edge.
-    m_body.ui->MainScroll->ensureWidgetVisible(e, ShowEntryMargin, ShowEntryMargin);
-    m_body.ui->MainScroll->horizontalScrollBar()->setValue(0);
+    m_body.showEntryAtLeft(e, ShowEntryMargin);
 }
 
 // Alerts.
@@ -692,6 +725,6 @@ void RunMonitor::tryResume()
     const PendingResume p = *m_pendingResume;
     m_pendingResume.reset();
     exec.setExecP(p.entry);
-    (p.mode == Exec::FromNext ? m_body.ui->ResumeFromNext : m_body.ui->ResumeFromHere)->setChecked(true);
+    m_body.setResumeMode(p.mode == Exec::FromNext ? Exec::FromNext : Exec::FromHere);
     m_body.resumeMeas();
 }

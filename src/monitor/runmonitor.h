@@ -1,12 +1,13 @@
 #pragma once
 
-#include "history/durationestimate.h"
 #include "exec/exec.h"
 #include "exec/prompttype.h"
+#include "history/durationestimate.h"
+#include "history/entryrecord.h"
 #include "history/resumeofferdialog.h"
-#include "monitor/runalerts.h"
 #include "history/runhistory.h"
 #include "history/runtimes.h"
+#include "monitor/runalerts.h"
 #include "monitor/timelinemodel.h"
 #include "stars/amsg.h"
 
@@ -120,6 +121,9 @@ private:
     void tryResume();
 
     void watchNumbers();
+    // The entry's record as last read; read again once the entry changed.
+    const EntryRecord &recordOf(const ScheduleEdit *e);
+    void entryChanged(const ScheduleEdit *e);
     qint64 now() const { return m_clock(); }
     void log(const QString &text, const QColor &colour = QColor(Qt::black));
 
@@ -137,6 +141,11 @@ private:
     RunTimes m_times;
     // What the estimate and the timeline show: the run's entries while it runs, else the list.
     QList<ScheduleEdit *> m_shown;
+    // The entries' records as last read; an entry's goes when it changes.
+    QHash<const ScheduleEdit *, EntryRecord> m_records;
+    QSet<const ScheduleEdit *> m_watchedEntries;
+    bool m_estimateStale = true; // an entry changed, or the model, since the estimates were made
+    int m_estimateFrom = 0;
     DurationEstimate m_estimate; // from the entry the run began with
     DurationEstimate m_picture; // the whole of m_shown, for the bars
     int m_runFrom = 0;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QVarLengthArray>
 
 #include <cstdlib>
 
@@ -60,13 +61,6 @@ aAtom blankAtom()
     return a;
 }
 
-// A fixed-position value that reads as 0 ("=", empty, not a number) is absent.
-double fixedValue(const QString &field)
-{
-    const double v = field.toDouble();
-    return v == 0 ? -1 : v;
-}
-
 void addColumnDef(QList<EdgeColumn> &list, const QString &edge, int k, const char *duplicateMessage)
 {
     for (const EdgeColumn &c : list) {
@@ -117,40 +111,57 @@ void readDefinitions(const QStringList &f, ColumnDefs &defs)
     }
 }
 
+// The fields of a row as numbers, each read once; 0 where a field is no number. The
+// fields are Latin-1: their bytes convert as the text would, many times faster.
+QVarLengthArray<double, 128> numbersOf(const QStringList &f)
+{
+    QVarLengthArray<double, 128> v(f.size());
+    for (qsizetype k = 0; k < f.size(); ++k)
+        v[k] = f[k].toLatin1().toDouble();
+    return v;
+}
+
+// A fixed-position value that reads as 0 ("=", empty, not a number) is absent.
+double fixedValue(double v)
+{
+    return v == 0 ? -1 : v;
+}
+
 void readElement(const QStringList &f, const ColumnDefs &defs)
 {
     Store &s = store();
-    const int n = f.size();
+    const int n = int(f.size());
+    const QVarLengthArray<double, 128> v = numbersOf(f);
     aAtom a;
     a.symbol = f[0];
     a.z = f[1].toInt();
-    a.weight = f[2].toDouble();
+    a.weight = v[2];
     for (int j = 0; j < aAtom::EdgeSlots; ++j) {
         if (4 * j + 6 < n) {
-            a.edgeEnergy[j] = fixedValue(f[3 + 4 * j]);
-            a.edgeC[j] = fixedValue(f[5 + 4 * j]);
-            a.edgeD[j] = fixedValue(f[6 + 4 * j]);
+            a.edgeEnergy[j] = fixedValue(v[3 + 4 * j]);
+            a.edgeC[j] = fixedValue(v[5 + 4 * j]);
+            a.edgeD[j] = fixedValue(v[6 + 4 * j]);
         }
     }
     for (int i = 0; i < aAtom::EmissionLines; ++i) {
         if (n > 25 + i)
-            a.emission[i] = f[25 + i].toDouble() / 1000;
+            a.emission[i] = v[25 + i] / 1000;
     }
     for (const EdgeColumn &c : defs.edges) {
         const int i = c.edgeIndex;
-        if (c.column < n && f[c.column].toDouble() > 0 && i >= 0)
-            a.edges[i] = AbsEdge { c.edge, f[c.column].toDouble(), a.symbol + QLatin1Char(' ') + c.edge };
+        if (c.column < n && v[c.column] > 0 && i >= 0)
+            a.edges[i] = AbsEdge { c.edge, v[c.column], a.symbol + QLatin1Char(' ') + c.edge };
     }
     for (const EdgeColumn &c : defs.yields) {
         const int i = c.edgeIndex;
-        if (c.column < n && f[c.column].toDouble() > 0 && i >= 0)
-            a.yields[i] = FluoYield { c.edge, f[c.column].toDouble() };
+        if (c.column < n && v[c.column] > 0 && i >= 0)
+            a.yields[i] = FluoYield { c.edge, v[c.column] };
     }
     for (const LineColumns &c : defs.lines) {
         if (c.energyColumn < 0 || c.rateColumn < 0 || c.energyColumn >= n || c.rateColumn >= n)
             continue;
-        const double energy = f[c.energyColumn].toDouble();
-        const double rate = f[c.rateColumn].toDouble();
+        const double energy = v[c.energyColumn];
+        const double rate = v[c.rateColumn];
         const int i = c.edgeIndex;
         if (energy > 0 && rate > 0 && i >= 0)
             a.lines[i] << FluoLine { c.line, c.edge, energy / 1000, rate };

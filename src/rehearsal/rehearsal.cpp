@@ -1,18 +1,14 @@
 #include "rehearsal.h"
 
 #include "app/config.h"
-#include "app/setuptables.h"
-#include "history/durationestimate.h"
-#include "history/entryrecord.h"
 #include "exec/execctrl.h"
 #include "exec/targetevents.h"
 #include "exec/targetprotocol.h"
-#include "physics/units.h"
-#include "schedule/blockfile.h"
+#include "history/durationestimate.h"
+#include "history/entryrecord.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
-#include "schedule/oneblock.h"
-#include "schedule/oneblocks.h"
+#include "schedule/schedulechecks.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "stars/stars.h"
@@ -25,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -51,8 +46,7 @@ constexpr int ErrorTailBytes = 2000; // of a helper's standard error, kept for a
 const char *const ErrorTailProperty = "errorTail";
 
 // Combo-box indices of an entry, as the configured option lists order them.
-constexpr int StepScan = 1; // ScanType
-constexpr int StandardSet = 0, FileSet = 1; // BlockDefType
+constexpr int StandardSet = 0; // BlockDefType
 
 using Report = RehearsalReport;
 
@@ -70,9 +64,38 @@ QString number(double v)
     return QString::number(v, 'g', 15);
 }
 
-QString energyText(double ev)
+Report::Kind kindOf(ScheduleChecks::Kind k)
 {
-    return QString::number(ev, 'f', 1);
+    switch (k) {
+    case ScheduleChecks::BlockFileMissing:
+        return Report::BlockFileMissing;
+    case ScheduleChecks::BlockFileUnreadable:
+        return Report::BlockFileUnreadable;
+    case ScheduleChecks::BlockFileUnused:
+        return Report::BlockFileUnused;
+    case ScheduleChecks::AngleOutOfReach:
+        return Report::AngleOutOfReach;
+    case ScheduleChecks::DataFileExists:
+        return Report::DataFileExists;
+    case ScheduleChecks::DataFileTwice:
+        return Report::DataFileTwice;
+    case ScheduleChecks::DataFolder:
+        break;
+    }
+    return Report::DataFolder;
+}
+
+Report::Severity severityOf(ScheduleChecks::Severity s)
+{
+    switch (s) {
+    case ScheduleChecks::Error:
+        return Report::Error;
+    case ScheduleChecks::Warning:
+        return Report::Warning;
+    case ScheduleChecks::Note:
+        break;
+    }
+    return Report::Note;
 }
 
 // A key made for one run: 16 hex digits.
@@ -338,10 +361,9 @@ void Rehearsal::checkEntries()
             entry.outcome = Report::NotTicked;
         else if (e->hasErrors())
             entry.outcome = Report::LeftOut;
-        if (m_ticked.value(i)) {
-            checkBlockFile(i);
-            checkAngles(i);
-        }
+        // A usable block file's blocks are loaded into the copy: the estimate below sees them.
+        if (m_ticked.value(i))
+            addProblems(ScheduleChecks::checkEntry(*e, i));
         entry.title = tr("%1 %2, holder %3, %4, %5")
                           .arg(e->targetElementName(), e->ui->TargetCore->text(), e->ui->HolderNo->text(),
                               e->ui->ScanType->currentText(), blockKindText(*e));
@@ -376,105 +398,11 @@ void Rehearsal::checkEntries()
     }
 }
 
-void Rehearsal::checkBlockFile(int i)
-{
-    ScheduleEdit *e = m_copies[i];
-    if (e->ui->BlockDefType->currentIndex() != FileSet)
-        return;
-    const QString file = e->ui->BlockDefFile->text();
-    if (file.trimmed().isEmpty()) {
-        addProblem(
-            i, Report::BlockFileMissing, Report::Error, tr("Its blocks come from a block file, but none is named."));
-        return;
-    }
-    if (!QFileInfo::exists(file)) {
-        addProblem(i, Report::BlockFileMissing, Report::Error, tr("Block file [%1] is not there.").arg(file));
-        return;
-    }
-    const bool step = e->ui->ScanType->currentIndex() == StepScan;
-    switch (BlockFile::isFile9809(file)) {
-    case 2: {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        addProblem(i, Report::BlockFileUnreadable, Report::Error,
-            tr("Block file [%1] cannot be read: %2.").arg(file, f.errorString()));
-        return;
-    }
-    case 1:
-        addProblem(i, Report::BlockFileUnused, Report::Warning,
-            tr("Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it "
-               "shows.")
-                .arg(file));
-        return;
-    default:
-        break;
-    }
-    BlockFile::Contents contents;
-    BlockFile::load(file, contents, e->latticeSpacing());
-    if ((step ? contents.step : contents.quick).positions.isEmpty()) {
-        addProblem(i, Report::BlockFileUnused, Report::Warning,
-            tr("Block file [%1] holds no blocks for a %2 scan, so the entry measures the blocks it shows.")
-                .arg(file, e->ui->ScanType->currentText()));
-        return;
-    }
-    // As the engine does before it sends the blocks: the checks below see the file's blocks.
-    e->loadBlockFile(file);
-}
-
-// Each position the scan goes to, against the range of the entry's crystal (or, without
-// one, the Bragg angle its lattice spacing allows).
-void Rehearsal::checkAngles(int i)
-{
-    const ScheduleEdit *e = m_copies[i];
-    const SetupTables &tables = SetupTables::instance();
-    int c = e->ui->MonoCrystal->currentIndex() - 1;
-    if (c < 0)
-        c = tables.crystalIndexFor(e->edgeEnergy());
-    const Crystal *crystal = c >= 0 && c < tables.crystals.size() ? &tables.crystals[c] : nullptr;
-    const double d = e->latticeSpacing(); // Å
-    const double lowest = Units::isUsableSpacing(d) ? Units::hcEv / (2 * d) : 0; // eV, at 90 degrees
-    const QString name = crystal ? crystal->name : tr("the monochromator crystal");
-
-    const OneBlocks *blocks = e->activeBlocks();
-    const int n = qMin(e->ui->Blocks->value(), blocks->nodeCount() - 1);
-    for (int k = 0; k <= n && n > 0; ++k) {
-        const double ev = blocks->node(k)->energy();
-        const QString where = k < n ? tr("Block %1 starts at %2 eV").arg(k + 1).arg(energyText(ev))
-                                    : tr("Block %1 ends at %2 eV").arg(n).arg(energyText(ev));
-        if (crystal && (ev < crystal->minEnergy || ev > crystal->maxEnergy)) {
-            addProblem(i, Report::AngleOutOfReach, Report::Error,
-                tr("%1, outside the range of crystal %2 (%3 to %4 eV): the monochromator cannot reach its angle.")
-                    .arg(where, name, energyText(crystal->minEnergy), energyText(crystal->maxEnergy)));
-        } else if (!(ev >= lowest)) {
-            addProblem(i, Report::AngleOutOfReach, Report::Error,
-                tr("%1, below %2 eV, the lowest energy %3 reflects (at 90 degrees): it has no angle.")
-                    .arg(where, energyText(lowest), name));
-        }
-    }
-}
-
 // The names Start gives to empty data file fields, then each name against the data
 // folder and the entries above.
 void Rehearsal::checkDataFiles()
 {
-    const QString dataDir = Config::value(QLatin1String(DataDirKey), QString()).trimmed();
-    const QDir dir(dataDir);
-    const bool lookInDir = !dataDir.isEmpty() && dir.exists() && QFileInfo(dataDir).isReadable();
-    if (dataDir.isEmpty()) {
-        m_report.general << Report::Problem { Report::DataFolder, Report::Note,
-            tr("Data files already on disk are not looked for: set %1 in the configuration to the folder the target "
-               "writes them into.")
-                .arg(QLatin1String(DataDirKey)) };
-    } else if (!lookInDir) {
-        m_report.general << Report::Problem { Report::DataFolder, Report::Warning,
-            tr("The data folder [%1] (%2) cannot be read: data files already there are not looked for.")
-                .arg(dataDir, QLatin1String(DataDirKey)) };
-    } else {
-        m_report.general << Report::Problem { Report::DataFolder, Report::Note,
-            tr("Data files already on disk are looked for in [%1].").arg(dir.absolutePath()) };
-    }
-
-    QHash<QString, int> firstWriter; // name as sent, trimmed → 1-based entry
+    QList<ScheduleChecks::DataFile> files;
     for (int i = 0; i < m_copies.size(); ++i) {
         ScheduleEdit *e = m_copies[i];
         Report::Entry &entry = m_report.entries[i];
@@ -484,22 +412,15 @@ void Rehearsal::checkDataFiles()
             entry.generatedName = true;
         }
         entry.dataFile = e->ui->DataFile->text();
-        if (!m_ticked.value(i))
-            continue;
-        const QString name = entry.dataFile.trimmed();
-        if (const auto it = firstWriter.constFind(name); it != firstWriter.constEnd()) {
-            addProblem(i, Report::DataFileTwice, Report::Error,
-                tr("Data file [%1] is also written by entry %2.").arg(name).arg(it.value()));
-        } else {
-            firstWriter.insert(name, i + 1);
-        }
-        if (lookInDir && !entry.generatedName) {
-            const QString path = dir.filePath(name);
-            if (QFileInfo::exists(path))
-                addProblem(i, Report::DataFileExists, Report::Error,
-                    tr("Data file [%1] is already there: %2.").arg(name, QDir::cleanPath(path)));
-        }
+        files << ScheduleChecks::DataFile { entry.dataFile, entry.generatedName, m_ticked.value(i) };
     }
+    addProblems(ScheduleChecks::checkDataFiles(files));
+}
+
+void Rehearsal::addProblems(const QList<ScheduleChecks::Problem> &found)
+{
+    for (const ScheduleChecks::Problem &p : found)
+        addProblem(p.entry, kindOf(p.kind), severityOf(p.severity), p.text);
 }
 
 void Rehearsal::startHelpers()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "history/durationmodel.h"
 #include "exec/exec.h"
+#include "history/durationmodel.h"
 #include "rehearsal/rehearsalreport.h"
+#include "schedule/schedulechecks.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -29,11 +30,10 @@ struct AMsg;
 // and engine are never touched. Everything runs with the event loop turning; the
 // report grows as it goes and is complete once finished() is emitted.
 //
-// Before the run every entry is checked: its own errors and warnings, its block file,
-// the reach of its crystal, its data file (already in the data folder, or written by
-// an entry above). Entries with errors are left out of the run. Set-up prompts are
-// answered at once and listed as waits for a person; a stop of the run is noted and
-// the run goes on with the next entry, as Resume with "Next" would.
+// Before the run every entry is checked: its own errors and warnings, and the checks
+// of ScheduleChecks (its block file, the reach of its crystal, its data file). Entries with errors are left out of the
+// run. Set-up prompts are answered at once and listed as waits for a person; a stop of the run is noted and the run
+// goes on with the next entry, as Resume with "Next" would.
 class Rehearsal : public QObject
 {
     Q_OBJECT
@@ -61,7 +61,7 @@ public:
     // Configuration key of a folder that holds both stand-in programs.
     static constexpr const char *ToolsDirKey = "REHEARSAL_TOOLS_DIR";
     // Configuration key of the folder the target writes its data files into, as seen from here.
-    static constexpr const char *DataDirKey = "DATA_FILE_DIR";
+    static constexpr const char *DataDirKey = ScheduleChecks::DataDirKey;
 
     // The simulated target's speed: every delay times TimeScale, and a measurement of
     // points × seconds per point lasting MeasFactor of that (before the time scale).
@@ -121,9 +121,8 @@ private:
     void copiesBuilt(const QList<ScheduleEdit *> &built);
     void copiesComplete();
     void checkEntries();
-    void checkBlockFile(int i);
-    void checkAngles(int i);
     void checkDataFiles();
+    void addProblems(const QList<ScheduleChecks::Problem> &found);
     void startHelpers();
     QProcess *makeHelper(const QString &program);
     void relayOutput();

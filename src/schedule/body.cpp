@@ -4,8 +4,7 @@
 #include "exec/prompter.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
-#include "rehearsal/rehearsalwindow.h"
-#include "monitor/runmonitor.h"
+#include "schedule/schedulechecks.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
@@ -22,13 +21,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollBar>
 
 namespace {
 
 const QString CutWindowTitle = QStringLiteral("Zentrel / Cut Buffer");
 constexpr int LogCapacity = 2000; // lines
-// Each entry keeps its own width; entries of one kind line up field by field.
-constexpr Qt::Alignment EntryAlignment = Qt::AlignLeft;
+constexpr qsizetype MaxListedProblems = 20; // problems listed by Check, the rest counted
 
 } // namespace
 
@@ -41,6 +41,9 @@ Body::Body(QWidget *parent)
 {
     ui->setupUi(this);
     ui->MainLayout->setAlignment(Qt::AlignTop);
+    m_shelf = new QWidget(this);
+    m_shelf->hide();
+    m_entries = std::make_unique<EntryList>(ui->MainLayout, m_cutWindow->entryLayout(), m_shelf);
     setStyleIfChanged(ui->Go, IdleGoStyle);
 
     // The two boxes both show or hide the log window; it starts as the last one says.
@@ -68,8 +71,6 @@ Body::Body(QWidget *parent)
 
     setupTargetLink();
     setupShaping();
-    setupRehearsal();
-    m_runMonitor = std::make_unique<RunMonitor>(*this);
 }
 
 Body::~Body()
@@ -77,10 +78,8 @@ Body::~Body()
     // The focus moves as the widgets go: the picture must not follow it into a window
     // that is no longer a Body.
     disconnect(qApp, nullptr, this, nullptr);
-    m_runMonitor.reset();
-    // Entries may sit in either window; both lists hold every one of them.
-    qDeleteAll(entriesList);
-    qDeleteAll(cutBuffer);
+    // Entries may sit in either window, or on the shelf; the list owns every one of them.
+    m_entries.reset();
     delete ui;
 }
 
@@ -93,6 +92,46 @@ void Body::setStyleIfChanged(QWidget *w, const QString &style)
 Stars *Body::stars() const
 {
     return ui->StarsCtrl;
+}
+
+QString Body::scheduleFileName() const
+{
+    return ui->ScheduleFile->text();
+}
+
+void Body::addStatusRow(QWidget *w)
+{
+    ui->InfoLayout->addWidget(w, ui->InfoLayout->rowCount(), 0);
+}
+
+void Body::addBesideStart(QWidget *w)
+{
+    // The bar of the run has room to spare; the bars of the list have none.
+    QWidget *bar = ui->Go->parentWidget();
+    w->setParent(bar);
+    if (auto *layout = qobject_cast<QHBoxLayout *>(bar->layout()))
+        layout->insertWidget(layout->indexOf(ui->Go), w);
+}
+
+void Body::showEntryAtLeft(ScheduleEdit *e, int margin)
+{
+    ui->MainScroll->ensureWidgetVisible(e, margin, margin);
+    ui->MainScroll->horizontalScrollBar()->setValue(0);
+}
+
+void Body::setResumeMode(Exec::ResumeMode mode)
+{
+    switch (mode) {
+    case Exec::FromHere:
+        ui->ResumeFromHere->setChecked(true);
+        break;
+    case Exec::FromNext:
+        ui->ResumeFromNext->setChecked(true);
+        break;
+    case Exec::FromInit:
+        ui->ResumeFromInit->setChecked(true);
+        break;
+    }
 }
 
 void Body::closeEvent(QCloseEvent *event)
@@ -119,106 +158,65 @@ void Body::adopt(ScheduleEdit *e)
     adoptForShaping(e);
 }
 
-// Puts the widgets into rows 0, 1, ... of the grid. The grid holds nothing else, so
-// emptying it first leaves no widget in two cells; a widget coming from the other
-// window is moved over by addWidget.
-void Body::placeInOrder(QGridLayout *grid, const QList<ScheduleEdit *> &order)
-{
-    while (grid->count() > 0)
-        delete grid->takeAt(grid->count() - 1);
-    for (int i = 0; i < order.size(); ++i)
-        grid->addWidget(order[i], i, 0, EntryAlignment);
-}
-
 void Body::showSs()
 {
-    QList<ScheduleEdit *> newestFirst(cutBuffer.crbegin(), cutBuffer.crend());
-    placeInOrder(m_cutWindow->entryLayout(), newestFirst);
-    placeInOrder(ui->MainLayout, entriesList);
-    for (int i = 0; i < entriesList.size(); ++i)
-        entriesList[i]->setEntryNumber(i + 1);
+    m_entries->show();
 }
 
 void Body::newAtTop()
 {
-    const ListChangeScope change(this, ListChange::tr("New Top"));
     auto *e = new ScheduleEdit(ui->MainPlace);
     adopt(e);
-    entriesList.prepend(e);
-    showSs();
+    m_entries->newAtTop(e);
 }
 
 void Body::newAtBottom()
 {
-    const ListChangeScope change(this, ListChange::tr("New Bottom"));
     auto *e = new ScheduleEdit(ui->MainPlace);
     adopt(e);
-    entriesList.append(e);
-    showSs();
+    m_entries->newAtBottom(e);
 }
 
 ScheduleEdit *Body::listedSender() const
 {
     auto *e = qobject_cast<ScheduleEdit *>(sender());
-    return entriesList.contains(e) ? e : nullptr;
+    return entries().contains(e) ? e : nullptr;
 }
 
 void Body::insertUp()
 {
-    const ListChangeScope change(this, ListChange::tr("In.U."));
-    ScheduleEdit *s = listedSender();
-    if (s && !cutBuffer.isEmpty())
-        entriesList.insert(entriesList.indexOf(s), cutBuffer.takeLast());
-    showSs();
+    m_entries->insertUp(listedSender());
 }
 
 void Body::insertDown()
 {
-    const ListChangeScope change(this, ListChange::tr("In.D."));
-    ScheduleEdit *s = listedSender();
-    if (s && !cutBuffer.isEmpty())
-        entriesList.insert(entriesList.indexOf(s) + 1, cutBuffer.takeLast());
-    showSs();
+    m_entries->insertDown(listedSender());
 }
 
 void Body::copy()
 {
-    const ListChangeScope change(this, ListChange::tr("Copy"));
+    ScheduleEdit *e = nullptr;
     if (ScheduleEdit *s = listedSender()) {
-        auto *e = new ScheduleEdit(m_cutWindow.get());
+        e = new ScheduleEdit(m_cutWindow.get());
         e->copyFrom(*s);
         adopt(e);
-        cutBuffer.append(e);
     }
-    showSs();
+    m_entries->copied(e);
 }
 
 void Body::cut()
 {
-    const ListChangeScope change(this, ListChange::tr("Cut"));
-    if (ScheduleEdit *s = listedSender()) {
-        entriesList.removeOne(s);
-        cutBuffer.append(s);
-    }
-    showSs();
+    m_entries->cutOut(listedSender());
 }
 
 void Body::comeBackAtBottom()
 {
-    const ListChangeScope change(this, ListChange::tr("Come Back at Bottom"));
-    if (!cutBuffer.isEmpty())
-        entriesList.append(cutBuffer.takeLast());
-    showSs();
+    m_entries->comeBackAtBottom();
 }
 
 void Body::clear()
 {
-    const ListChangeScope change(this, ListChange::tr("Clear"));
-    // Last entry first, so the first entry ends up newest and "Come Back at Bottom"
-    // once per entry rebuilds the list in its order.
-    while (!entriesList.isEmpty())
-        cutBuffer.append(entriesList.takeLast());
-    showSs();
+    m_entries->clear();
 }
 
 QFileDialog *Body::scheduleDialog()
@@ -268,7 +266,7 @@ void Body::scheduleFileSelected(const QString &fname)
 void Body::saveTo(const QString &fname)
 {
     const QString written = Csv::csvFilePath(fname);
-    if (csv.writeCsv(fname, entriesList)) {
+    if (csv.writeCsv(fname, entries())) {
         ui->ScheduleFile->setText(written);
         markSaved();
         emit scheduleFileWritten(written);
@@ -291,7 +289,7 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
         return false;
     }
     // The load, with the clearing before it, is one operation for undo.
-    beginListChange(ListChange::tr("Load %1").arg(QFileInfo(fname).fileName()));
+    m_entries->beginChange(ListChange::tr("Load %1").arg(QFileInfo(fname).fileName()));
     if (clearFirst)
         clear();
     loadStarted();
@@ -311,14 +309,9 @@ bool Body::isLoading() const
 
 void Body::appendBuilt(const QList<ScheduleEdit *> &built)
 {
-    for (ScheduleEdit *e : built) {
+    for (ScheduleEdit *e : built)
         adopt(e);
-        entriesList.append(e);
-        // What showSs gives, for the new rows only: the rows above stay in place.
-        const int row = int(entriesList.size()) - 1;
-        ui->MainLayout->addWidget(e, row, 0, EntryAlignment);
-        e->setEntryNumber(row + 1);
-    }
+    m_entries->append(built);
     loadedEntries(built);
 }
 
@@ -346,7 +339,7 @@ void Body::runQueued()
 bool Body::validateAll()
 {
     bool allValid = true;
-    for (ScheduleEdit *e : std::as_const(entriesList))
+    for (ScheduleEdit *e : entries())
         allValid = e->validate() && allValid;
     return allValid;
 }
@@ -362,7 +355,7 @@ void Body::reportCheck()
     int withErrors = 0;
     int withWarnings = 0;
     ScheduleEdit *firstError = nullptr;
-    for (ScheduleEdit *e : std::as_const(entriesList)) {
+    for (ScheduleEdit *e : entries()) {
         if (e->hasErrors()) {
             ++withErrors;
             if (!firstError)
@@ -372,20 +365,44 @@ void Body::reportCheck()
             ++withWarnings;
     }
     QString text = tr("%1 entries checked: %2 with errors, %3 with warnings.")
-                       .arg(entriesList.size())
+                       .arg(entries().size())
                        .arg(withErrors)
                        .arg(withWarnings);
     if (firstError) {
         text += QLatin1Char('\n')
-            + tr("The first entry with an error is No. %1.").arg(entriesList.indexOf(firstError) + 1);
+            + tr("The first entry with an error is No. %1.").arg(entries().indexOf(firstError) + 1);
         // Entries placed since the last turn of the event loop are shown and laid out
         // only then; the entry's place must be current.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ui->MainScroll->ensureWidgetVisible(firstError, EnsureVisibleMargin, EnsureVisibleMargin);
     }
+    // What no entry checks on its own, as the rehearsal finds it; the entries stay as they are.
+    QList<ScheduleChecks::Problem> found;
+    for (int i = 0; i < entries().size(); ++i) {
+        if (entries()[i]->ui->Exec->isChecked())
+            found += ScheduleChecks::checkEntryAsIs(*entries()[i], i);
+    }
+    found += ScheduleChecks::checkDataFiles(ScheduleChecks::dataFilesOf(entries()));
+    QStringList lines;
+    bool anyError = false;
+    for (const ScheduleChecks::Problem &p : std::as_const(found)) {
+        if (p.severity == ScheduleChecks::Note)
+            continue;
+        anyError = anyError || p.severity == ScheduleChecks::Error;
+        lines << (p.entry >= 0 ? tr("No. %1: %2").arg(p.entry + 1).arg(p.text) : p.text);
+    }
+    if (!lines.isEmpty()) {
+        text += QLatin1Char('\n')
+            + tr("Problems with block files, the crystal's reach or data files: %1").arg(lines.size());
+        const qsizetype more = lines.size() - MaxListedProblems;
+        for (const QString &line : lines.mid(0, MaxListedProblems))
+            text += QLatin1Char('\n') + line;
+        if (more > 0)
+            text += QLatin1Char('\n') + tr("... and %1 more; the rehearsal's report lists every one.").arg(more);
+    }
     m_logWindow->log(text);
-    notify(withErrors > 0 ? QMessageBox::Warning : QMessageBox::Information, text);
+    notify(withErrors > 0 || anyError ? QMessageBox::Warning : QMessageBox::Information, text);
 }
 
 void Body::notify(QMessageBox::Icon icon, const QString &text)
@@ -410,11 +427,11 @@ QString Body::generatedDataFileName(const QDateTime &when, int no, const QString
 
 void Body::prepareEntries()
 {
-    for (ScheduleEdit *e : std::as_const(entriesList))
-        setStyleIfChanged(e, QString());
+    for (ScheduleEdit *e : entries())
+        showEntryState(e, EntryState::Plain);
     emit setErrStartingXAFSMeas(false, QString());
-    for (int j = 0; j < entriesList.size(); ++j) {
-        ScheduleEdit *e = entriesList[j];
+    for (int j = 0; j < entries().size(); ++j) {
+        ScheduleEdit *e = entries()[j];
         if (!e->ui->DataFile->text().simplified().isEmpty())
             continue;
         // The clock is read anew for each entry.

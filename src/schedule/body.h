@@ -2,8 +2,9 @@
 
 #include "exec/exec.h"
 #include "schedule/csv.h"
-#include "schedule/listchange.h"
+#include "schedule/entrylist.h"
 #include "stars/amsg.h"
+#include "text/repeatthrottle.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -17,9 +18,7 @@
 #include <memory>
 
 class QFileDialog;
-class QGridLayout;
 class QLabel;
-class QPushButton;
 class QToolButton;
 class QUndoStack;
 class QWidget;
@@ -29,8 +28,6 @@ class LayoutFrame;
 class LostLinkWatch;
 class LogArea;
 class Prompter;
-class RehearsalWindow;
-class RunMonitor;
 class ScheduleEdit;
 class ScheduleLoader;
 class ScanLayoutView;
@@ -40,12 +37,13 @@ class Ui_Body;
 // The main window. It holds the schedule, a list of entries shown one under the
 // other, and a cut buffer of entries taken out of it, shown in a window of its
 // own; it loads and saves the schedule as a CSV file and hosts the Stars panel
-// and the log window. Entries are never destroyed while the window lives: each
-// is in the list or in the cut buffer, or, taken out by an undo, hidden until a redo.
+// and the log window. The entries, the cut buffer and their undo steps are kept
+// by an EntryList: none is destroyed while the window lives.
 //
 // The list half is body.cpp. The half that links the Stars client, the target
 // and the engine is bodytargetlink.cpp; the shaping of the list and the questions
-// before closing are bodyshape.cpp, the rehearsal bodyrehearsal.cpp.
+// before closing are bodyshape.cpp. What start-up adds to the window (the run
+// monitor, the rehearsal) comes in through the members below that place widgets.
 class Body : public QFrame
 {
     Q_OBJECT
@@ -55,8 +53,9 @@ public:
     ~Body() override;
 
     // The schedule in display order, and the cut buffer with the newest entry last.
-    const QList<ScheduleEdit *> &entries() const { return entriesList; }
-    const QList<ScheduleEdit *> &cutEntries() const { return cutBuffer; }
+    const QList<ScheduleEdit *> &entries() const { return m_entries->list(); }
+    const QList<ScheduleEdit *> &cutEntries() const { return m_entries->cut(); }
+    EntryList &entryList() const { return *m_entries; }
     LayoutFrame *cutWindow() const { return m_cutWindow.get(); }
     LogArea *logWindow() const { return m_logWindow.get(); }
     Stars *stars() const;
@@ -70,6 +69,9 @@ public:
     // The watch over a run that waits while the link to the target is lost, and its note in the window.
     LostLinkWatch *lostLinkWatch() const { return m_lostLink; }
     QLabel *lostLinkNote() const { return m_lostLinkNote; }
+    // Places w below the status panel, across its width, where it stays in view when the
+    // panel is hidden; the window's layout takes it over.
+    void addStatusWidget(QWidget *w);
     // The schedule file dialog, built on first use.
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.
@@ -96,11 +98,13 @@ public:
 
     // Shaping the schedule (bodyshape.cpp). Every list operation can be undone
     // and redone; entries taken out by an undo wait, hidden, for the redo.
-    enum Place { InList = 0, InCutBuffer = 1 };
+    using Place = EntryList::Place;
+    static constexpr Place InList = EntryList::InList;
+    static constexpr Place InCutBuffer = EntryList::InCutBuffer;
     // Moves e to row `row` of the list, or of the cut window counted from the top,
     // as one undoable operation. False when e is in neither.
     bool moveEntry(ScheduleEdit *e, Place to, int row);
-    QUndoStack *undoStack() const { return m_undoStack.get(); }
+    QUndoStack *undoStack() const { return m_entries->undoStack(); }
     ScanLayoutView *scanLayoutView() const { return m_scanLayout; }
     EntryDragDrop *dragDrop() const { return m_dragDrop; }
     // Whether the schedule differs from what was last loaded or saved: the rows
@@ -115,15 +119,16 @@ public:
     void setAskOnClose(bool ask) { m_askOnClose = ask; }
     bool asksOnClose() const { return m_askOnClose; }
 
-    // Puts w in the row of the run buttons, just before Start; the window takes it over.
-    void placeBesideStart(QWidget *w);
-
-    // The rehearsal (bodyrehearsal.cpp): its window, built on first use.
-    RehearsalWindow *rehearsalWindow();
-    // The run history, the estimates and progress, the alerts and the resume offer (runmonitor.cpp).
-    RunMonitor *runMonitor() const { return m_runMonitor.get(); }
-
-    Ui_Body *const ui;
+    // The schedule file last loaded or saved, as the window shows it.
+    QString scheduleFileName() const;
+    // Places w in a row of its own at the bottom of the panel under the engine's status.
+    void addStatusRow(QWidget *w);
+    // Places w in the run's bar, just before Start.
+    void addBesideStart(QWidget *w);
+    // Scrolls the list to e with a margin of `margin` px, its number in view at the left.
+    void showEntryAtLeft(ScheduleEdit *e, int margin);
+    // Checks the radio button of the mode that Resume uses.
+    void setResumeMode(Exec::ResumeMode mode);
 
 public Q_SLOTS:
     void comeBackAtBottom();
@@ -146,8 +151,6 @@ public Q_SLOTS:
     // Moves the entry that has the focus one place up or down in its window.
     void moveFocusedEntryUp();
     void moveFocusedEntryDown();
-    // Rehearses the schedule as it is now, once a load under way is complete.
-    void rehearse();
 
     // Target link (bodytargetlink.cpp).
     void starsIsReady();
@@ -177,6 +180,11 @@ public Q_SLOTS:
     void noticedCurrentExecStage(const QString &stage);
 
 public:
+    // An entry's place in a run, as its background shows it.
+    enum class EntryState { Plain, Running, Done, Failed };
+    // Gives e the colour of state s: the one place that colours entries for a run.
+    static void showEntryState(ScheduleEdit *e, EntryState s);
+
     // The list's part of noticedExecuting: entry idx takes the running colour, the others
     // lose theirs, and the list scrolls it into view. noticedExecuting leaves it until the
     // engine's next tick has sent the entry's first commands, since restyling the entries
@@ -220,10 +228,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // First, so that the form is there for every member built after it.
+    Ui_Body *const ui;
+    // The tests reach the form through it (tests/common/bodyform.h).
+    friend struct BodyFormAccess;
+
     // Connects the four list signals of an entry the window made or received.
     void adopt(ScheduleEdit *e);
     ScheduleEdit *listedSender() const;
-    static void placeInOrder(QGridLayout *grid, const QList<ScheduleEdit *> &order);
     void appendBuilt(const QList<ScheduleEdit *> &built);
     void loadFinished();
     void runQueued();
@@ -247,24 +259,9 @@ private:
     void noticedSendingAsk(const QString &result);
 
     // Shaping (bodyshape.cpp).
-    // Records one list operation for undo: the state at its start and at its end.
-    // Operations within another one (as during a load) are part of it.
-    class ListChangeScope
-    {
-    public:
-        ListChangeScope(Body *body, const QString &text);
-        ~ListChangeScope();
-        Q_DISABLE_COPY(ListChangeScope)
-
-    private:
-        Body *m_body;
-    };
     void setupShaping();
     void adoptForShaping(ScheduleEdit *e);
-    void beginListChange(const QString &text);
-    void endListChange();
-    ListState listState() const;
-    void restoreListState(const ListState &s);
+    void listRestored();
     void followEntry(ScheduleEdit *e);
     void followFocus(QWidget *now);
     ScheduleEdit *focusedEntry() const;
@@ -281,12 +278,10 @@ private:
     bool confirmClose();
     bool confirmUnsaved();
 
-    // Rehearsal (bodyrehearsal.cpp).
-    void setupRehearsal();
-
-    QList<ScheduleEdit *> entriesList;
-    QList<ScheduleEdit *> cutBuffer;
     std::unique_ptr<LayoutFrame> m_cutWindow;
+    QWidget *m_shelf = nullptr; // hidden; holds the entries that only a redo brings back
+    // After the cut window, so that it goes first: the entries sit in both windows.
+    std::unique_ptr<EntryList> m_entries;
     std::unique_ptr<QFileDialog> m_scheduleDialog;
     bool saveMode = false;
     Csv csv;
@@ -299,22 +294,12 @@ private:
     Exec exec;
     std::unique_ptr<Prompter> m_prompter;
     int m_droppedCommands = 0;
+    RepeatThrottle m_foreignAnswerLog; // answers to GetBlockNum from other nodes, told in the log
     QTimer m_followTimer;
     int m_followIdx = -1;
     LostLinkWatch *m_lostLink = nullptr;
     QLabel *m_lostLinkNote = nullptr;
     // Shaping.
-    // Without parent, and quiet while it goes: the window is half gone by then.
-    struct QuietDelete
-    {
-        void operator()(QObject *o) const;
-    };
-    std::unique_ptr<QUndoStack, QuietDelete> m_undoStack;
-    int m_changeDepth = 0;
-    ListState m_changeBefore;
-    QString m_changeText;
-    QWidget *m_shelf = nullptr; // hidden; holds the entries that only a redo brings back
-    QList<ScheduleEdit *> m_shelved;
     ScanLayoutView *m_scanLayout = nullptr;
     EntryDragDrop *m_dragDrop = nullptr;
     QToolButton *m_undoButton = nullptr;
@@ -324,16 +309,10 @@ private:
     bool m_loadIntoEmpty = false;
     std::unique_ptr<CloseQuestions> m_closeQuestions;
     bool m_askOnClose = true;
-    // Rehearsal.
-    std::unique_ptr<RehearsalWindow> m_rehearsalWindow;
-    QPushButton *m_rehearseButton = nullptr;
 
     // Target link settings.
     QString targetName;
     QString remoteName;
     QStringList initCmdsOnStars;
     QStringList initCmdsOnTarget;
-
-    // Last, so that it goes first: it follows the engine and the entries to the end.
-    std::unique_ptr<RunMonitor> m_runMonitor;
 };

@@ -39,29 +39,9 @@ const QKeySequence MoveDownKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Down);
 
 } // namespace
 
-void Body::QuietDelete::operator()(QObject *o) const
-{
-    o->disconnect();
-    delete o;
-}
-
-Body::ListChangeScope::ListChangeScope(Body *body, const QString &text)
-    : m_body(body)
-{
-    m_body->beginListChange(text);
-}
-
-Body::ListChangeScope::~ListChangeScope()
-{
-    m_body->endListChange();
-}
-
 void Body::setupShaping()
 {
-    m_undoStack.reset(new QUndoStack);
     m_closeQuestions = std::make_unique<CloseQuestions>(this);
-    m_shelf = new QWidget(this);
-    m_shelf->hide();
 
     // The picture below the list, the two parted by a splitter.
     m_scanLayout = new ScanLayoutView;
@@ -81,9 +61,9 @@ void Body::setupShaping()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
 
     m_dragDrop = new EntryDragDrop(this);
-    m_dragDrop->addDropArea(ui->MainPlace, InList, [this] { return entriesList; });
+    m_dragDrop->addDropArea(ui->MainPlace, InList, [this] { return entries(); });
     m_dragDrop->addDropArea(m_cutWindow->entryLayout()->parentWidget(), InCutBuffer,
-        [this] { return QList<ScheduleEdit *>(cutBuffer.crbegin(), cutBuffer.crend()); });
+        [this] { return QList<ScheduleEdit *>(cutEntries().crbegin(), cutEntries().crend()); });
     connect(m_dragDrop, &EntryDragDrop::dropped, this, &Body::entryDropped);
     connect(m_dragDrop, &EntryDragDrop::grabbed, this, &Body::followEntry);
 
@@ -109,7 +89,9 @@ void Body::setupShaping()
         connect(new QShortcut(MoveUpKeys, w), &QShortcut::activated, this, &Body::moveFocusedEntryUp);
         connect(new QShortcut(MoveDownKeys, w), &QShortcut::activated, this, &Body::moveFocusedEntryDown);
     }
-    connect(m_undoStack.get(), &QUndoStack::indexChanged, this, &Body::updateUndoButtons);
+    connect(undoStack(), &QUndoStack::indexChanged, this, &Body::updateUndoButtons);
+    connect(m_entries.get(), &EntryList::changingChanged, this, &Body::updateUndoButtons);
+    connect(m_entries.get(), &EntryList::restored, this, &Body::listRestored);
     connect(m_loader, &ScheduleLoader::finished, this, &Body::updateUndoButtons);
     updateUndoButtons();
 }
@@ -122,98 +104,42 @@ void Body::adoptForShaping(ScheduleEdit *e)
         m_scanLayout->setEntry(e);
 }
 
-void Body::beginListChange(const QString &text)
+void Body::listRestored()
 {
-    if (m_changeDepth++ == 0) {
-        m_changeBefore = listState();
-        m_changeText = text;
-        updateUndoButtons();
-    }
-}
-
-void Body::endListChange()
-{
-    if (--m_changeDepth > 0)
-        return;
-    const ListState after = listState();
-    if (after != m_changeBefore) {
-        m_undoStack->push(
-            new ListChange(m_changeText, m_changeBefore, after, [this](const ListState &s) { restoreListState(s); }));
-    }
-    updateUndoButtons();
-}
-
-ListState Body::listState() const
-{
-    ListState s { entriesList, cutBuffer, {} };
-    for (const ScheduleEdit *e : cutBuffer)
-        s.cutNumbers << e->ui->No->text();
-    return s;
-}
-
-void Body::restoreListState(const ListState &s)
-{
-    QList<ScheduleEdit *> everyone = entriesList + cutBuffer + m_shelved;
-    entriesList = s.list;
-    cutBuffer = s.cut;
-    m_shelved.clear();
-    for (ScheduleEdit *e : std::as_const(everyone)) {
-        if (!entriesList.contains(e) && !cutBuffer.contains(e) && !m_shelved.contains(e)) {
-            m_shelved << e;
-            e->setParent(m_shelf);
-        }
-    }
-    for (int i = 0; i < cutBuffer.size(); ++i)
-        cutBuffer[i]->ui->No->setText(s.cutNumbers.value(i));
-    showSs();
-    if (m_scanLayout->entry() && m_shelved.contains(m_scanLayout->entry()))
-        m_scanLayout->setEntry(entriesList.value(0));
+    if (m_scanLayout->entry() && m_entries->isShelved(m_scanLayout->entry()))
+        m_scanLayout->setEntry(entries().value(0));
 }
 
 void Body::undo()
 {
     // A load under way is not yet on the stack; undoing before it would mix the two.
-    if (isLoading() || m_changeDepth > 0 || !m_undoStack->canUndo())
-        return;
-    m_undoStack->undo();
+    if (!isLoading())
+        m_entries->undo();
 }
 
 void Body::redo()
 {
-    if (isLoading() || m_changeDepth > 0 || !m_undoStack->canRedo())
-        return;
-    m_undoStack->redo();
+    if (!isLoading())
+        m_entries->redo();
 }
 
 void Body::updateUndoButtons()
 {
-    const bool idle = !isLoading() && m_changeDepth == 0;
-    m_undoButton->setEnabled(idle && m_undoStack->canUndo());
-    m_redoButton->setEnabled(idle && m_undoStack->canRedo());
-    m_undoButton->setToolTip(m_undoStack->canUndo()
-            ? ListChange::tr("Undo %1 (%2)").arg(m_undoStack->undoText(), QKeySequence(QKeySequence::Undo).toString())
+    const QUndoStack *stack = undoStack();
+    const bool idle = !isLoading() && !m_entries->changing();
+    m_undoButton->setEnabled(idle && stack->canUndo());
+    m_redoButton->setEnabled(idle && stack->canRedo());
+    m_undoButton->setToolTip(stack->canUndo()
+            ? ListChange::tr("Undo %1 (%2)").arg(stack->undoText(), QKeySequence(QKeySequence::Undo).toString())
             : QString());
-    m_redoButton->setToolTip(m_undoStack->canRedo()
-            ? ListChange::tr("Redo %1 (%2)").arg(m_undoStack->redoText(), QKeySequence(QKeySequence::Redo).toString())
+    m_redoButton->setToolTip(stack->canRedo()
+            ? ListChange::tr("Redo %1 (%2)").arg(stack->redoText(), QKeySequence(QKeySequence::Redo).toString())
             : QString());
 }
 
 bool Body::moveEntry(ScheduleEdit *e, Place to, int row)
 {
-    if (!e || (!entriesList.contains(e) && !cutBuffer.contains(e)))
-        return false;
-    const ListChangeScope change(this, ListChange::tr("Move"));
-    entriesList.removeOne(e);
-    cutBuffer.removeOne(e);
-    if (to == InList) {
-        entriesList.insert(std::clamp(row, 0, int(entriesList.size())), e);
-    } else {
-        // The cut window shows the newest entry, the last of the buffer, on top.
-        const int fromTop = std::clamp(row, 0, int(cutBuffer.size()));
-        cutBuffer.insert(cutBuffer.size() - fromTop, e);
-    }
-    showSs();
-    return true;
+    return m_entries->move(e, to, row);
 }
 
 void Body::entryDropped(ScheduleEdit *e, int place, int gap)
@@ -221,10 +147,11 @@ void Body::entryDropped(ScheduleEdit *e, int place, int gap)
     const Place to = place == InCutBuffer ? InCutBuffer : InList;
     // The gap counts the rows as shown before the entry left its own.
     int from = -1;
+    const QList<ScheduleEdit *> &cut = cutEntries();
     if (to == InList)
-        from = int(entriesList.indexOf(e));
-    else if (cutBuffer.contains(e))
-        from = int(cutBuffer.size() - 1 - cutBuffer.indexOf(e));
+        from = int(entries().indexOf(e));
+    else if (cut.contains(e))
+        from = int(cut.size() - 1 - cut.indexOf(e));
     const int row = from >= 0 && from < gap ? gap - 1 : gap;
     moveEntry(e, to, row);
 }
@@ -233,7 +160,7 @@ ScheduleEdit *Body::focusedEntry() const
 {
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
         if (auto *e = qobject_cast<ScheduleEdit *>(w))
-            return entriesList.contains(e) || cutBuffer.contains(e) ? e : nullptr;
+            return m_entries->contains(e) ? e : nullptr;
     }
     return nullptr;
 }
@@ -253,15 +180,17 @@ void Body::moveFocusedEntry(int by)
     ScheduleEdit *e = focusedEntry();
     if (!e)
         return;
-    if (entriesList.contains(e)) {
-        const int to = int(entriesList.indexOf(e)) + by;
-        if (to < 0 || to >= entriesList.size())
+    const QList<ScheduleEdit *> &list = entries();
+    const QList<ScheduleEdit *> &cut = cutEntries();
+    if (list.contains(e)) {
+        const int to = int(list.indexOf(e)) + by;
+        if (to < 0 || to >= list.size())
             return;
         moveEntry(e, InList, to);
         ui->MainScroll->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
     } else {
-        const int to = int(cutBuffer.size() - 1 - cutBuffer.indexOf(e)) + by;
-        if (to < 0 || to >= cutBuffer.size())
+        const int to = int(cut.size() - 1 - cut.indexOf(e)) + by;
+        if (to < 0 || to >= cut.size())
             return;
         moveEntry(e, InCutBuffer, to);
         m_cutWindow->scrollArea()->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
@@ -270,7 +199,7 @@ void Body::moveFocusedEntry(int by)
 
 void Body::followEntry(ScheduleEdit *e)
 {
-    if (e && (entriesList.contains(e) || cutBuffer.contains(e)))
+    if (e && m_entries->contains(e))
         m_scanLayout->setEntry(e);
 }
 
@@ -286,17 +215,17 @@ void Body::followFocus(QWidget *now)
 
 bool Body::hasUnsavedChanges() const
 {
-    return Csv::rowsOf(entriesList) != m_savedRows;
+    return Csv::rowsOf(entries()) != m_savedRows;
 }
 
 void Body::markSaved()
 {
-    m_savedRows = Csv::rowsOf(entriesList);
+    m_savedRows = Csv::rowsOf(entries());
 }
 
 void Body::loadStarted()
 {
-    m_loadIntoEmpty = entriesList.isEmpty();
+    m_loadIntoEmpty = entries().isEmpty();
     m_loadedRows.clear();
 }
 
@@ -313,7 +242,7 @@ void Body::loadCompleted()
     if (m_loadIntoEmpty)
         m_savedRows = m_loadedRows;
     m_loadedRows.clear();
-    endListChange();
+    m_entries->endChange();
 }
 
 QMessageBox *Body::closePrompt() const

@@ -6,19 +6,22 @@
 
 #include "app/config.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
 #include "exec/targetprotocol.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
 #include "text/linecodec.h"
+#include "text/logexcerpt.h"
 #include "widgets/logarea.h"
 
 #include "ui_body.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -45,11 +48,14 @@ const QString FlgOnFormat = QStringLiteral("%1 %2"); // "flgon NODE"
 const QString UnknownCommandAnswer = QStringLiteral("Er: Unknown Command");
 
 const QString RunningGoStyle = QStringLiteral("background-color: rgb(255, 255, 128);");
-const QString RunningEntryStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
-const QString DoneEntryStyle = QStringLiteral("background-color: rgb(176, 192, 192);");
-const QString FailedEntryStyle = QStringLiteral("background-color: rgb(255, 192, 192);");
+// The backgrounds of "background-color: rgb(211, 255, 241);", "background-color: rgb(176, 192, 192);"
+// and "background-color: rgb(255, 192, 192);".
+const QColor RunningEntryColour(211, 255, 241);
+const QColor DoneEntryColour(176, 192, 192);
+const QColor FailedEntryColour(255, 192, 192);
 const QString NoEntry = QStringLiteral("-"); // CurrentNo while no entry runs
 const QColor DroppedColor(255, 0, 0);
+const QColor ForeignAnswerColor(255, 0, 0);
 const QString LostLinkNoteStyle
     = QStringLiteral("background-color: rgb(255, 192, 192); color: rgb(128, 0, 0); font-weight: bold; padding: 4px;");
 
@@ -59,6 +65,21 @@ int decimalOr0(const QString &text)
     bool ok = false;
     const int v = text.toInt(&ok, 10);
     return ok ? v : 0;
+}
+
+// A decimal integer of any size, as a count too large for an int still is one.
+bool isDecimalInteger(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
+    return re.match(text).hasMatch();
+}
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
 }
 
 } // namespace
@@ -91,7 +112,7 @@ void Body::setupTargetLink()
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
-        s->connectToStars();
+        s->connectAndRetry();
 }
 
 void Body::setupEngine()
@@ -161,6 +182,11 @@ void Body::setupLostLinkWatch()
         m_lostLinkNote->setText(note);
         m_lostLinkNote->setVisible(!note.isEmpty());
     });
+}
+
+void Body::addStatusWidget(QWidget *w)
+{
+    ui->InfoLayout->addWidget(w, ui->InfoLayout->rowCount(), 0, 1, -1);
 }
 
 // Each line: the receiving node, then the command text.
@@ -334,6 +360,20 @@ void Body::ansListNodes(const AMsg &msg)
 
 void Body::ansGetBlockNum(const AMsg &msg)
 {
+    // Any node can send this answer; only the target's own (from the channel the question
+    // went to, or from its node) is the block count. The Stars server vouches for the node.
+    if (msg.from != remoteName && msg.from != targetName) {
+        int skipped = 0;
+        if (m_foreignAnswerLog.admit(monotonicMs(), &skipped)) {
+            QString line = tr("An answer to GetBlockNum from %1, not the target, was ignored: %2")
+                               .arg(logExcerpt(msg.from, 256), logExcerpt(msg.paramText.trimmed(), 256));
+            if (skipped > 0)
+                line += QLatin1Char(' ')
+                    + tr("(%n more such answer(s) ignored before, without lines)", nullptr, skipped);
+            m_logWindow->log(line, ForeignAnswerColor);
+        }
+        return;
+    }
     // An error answer (the target is gone, or has no such set) is no block count: the
     // run stops as on a failed start, rather than measure with times never sent.
     const QString text = msg.paramText.trimmed();
@@ -342,7 +382,15 @@ void Body::ansGetBlockNum(const AMsg &msg)
         emit setErrStartingXAFSMeas(true, text);
         return;
     }
-    emit setReceivedBlockNum(decimalOr0(msg.firstParam));
+    // A count too large for an int is still a count, and far beyond any entry's blocks.
+    bool isInt = false;
+    const int count = msg.firstParam.toInt(&isInt, 10);
+    if (!isInt && isDecimalInteger(msg.firstParam) && exec.running()) {
+        emit setBusyAskingBlockNum(false);
+        emit setErrStartingXAFSMeas(true, Exec::blockCountError(logExcerpt(msg.firstParam, 64)));
+        return;
+    }
+    emit setReceivedBlockNum(isInt ? count : 0);
 }
 
 bool Body::failStart(const QString &msg)
@@ -364,7 +412,7 @@ bool Body::checkBeforeStart()
     // Set before a lost Stars connection, the flag does not say that the target is there now.
     if (!m_lostLink->linkUp())
         return failStart(tr("Dravik is not connected."));
-    for (ScheduleEdit *e : std::as_const(entriesList)) {
+    for (ScheduleEdit *e : entries()) {
         e->validate();
         if (e->hasErrors())
             return failStart(tr("Some invalid values are in the Schedule."));
@@ -391,13 +439,8 @@ void Body::startRun(bool resume)
     m_lostLink->releaseLostWaits();
     prepareEntries();
     setStyleIfChanged(ui->Go, RunningGoStyle);
-    emit runStarting(mode, entriesList);
-    emit startExec(mode, entriesList);
-}
-
-void Body::placeBesideStart(QWidget *w)
-{
-    ui->frameLayout->insertWidget(ui->frameLayout->indexOf(ui->Go), w);
+    emit runStarting(mode, entries());
+    emit startExec(mode, entries());
 }
 
 void Body::startMeas()
@@ -428,16 +471,35 @@ void Body::noticedExecuting(int idx)
     }
 }
 
+void Body::showEntryState(ScheduleEdit *e, EntryState s)
+{
+    QColor c;
+    switch (s) {
+    case EntryState::Running:
+        c = RunningEntryColour;
+        break;
+    case EntryState::Done:
+        c = DoneEntryColour;
+        break;
+    case EntryState::Failed:
+        c = FailedEntryColour;
+        break;
+    case EntryState::Plain:
+        break;
+    }
+    e->setRunColour(c);
+}
+
 void Body::followRunningEntry(int idx)
 {
-    for (int i = 0; i < entriesList.size(); ++i)
-        setStyleIfChanged(entriesList[i], i == idx ? RunningEntryStyle : QString());
-    if (idx >= 0 && idx < entriesList.size()) {
+    for (int i = 0; i < entries().size(); ++i)
+        showEntryState(entries()[i], i == idx ? EntryState::Running : EntryState::Plain);
+    if (idx >= 0 && idx < entries().size()) {
         // An entry is wider than the list: it is brought into view downwards only, and
         // the list stays where the user scrolled it sideways (its number stays in view).
         QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
         const int x = sideways->value();
-        ui->MainScroll->ensureWidgetVisible(entriesList[idx], EnsureVisibleMargin, EnsureVisibleMargin);
+        ui->MainScroll->ensureWidgetVisible(entries()[idx], EnsureVisibleMargin, EnsureVisibleMargin);
         sideways->setValue(x);
     }
 }
@@ -449,8 +511,8 @@ void Body::noticedExecFinished(bool ok)
         followRunningEntry(m_followIdx);
     }
     const int n = decimalOr0(ui->CurrentNo->text());
-    if (n > 0 && n - 1 < entriesList.size())
-        setStyleIfChanged(entriesList[n - 1], ok ? DoneEntryStyle : FailedEntryStyle);
+    if (n > 0 && n - 1 < entries().size())
+        showEntryState(entries()[n - 1], ok ? EntryState::Done : EntryState::Failed);
     ui->CurrentNo->setText(NoEntry);
 }
 

@@ -204,6 +204,7 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
 
     connect(ui->ToRel, &QPushButton::clicked, this, &ScheduleEdit::toRel);
     connect(ui->ToAbs, &QPushButton::clicked, this, &ScheduleEdit::toAbs);
+    connectContentChanged();
 
     // The steps above fire the validation signals many times; the first
     // validation would fill in a blank edge and every later one find it filled.
@@ -235,6 +236,18 @@ void ScheduleEdit::connectValidation()
              ui->StdBlockType, ui->BlockUnit })
         connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::inputChanged);
     connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::inputChanged);
+}
+
+void ScheduleEdit::connectContentChanged()
+{
+    for (QLineEdit *e : { ui->HolderNo, ui->SampleId, ui->TargetElm, ui->TargetCore, ui->DataFile, ui->Comment,
+             ui->RefSample, ui->BlockDefFile, ui->MeasTimes })
+        connect(e, &QLineEdit::textChanged, this, &ScheduleEdit::contentChanged);
+    for (QComboBox *c : { ui->MeasDark, ui->Tuning, ui->MonoCrystal, ui->ScanType, ui->MeasMode, ui->BlockDefType,
+             ui->StdBlockType, ui->BlockUnit })
+        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::contentChanged);
+    connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::contentChanged);
+    connect(ui->Exec, &QCheckBox::toggled, this, &ScheduleEdit::contentChanged);
 }
 
 void ScheduleEdit::inputChanged()
@@ -509,7 +522,30 @@ bool ScheduleEdit::selectCrystalByName(const QString &name)
 
 void ScheduleEdit::setEntryNumber(int n)
 {
-    ui->No->setText(QString::number(n));
+    const QString no = QString::number(n);
+    if (ui->No->text() == no)
+        return;
+    ui->No->setText(no);
+    emit contentChanged();
+}
+
+void ScheduleEdit::setRunColour(const QColor &c)
+{
+    if (c == m_runColour)
+        return;
+    m_runColour = c;
+    if (!c.isValid()) {
+        setAutoFillBackground(false);
+        setPalette(QPalette());
+        return;
+    }
+    // The roles a background-color rule paints: the frame and labels, buttons and selectors,
+    // and the fields that have no colour of their own.
+    QPalette p;
+    for (QPalette::ColorRole role : { QPalette::Window, QPalette::Button, QPalette::Base })
+        p.setColor(role, c);
+    setPalette(p);
+    setAutoFillBackground(true);
 }
 
 void ScheduleEdit::markField(QWidget *w, int level)
@@ -597,6 +633,9 @@ bool ScheduleEdit::check()
         warnings << tr("Data File Nmae is not specified.");
 
     setProblemLists(errors, warnings);
+    // Every change of the blocks, however made, is checked: the catch-all for the values
+    // that have no signal of their own.
+    emit contentChanged();
     return errors.isEmpty() && warnings.isEmpty();
 }
 

@@ -2,6 +2,7 @@
 
 #include "physics/aatom.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,12 @@ public:
     OneBlocks *stepBlocks() const { return m_stepBlocks; }
     bool selectCrystalByName(const QString &name);
     void setEntryNumber(int n);
+    // The background that marks the entry's place in a run; invalid for none. It is the
+    // palette's, which repaints the entry as a style sheet of that background-color would
+    // show it, without restyling its fields (a style sheet makes every selector build its
+    // popup list, kept for the entry's life).
+    void setRunColour(const QColor &c);
+    QColor runColour() const { return m_runColour; }
 
     // The entry as one schedule CSV row: 18 fields, then start, points and delta
     // of each block of the active editor.
@@ -85,6 +92,9 @@ public:
     Ui_ScheduleEdit *const ui;
 
 Q_SIGNALS:
+    // One of the entry's values may have changed: a field's text, a selector, the Exec box,
+    // the block count or a block, its number. Whoever keeps what it read of the entry reads it again.
+    void contentChanged();
     void insertUp();
     void insertDown();
     void copy();
@@ -115,6 +125,7 @@ private:
     class ChangeScope;
 
     void connectValidation();
+    void connectContentChanged();
     // Runs validate() for an input's signal, once the entry is built.
     void inputChanged();
     // The checks again after a change that validate() ran before (it is
@@ -164,4 +175,5 @@ private:
     bool m_edgeFilledIn = false; // the last validate() replaced the edge text
     int m_changeDepth = 0; // nested ChangeScopes; the checks wait for the outermost
     bool m_recheckWanted = false;
+    QColor m_runColour;
 };

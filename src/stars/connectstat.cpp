@@ -77,6 +77,7 @@ void ConnectStat::show()
         m_button->setText(buttonText);
         m_button->setStyleSheet(buttonStyle);
     }
+    emit changed();
 }
 
 void ConnectStat::connectBClicked()

@@ -34,6 +34,8 @@ public:
 signals:
     void askConnect();
     void askDisconnect();
+    // The state, the series or the failure was set (also to the value it had).
+    void changed();
 
 private slots:
     void connectBClicked();

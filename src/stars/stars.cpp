@@ -1,6 +1,7 @@
 #include "stars.h"
 
 #include "starsprotocol.h"
+#include "text/logexcerpt.h"
 #include "ui_stars.h"
 
 #include <QDeadlineTimer>
@@ -22,6 +23,18 @@ QString oneLine(QString text)
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
 }
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+// What the socket may hold unread: a few of the longest lines.
+constexpr qint64 ReadBufferBytes = 16 * Stars::MaxLineBytes;
+constexpr qint64 ReadPieceBytes = Stars::MaxLineBytes; // read at a time while a long line is dropped
 
 // A delay in ms as the log shows it, in seconds.
 QString seconds(int ms)
@@ -52,8 +65,10 @@ Stars::Stars(QWidget *parent)
     conStat->setStat(ConnectStat::Disconnected);
     connect(conStat, &ConnectStat::askConnect, this, &Stars::connectToStars);
     connect(conStat, &ConnectStat::askDisconnect, this, &Stars::connectToStars);
+    connect(conStat, &ConnectStat::changed, this, &Stars::linkChanged);
 
     ss = new QTcpSocket;
+    ss->setReadBufferSize(ReadBufferBytes);
     connect(ss, &QTcpSocket::connected, this, &Stars::connectedToStars);
     connect(ss, &QTcpSocket::disconnected, this, &Stars::disconnectedFromStars);
     connect(ss, &QTcpSocket::readyRead, this, &Stars::receive);
@@ -129,6 +144,11 @@ ConnectStat::Stat Stars::stat() const
     return conStat->stat();
 }
 
+QString Stars::failure() const
+{
+    return conStat->failure();
+}
+
 bool Stars::isConnected() const
 {
     return conStat->stat() == ConnectStat::Connected;
@@ -136,6 +156,8 @@ bool Stars::isConnected() const
 
 void Stars::connectToStars()
 {
+    // The user's own Connect or Disconnect: a later series starts afresh.
+    m_retryDelayMs = 0;
     if (conStat->stat() == ConnectStat::Connected) {
         // The user's own Disconnect: no reconnection follows.
         stopReconnecting();
@@ -157,8 +179,23 @@ void Stars::connectToStars()
     openConnection();
 }
 
+void Stars::connectAndRetry()
+{
+    if (conStat->stat() != ConnectStat::Disconnected || m_reconnecting
+        || ss->state() != QAbstractSocket::UnconnectedState)
+        return;
+    m_retryFirst = true;
+    openConnection();
+}
+
+bool Stars::isTrying() const
+{
+    return m_reconnecting || ss->state() != QAbstractSocket::UnconnectedState;
+}
+
 void Stars::openConnection()
 {
+    m_droppingLine = false;
     m_tcpUp = false;
     m_sessionUp = false;
     m_closing = false;
@@ -252,6 +289,19 @@ void Stars::attemptFailed(const QString &reason)
         planNextTry();
         return;
     }
+    if (m_retryFirst) {
+        m_retryFirst = false;
+        m_reconnecting = true;
+        m_try = 0;
+        m_retryDelayMs = m_times.firstRetryMs;
+        emit log(tr("Can't connect to Stars at [%1]: %2. Next try in %3 s.")
+                     .arg(peerName(), reason, seconds(m_retryDelayMs)),
+            failColor);
+        conStat->setFailure(reason);
+        conStat->setRetrying(true);
+        planNextTry();
+        return;
+    }
     emit log(tr("Can't connect to Stars at [%1]: %2").arg(peerName(), reason), failColor);
     conStat->setFailure(reason);
 }
@@ -260,7 +310,9 @@ void Stars::startReconnecting(const QString &reason)
 {
     m_reconnecting = true;
     m_try = 0;
-    m_retryDelayMs = m_times.firstRetryMs;
+    // After a short connection the series goes on where the last one left off.
+    if (m_retryDelayMs <= 0 || !m_sessionAge.isValid() || m_sessionAge.elapsed() >= m_times.stableMs)
+        m_retryDelayMs = m_times.firstRetryMs;
     conStat->setRetrying(true);
     emit log(tr("Connection to Stars lost: %1. Reconnecting in %2 s.").arg(reason, seconds(m_retryDelayMs)), failColor);
     planNextTry();
@@ -276,6 +328,7 @@ void Stars::stopReconnecting()
 {
     retryTimer->stop();
     m_reconnecting = false;
+    m_retryFirst = false;
     conStat->setRetrying(false);
 }
 
@@ -303,13 +356,66 @@ void Stars::closeConnection()
         ss->close();
 }
 
+void Stars::logDroppedLine(qint64 bytes)
+{
+    int skipped = 0;
+    if (!m_longLineLog.admit(monotonicMs(), &skipped))
+        return;
+    QString text = tr("A line from Stars of %1 bytes, longer than %2, was dropped.")
+                       .arg(QString::number(bytes), QString::number(MaxLineBytes));
+    if (skipped > 0)
+        text += QLatin1Char(' ') + tr("(%n more such line(s) dropped before, without lines)", nullptr, skipped);
+    emit log(text, failColor);
+}
+
+bool Stars::dropLongLine()
+{
+    m_droppingLine = true;
+    while (ss->bytesAvailable() > 0) {
+        const QByteArray part = ss->readLine(ReadPieceBytes);
+        m_droppedBytes += part.size();
+        if (part.endsWith('\n')) {
+            m_droppingLine = false;
+            logDroppedLine(m_droppedBytes);
+            m_droppedBytes = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
 void Stars::receive()
 {
     // Lines still buffered once the socket has gone are not part of any session.
-    while (ss->state() == QAbstractSocket::ConnectedState && ss->canReadLine()) {
-        const QString line = QString::fromUtf8(ss->readLine());
+    while (ss->state() == QAbstractSocket::ConnectedState) {
+        if (m_droppingLine) {
+            if (!dropLongLine())
+                return;
+            continue;
+        }
+        if (!ss->canReadLine()) {
+            // No line end within the longest line and its CR LF: the start of a line too long.
+            if (ss->bytesAvailable() <= MaxLineBytes + 2 || !dropLongLine())
+                return;
+            continue;
+        }
+        // readLine(n) reads at most n - 1 bytes: the longest line with CR and LF.
+        const QByteArray raw = ss->readLine(qint64(MaxLineBytes) + 3);
+        const bool ended = raw.endsWith('\n');
+        const qsizetype content = raw.size() - (ended ? 1 : 0) - (raw.endsWith("\r\n") ? 1 : 0);
+        if (!ended || content > MaxLineBytes) {
+            m_droppedBytes = raw.size();
+            if (ended) {
+                logDroppedLine(m_droppedBytes);
+                m_droppedBytes = 0;
+            } else if (!dropLongLine()) {
+                return;
+            }
+            continue;
+        }
+        const QString line = QString::fromUtf8(raw);
         // A server or node that echoes the key must not put it in the verbose log.
-        emit vlog(tr("msg from stars[%1]").arg(withKeysMasked(line.simplified())));
+        emit vlog(tr("msg from stars[%1]").arg(logExcerpt(withKeysMasked(line.simplified()))));
 
         switch (conStat->stat()) {
         case ConnectStat::Disconnected:
@@ -334,6 +440,7 @@ void Stars::receive()
             }
             handshakeTimer->stop();
             m_sessionUp = true;
+            m_sessionAge.start();
             stopReconnecting();
             conStat->setFailure(QString());
             conStat->setStat(ConnectStat::Connected);

@@ -1,8 +1,13 @@
 #include "linecodec.h"
 
+#include "text/logexcerpt.h"
+#include "text/repeatthrottle.h"
+
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMutex>
 
 namespace {
 
@@ -14,6 +19,26 @@ bool isSpace(QChar c)
 }
 
 const QChar Quote = QLatin1Char('"');
+
+// Every received Stars line passes here: a peer that repeats a bad line must not fill
+// the developer log, nor one line of a megabyte go into it whole.
+void debugOddQuote(const char *what, const QString &line)
+{
+    static RepeatThrottle throttle;
+    static QElapsedTimer clock;
+    static QMutex clockMutex;
+    qint64 now = 0;
+    {
+        QMutexLocker lock(&clockMutex);
+        if (!clock.isValid())
+            clock.start();
+        now = clock.elapsed();
+    }
+    int skipped = 0;
+    if (!throttle.admit(now, &skipped))
+        return;
+    qDebug() << RepeatThrottle::withSkipped(QString::fromLatin1(what).arg(plainExcerpt(line)), skipped);
+}
 
 } // namespace
 
@@ -33,7 +58,7 @@ QString splitFirstItem(const QString &line, QString &item)
             item = line.mid(f + 1, p - f - 1);
             return line.mid(p + 1);
         }
-        qDebug() << QString("In a line [%1] item is started from quote but not ended by quote").arg(line);
+        debugOddQuote("In a line [%1] item is started from quote but not ended by quote", line);
         item = line.mid(f + 1);
         return QString();
     }
@@ -43,7 +68,7 @@ QString splitFirstItem(const QString &line, QString &item)
         ++w;
     item = line.mid(f, w - f);
     if (item.endsWith(Quote))
-        qDebug() << QString("In a line [%1] item is started from not quote but ended by quote").arg(line);
+        debugOddQuote("In a line [%1] item is started from not quote but ended by quote", line);
     return w < n ? line.mid(w) : QString();
 }
 

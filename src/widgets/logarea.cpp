@@ -1,5 +1,7 @@
 #include "logarea.h"
 
+#include "text/logexcerpt.h"
+
 #include "ui_logarea.h"
 
 #include <QDateTime>
@@ -41,7 +43,8 @@ QString LogArea::logLine(const QDateTime &when, const QString &msg)
 
 void LogArea::log(const QString &msg, const QColor c)
 {
-    const QString line = logLine(QDateTime::currentDateTime(), msg);
+    // A line from outside may be of any length; the view and the file keep its start.
+    const QString line = logLine(QDateTime::currentDateTime(), logExcerpt(msg));
 
     // Insert at the view's cursor position with a cursor of our own: a selection the user made
     // is neither replaced nor recoloured by the new line.

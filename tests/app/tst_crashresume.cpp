@@ -2,15 +2,15 @@
 // night's schedule, is killed mid-run; a window started afterwards offers to resume the
 // entry that was running, and the resumed run measures each entry left once, as the
 // simulated target's journal tells.
+#include "app/mainwindow.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "history/resumeofferdialog.h"
 #include "history/runhistory.h"
 #include "history/runrecorder.h"
-#include "schedule/body.h"
 #include "monitor/runmonitor.h"
-
-#include "ui_body.h"
+#include "schedule/body.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -78,7 +78,7 @@ void tst_CrashResume::killedMidRunThenResumed()
     QCOMPARE(TargetJournal::measured(journal), (QStringList { "A", "B" }));
 
     // The program again, with a person at the window.
-    Body body;
+    MainWindow body;
     body.show();
     connect(&body.engine(), &Exec::newPrompt, &body,
         [&body] { QTimer::singleShot(0, &body, [&body] { answerPrompts(body); }); });

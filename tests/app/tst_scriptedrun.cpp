@@ -4,6 +4,7 @@
 #include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "common/argvlist.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
@@ -12,9 +13,10 @@
 #include "schedule/scheduleedit.h"
 #include "series/series.h"
 
-#include "ui_body.h"
-
+#include <QDir>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,6 +31,22 @@ QString row(const QString &h, const QString &file)
 {
     return QStringLiteral("%1,S,,,%2,Cu,K,-,-,-,Step,Trans,Standard,XAFS,,\"1,1,1,1\",4,eV\n").arg(h, file);
 }
+
+// The same with the XANES standard set.
+QString xanesRow(const QString &h, const QString &file)
+{
+    return QStringLiteral("%1,S,,,%2,Cu,K,-,-,-,Step,Trans,Standard,XANES,,\"1,1,1\",3,eV\n").arg(h, file);
+}
+
+// Blocks from the block file blocks, a name taken from the working directory.
+QString fileRow(const QString &h, const QString &file, const QString &blocks)
+{
+    return QStringLiteral("%1,S,,,%2,Cu,K,-,-,-,Step,Trans,\"Def. File\",XAFS,%3,\"1,1,1,1\",4,eV\n")
+        .arg(h, file, blocks);
+}
+
+// Wait reports within a test's patience.
+const ScriptedRun::ReportTimes QuickReports { 150, 300, 600 };
 
 const QString AcceptLine = QStringLiteral("Every set-up prompt is answered with OK at once (-accept-prompts): the "
                                           "beamline set-up is not changed by hand.");
@@ -51,6 +69,12 @@ private Q_SLOTS:
     void quitAtEnd();
     void seriesRun();
     void startWaitsForTheTarget();
+    void serverDownAtLaunch();
+    void boundedWait_data();
+    void boundedWait();
+    void maxWaitOption_data();
+    void maxWaitOption();
+    void programWritesToStandardError();
     void promptsWaitWithoutTheOption();
     void stopIsNoEnd();
     void windowClosedBeforeTheEnd();
@@ -161,7 +185,7 @@ void tst_ScriptedRun::seriesOptions()
     const ScriptedRun::Options o = ScriptedRun::fromConfig();
     QCOMPARE(o.passes, passes);
     QCOMPARE(o.scans, scans);
-    QCOMPARE(o.badOption, bad);
+    QCOMPARE(o.problem, bad);
 }
 
 void tst_ScriptedRun::quitAtEnd_data()
@@ -185,6 +209,15 @@ void tst_ScriptedRun::quitAtEnd_data()
         << QuickTarget << row("1", "A") + row("", "B") << 1
         << "The run was not started: Some invalid values are in the Schedule." << QStringList();
     QTest::newRow("an empty schedule: 0") << QuickTarget << QString("# no entry\n") << 0 << "" << QStringList();
+    // Stops of the engine's own: %WD% stands for the working directory.
+    QTest::newRow("a block file that cannot be read: 1")
+        << QuickTarget << row("1", "A") + fileRow("2", "B", "missing.prm") << 1
+        << "The run stopped at entry 2: Block file [missing.prm] cannot be read: a relative name is taken from the "
+           "working directory [%WD%]."
+        << QStringList { "A" };
+    QTest::newRow("an error answer to the block count: 1")
+        << QuickTarget + QStringList { "--no-block-table", "3" } << row("1", "A") + xanesRow("2", "B") << 1
+        << "The run stopped at entry 2: Er: No standard block set for type [3]." << QStringList { "A" };
 }
 
 void tst_ScriptedRun::quitAtEnd()
@@ -199,7 +232,7 @@ void tst_ScriptedRun::quitAtEnd()
     QSignalSpy over(&script, &ScriptedRun::over);
     QVERIFY(over.wait(20000));
     QCOMPARE(over.at(0).at(0).toInt(), status);
-    QCOMPARE(over.at(0).at(1).toString(), reason);
+    QCOMPARE(over.at(0).at(1).toString(), reason.replace(QLatin1String("%WD%"), QDir::currentPath()));
     QCOMPARE(script.exitStatus(0), status);
 
     QStringList ended;
@@ -256,6 +289,175 @@ void tst_ScriptedRun::startWaitsForTheTarget()
     QVERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [A] ended")));
 }
 
+void tst_ScriptedRun::serverDownAtLaunch()
+{
+    QVERIFY(up(QuickTarget, row("1", "A") + row("2", "B")));
+    target.reset();
+    body.reset();
+    const quint16 port = rig->relay.port;
+    rig->relay.stop();
+    body = std::make_unique<Body>();
+    body->stars()->setLinkTimes({ 2000, 100, 400 });
+    QVERIFY(body->openSchedule(rig->dir.filePath(QStringLiteral("schedule.csv")), true));
+    ScriptedRun::Options options { true, true, true };
+    options.reports = QuickReports;
+    ScriptedRun script(*body, options);
+    QSignalSpy report(&script, &ScriptedRun::report);
+    QSignalSpy over(&script, &ScriptedRun::over);
+
+    // The first failure is told at once, then again at growing intervals, with the reason.
+    QTRY_VERIFY_WITH_TIMEOUT(report.count() >= 3, 10000);
+    const QString waiting = QStringLiteral("Waiting for the connection to the Stars server at 127.0.0.1:%1, which "
+                                           "failed: Connection refused; it is tried again by itself (")
+                                .arg(port);
+    for (const QList<QVariant> &line : report)
+        QVERIFY2(line.at(0).toString().startsWith(waiting), qPrintable(line.at(0).toString()));
+    QVERIFY(body->stars()->isReconnecting());
+    QCOMPARE(over.count(), 0);
+
+    // The server comes: the series connects, the target logs in, the run goes.
+    QVERIFY(rig->relay.start(rig->dir.filePath(QStringLiteral("keys")), port));
+    QVERIFY(startTarget(QuickTarget));
+    QVERIFY(over.wait(20000));
+    QCOMPARE(over.at(0).at(0).toInt(), 0);
+    QCOMPARE(over.at(0).at(1).toString(), QString());
+    const QStringList lines = [&] {
+        QStringList out;
+        for (const QList<QVariant> &line : report)
+            out << line.at(0).toString();
+        return out;
+    }();
+    QCOMPARE(lines
+                 .filter(QRegularExpression(QStringLiteral("^Stars and the target Dravik are ready after \\d+ s: "
+                                                           "the run starts\\.$")))
+                 .size(),
+        1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^The run ended ok: 2 entries measured in \\d+ s\\.$"))
+                 .match(lines.last())
+                 .hasMatch(),
+        qPrintable(lines.last()));
+    QCOMPARE(TargetJournal::notes(journal()).filter(QRegularExpression(QStringLiteral("^measurement into .* ended$"))),
+        (QStringList { "measurement into [A] ended", "measurement into [B] ended" }));
+}
+
+void tst_ScriptedRun::boundedWait_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason"); // %PORT% the relay's, %KEY% the key file's path
+
+    QTest::newRow("the server is down") << "server"
+                                        << "Gave up after waiting 1 s (-max-wait) for the connection to the Stars "
+                                           "server at 127.0.0.1:%PORT%, which failed: Connection refused; it is tried "
+                                           "again by itself.";
+    QTest::newRow("the key file is missing")
+        << "key"
+        << "Gave up after waiting 1 s (-max-wait) for the connection to the Stars server at 127.0.0.1:%PORT%, which "
+           "failed: no key in [%KEY%]; it is not tried again until Connect is pressed in the Stars panel.";
+    QTest::newRow("the target is not there") << "target"
+                                             << "Gave up after waiting 1 s (-max-wait) for the target Dravik, which is "
+                                                "not logged in to the Stars server at 127.0.0.1:%PORT%.";
+}
+
+void tst_ScriptedRun::boundedWait()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
+    QVERIFY(up(std::nullopt, row("1", "A")));
+    body.reset();
+    const QString key = rig->dir.filePath(QStringLiteral("keys/none.key"));
+    if (cause == "server")
+        rig->relay.stop();
+    if (cause == "key")
+        QVERIFY(rig->configure(QStringLiteral("KEY_ON_STARS \"%1\"\n").arg(key).toUtf8()));
+    body = std::make_unique<Body>();
+    body->stars()->setLinkTimes({ 2000, 100, 400 });
+    ScriptedRun::Options options { true, true, false };
+    options.maxWaitMs = 700;
+    options.reports = QuickReports;
+    ScriptedRun script(*body, options);
+    QSignalSpy over(&script, &ScriptedRun::over);
+    QSignalSpy report(&script, &ScriptedRun::report);
+    QVERIFY(over.wait(10000));
+    QCOMPARE(over.count(), 1);
+    QCOMPARE(over.at(0).at(0).toInt(), 1);
+    QCOMPARE(
+        over.at(0).at(1).toString(), reason.replace("%PORT%", QString::number(rig->relay.port)).replace("%KEY%", key));
+    QCOMPARE(script.exitStatus(0), 1);
+    QVERIFY(report.count() >= 1);
+    QVERIFY(!body->engine().running());
+}
+
+void tst_ScriptedRun::maxWaitOption_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<qint64>("maxWaitMs");
+    QTest::addColumn<QString>("problem");
+
+    QTest::newRow("none: as long as it takes") << QStringList { "zentrel", "-start" } << qint64(-1) << "";
+    QTest::newRow("seconds") << QStringList { "zentrel", "-start", "-max-wait", "90" } << qint64(90000) << "";
+    QTest::newRow("a fraction") << QStringList { "zentrel", "-max-wait", "0.5" } << qint64(500) << "";
+    QTest::newRow("no number") << QStringList { "zentrel", "-max-wait", "soon" } << qint64(-1)
+                               << "-max-wait needs a number of seconds from 0 to 2000000, not [soon].";
+    QTest::newRow("negative") << QStringList { "zentrel", "-max-wait", "-5" } << qint64(-1)
+                              << "-max-wait needs a number of seconds from 0 to 2000000, not [-5].";
+    QTest::newRow("missing") << QStringList { "zentrel", "-max-wait", "-start" } << qint64(-1)
+                             << "-max-wait needs a number of seconds from 0 to 2000000, not [].";
+}
+
+void tst_ScriptedRun::maxWaitOption()
+{
+    QFETCH(QStringList, args);
+    QFETCH(qint64, maxWaitMs);
+    QFETCH(QString, problem);
+    Config::clear();
+    ArgvList argv(args);
+    Config::parseArgs(argv.argc(), argv.argv());
+    const ScriptedRun::Options o = ScriptedRun::fromConfig();
+    QCOMPARE(o.maxWaitMs, maxWaitMs);
+    QCOMPARE(o.problem, problem);
+}
+
+// The program itself: what a script sees on standard error, and the exit status.
+void tst_ScriptedRun::programWritesToStandardError()
+{
+    QVERIFY(up(std::nullopt, row("1", "A") + row("2", "B")));
+    body.reset();
+    const QString cfg = rig->dir.filePath(QStringLiteral("run.cfg"));
+    QVERIFY(ScratchFiles::writeFile(cfg, "INCLUDE demo.cfg\nINCLUDE link.cfg\n"));
+    const QStringList args { "-e", "-c", cfg, "-schedule", rig->dir.filePath(QStringLiteral("schedule.csv")), "-start",
+        "-accept-prompts", "-quit-at-end", "-max-wait" };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(rig->dir.path());
+
+    // Nobody logs in as the target: the bounded wait ends the program.
+    p.start(QStringLiteral(ZENTREL_PATH), args + QStringList { "1" });
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 1);
+    QStringList err = QString::fromLocal8Bit(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    err = err.filter(QRegularExpression(QStringLiteral("^zentrel: ")));
+    QVERIFY2(!err.isEmpty(), qPrintable(err.join('\n')));
+    QCOMPARE(err.last(),
+        QStringLiteral("zentrel: Gave up after waiting 1 s (-max-wait) for the target Dravik, which is not logged in "
+                       "to the Stars server at 127.0.0.1:%1.")
+            .arg(rig->relay.port));
+
+    // With the target there, one closing line and status 0.
+    QVERIFY(startTarget(QuickTarget));
+    p.start(QStringLiteral(ZENTREL_PATH), args + QStringList { "20" });
+    QVERIFY(p.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+    err = out.split('\n', Qt::SkipEmptyParts).filter(QRegularExpression(QStringLiteral("^zentrel: ")));
+    QCOMPARE(err.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^zentrel: The run ended ok: 2 entries measured in \\d+ s\\.$"))
+                 .match(err.first())
+                 .hasMatch(),
+        qPrintable(out));
+}
+
 void tst_ScriptedRun::promptsWaitWithoutTheOption()
 {
     QVERIFY(up(QuickTarget, row("1", "A")));
@@ -279,16 +481,17 @@ void tst_ScriptedRun::stopIsNoEnd()
     ScriptedRun script(*body, { true, true, true });
     QSignalSpy over(&script, &ScriptedRun::over);
     QTRY_VERIFY_WITH_TIMEOUT(
-        body->ui->CurrentNo->text() == QStringLiteral("1") && body->engine().ctrl()->flag(ExecCtrl::InXafsMeas), 10000);
+        bodyUi(*body)->CurrentNo->text() == QStringLiteral("1") && body->engine().ctrl()->flag(ExecCtrl::InXafsMeas),
+        10000);
     QSignalSpy finished(&body->engine(), &Exec::finished);
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
     QCOMPARE(finished.count(), 1);
     // Stop is a pause for the person at the window, who may Resume.
     QTRY_VERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [A] stopped")));
     QCOMPARE(over.count(), 0);
     QCOMPARE(script.exitStatus(5), 5);
-    QTest::mouseClick(body->ui->ResumeFromHere, Qt::LeftButton);
-    QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->ResumeFromHere, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
     QVERIFY(over.wait(20000));
     QCOMPARE(over.at(0).at(0).toInt(), 0);
 }

@@ -7,6 +7,7 @@
 
 #include "app/config.h"
 #include "app/setuptables.h"
+#include "common/entrycolour.h"
 #include "common/relayprocess.h"
 #include "common/scratchfiles.h"
 #include "common/scratchworkdir.h"

@@ -897,6 +897,11 @@ void tst_Exec::flagSlots()
     exec.setReceivedBlockNum(4);
     QCOMPARE(exec.blockNum(), 4);
     QVERIFY(!ctrl->flag(ExecCtrl::BusyAskingBlockNum));
+    // Idle, a count beyond an entry's blocks is not kept and stops nothing.
+    exec.setBusyAskingBlockNum(true);
+    exec.setReceivedBlockNum(Exec::MaxBlockCount + 1);
+    QCOMPARE(exec.blockNum(), 4);
+    QVERIFY(!ctrl->flag(ExecCtrl::BusyAskingBlockNum));
 
     exec.setICGasesChanging(true);
     exec.setHOCMModeChanging(true);

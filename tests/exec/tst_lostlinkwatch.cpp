@@ -1,18 +1,18 @@
 // A run that waits for a target event while the link to the target is lost: first the
 // watch on its own beside a bare engine, then through the window against the stand-in
 // relay, with a bare-socket node "Dravik" as the target.
+#include "common/bodyform.h"
 #include "common/entrybuilder.h"
 #include "common/faketarget.h"
 #include "common/linkrig.h"
 #include "common/rawstarsnode.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
 #include "schedule/body.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QLabel>
@@ -403,7 +403,7 @@ void tst_LostLinkWatch::inTheWindow()
     ExecCtrl *ctrl = body->engine().ctrl();
     QSignalSpy waiting(body.get(), &Body::runWaitingOnLostLink);
 
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QTRY_COMPARE(body->prompter()->prompts().size(), 3);
     answerPrompts(*body);
     QVERIFY(waitForCommand(QStringLiteral("MoveSHolderTo 1")));
@@ -441,9 +441,9 @@ void tst_LostLinkWatch::inTheWindow()
     QCOMPARE(waiting.at(0).at(3).toString(), note->text());
 
     // While the link is down a Resume is refused.
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
     QTest::mouseClick(body->findChild<QRadioButton *>(radio), Qt::LeftButton);
-    QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
     QVERIFY(!body->engine().running());
     QVERIFY(watch->waiting());
     if (starsLost) {
@@ -453,7 +453,7 @@ void tst_LostLinkWatch::inTheWindow()
         QVERIFY(rig->relay.start(rig->dir.filePath("keys"), port));
         QTRY_VERIFY_WITH_TIMEOUT(body->stars()->isConnected(), 10000);
         QVERIFY(ctrl->flag(ExecCtrl::TargetReady));
-        QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+        QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
         QVERIFY(!body->engine().running());
     }
     QCOMPARE(ctrl->errMsg(), QStringLiteral("Dravik is not connected."));
@@ -467,7 +467,7 @@ void tst_LostLinkWatch::inTheWindow()
 
     // The resumed run does not wait for the lost events: it goes on where the user chose.
     dravik->lines.clear();
-    QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
     QVERIFY(body->engine().running());
     QVERIFY(!watch->waiting());
     QVERIFY(note->isHidden());
@@ -489,7 +489,7 @@ void tst_LostLinkWatch::inTheWindow()
 void tst_LostLinkWatch::targetBackWhileThePromptsWait()
 {
     QVERIFY(up());
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QTRY_COMPARE(body->prompter()->prompts().size(), 3);
     dravik->socket.abort();
     QTRY_VERIFY(!body->lostLinkWatch()->linkUp());

@@ -1,29 +1,35 @@
 // The window's runs in the run history, their estimates and progress, alerts, and the
 // offer to resume a run that did not end: through the main window against the stand-in
 // relay and the simulated target over TCP, checked against the target's journal.
+#include "app/mainwindow.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/rawstarsnode.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
+#include "history/durationestimate.h"
+#include "history/entryrecord.h"
 #include "history/resumeofferdialog.h"
 #include "history/runhistory.h"
-#include "monitor/runprogress.h"
 #include "history/runrecorder.h"
+#include "monitor/runmonitor.h"
+#include "monitor/runprogress.h"
 #include "monitor/timeline.h"
 #include "monitor/timelinemodel.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
-#include "monitor/runmonitor.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +104,8 @@ private Q_SLOTS:
     void historyOfARun();
     void progressAndTimelineFollowTheRun();
     void estimateWithinATenthAfterOneRun();
+    void estimateFollowsEveryEdit_data();
+    void estimateFollowsEveryEdit();
     void promptAlertRaisedAndCleared();
     void lostTargetAndSilenceAlerts();
     void resumeOffer_data();
@@ -120,7 +128,7 @@ private:
 
     std::unique_ptr<LinkRig> rig;
     std::unique_ptr<TargetProcess> target;
-    std::unique_ptr<Body> body;
+    std::unique_ptr<MainWindow> body;
 };
 
 void tst_RunMonitor::initTestCase()
@@ -145,7 +153,7 @@ bool tst_RunMonitor::up(const QStringList &targetOptions, const QString &rows, c
             QStringList { "--journal", journal() } + targetOptions)
         || !ScratchFiles::writeFile(schedulePath(), rows.toUtf8()))
         return false;
-    body = std::make_unique<Body>();
+    body = std::make_unique<MainWindow>();
     body->show();
     return body->openSchedule(schedulePath(), true)
         && QTest::qWaitFor(
@@ -177,7 +185,7 @@ void tst_RunMonitor::historyOfARun()
 {
     QVERIFY(up(QuickTarget, row(1, "A.dat") + row(2, "") + row(3, "C.dat", "Fe")));
     answerPromptsAsTheyCome();
-    QVERIFY(clickAndWaitForTheEnd(body->ui->Go));
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Go));
     QTRY_COMPARE(TargetJournal::commands(journal()).last(), QStringLiteral("SetZentrel 0"));
     const std::unique_ptr<RunHistory> h = history();
     QVERIFY(h);
@@ -276,9 +284,9 @@ void tst_RunMonitor::progressAndTimelineFollowTheRun()
 
     answerPromptsAsTheyCome();
     QSignalSpy finished(&body->engine(), &Exec::finished);
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     // The third entry running: two done, the one left out not counted.
-    QTRY_VERIFY_WITH_TIMEOUT(body->ui->CurrentNo->text() == QStringLiteral("3"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(bodyUi(*body)->CurrentNo->text() == QStringLiteral("3"), 10000);
     QTRY_COMPARE(tl.bars()[2].state, State::Running);
     QCOMPARE(tl.bars()[0].state, State::Done);
     QCOMPARE(tl.bars()[1].state, State::Done);
@@ -293,7 +301,7 @@ void tst_RunMonitor::progressAndTimelineFollowTheRun()
     QVERIFY(p->endsAt()->text().startsWith(QStringLiteral("ends about ")));
 
     // A click on the last bar brings its entry into view, with its number.
-    QScrollArea *scroll = body->ui->MainScroll;
+    QScrollArea *scroll = bodyUi(*body)->MainScroll;
     ScheduleEdit *sixth = body->entries()[5];
     const auto inView = [scroll, sixth] {
         return scroll->viewport()->rect().intersects(
@@ -323,7 +331,7 @@ void tst_RunMonitor::estimateWithinATenthAfterOneRun()
     // Three entries of different lengths to learn from: 240, 300 and 480 point-seconds.
     QVERIFY(up(known, userRow(1, "L1", "5,1,5") + userRow(2, "L2", "1,6,2") + userRow(3, "L3", "10,3,8")));
     answerPromptsAsTheyCome();
-    QVERIFY(clickAndWaitForTheEnd(body->ui->Go));
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Go));
     QTRY_VERIFY(monitor().recorder().model().learntMeasurements == 3);
 
     // Another schedule: 380, 480, 240 and 400 point-seconds.
@@ -335,7 +343,7 @@ void tst_RunMonitor::estimateWithinATenthAfterOneRun()
     QTRY_VERIFY(!body->isLoading());
     monitor().refresh();
     const double expected = monitor().estimate().totalSeconds();
-    QVERIFY(clickAndWaitForTheEnd(body->ui->Go));
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Go));
 
     const std::unique_ptr<RunHistory> h = history();
     QVERIFY(h);
@@ -346,6 +354,54 @@ void tst_RunMonitor::estimateWithinATenthAfterOneRun()
         qPrintable(QStringLiteral("estimated %1 s, took %2 s").arg(expected).arg(took)));
 }
 
+void tst_RunMonitor::estimateFollowsEveryEdit_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("times set, not typed") << "times";
+    QTest::newRow("Exec box") << "exec";
+    QTest::newRow("block count") << "blocks";
+    QTest::newRow("scan type") << "scan";
+    QTest::newRow("a block's points typed") << "points";
+}
+
+// The estimate shown follows an edit of one entry by itself, as one made afresh from
+// every entry would; the entries not edited are not read again for it.
+void tst_RunMonitor::estimateFollowsEveryEdit()
+{
+    QFETCH(QString, edit);
+    QVERIFY(up(QuickTarget, userRow(1, "A", "5,1,5") + userRow(2, "B", "1,6,2") + userRow(3, "C", "2,2,2")));
+    const auto afresh = [this] {
+        QList<EntryRecord> records;
+        for (int i = 0; i < body->entries().size(); ++i)
+            records << EntryRecord::fromEntry(*body->entries()[i], i);
+        return DurationEstimate(records, monitor().recorder().model(), 0).totalSeconds();
+    };
+    QTRY_COMPARE(monitor().estimate().totalSeconds(), afresh());
+    const double before = afresh();
+    const QString summary = monitor().progress()->summary()->text();
+
+    ScheduleEdit *e = body->entries()[1];
+    if (edit == QLatin1String("times")) {
+        e->ui->MeasTimes->setText(QStringLiteral("9,9,9"));
+    } else if (edit == QLatin1String("exec")) {
+        e->ui->Exec->click();
+    } else if (edit == QLatin1String("blocks")) {
+        e->ui->Blocks->setValue(1);
+    } else if (edit == QLatin1String("scan")) {
+        e->ui->ScanType->setCurrentIndex(e->ui->ScanType->findText(QStringLiteral("Quick")));
+    } else {
+        OneBlock *node = e->activeBlocks()->node(1);
+        node->ensureForm();
+        auto *points = node->findChild<QLineEdit *>(QStringLiteral("Points"));
+        QVERIFY(points);
+        points->setText(QStringLiteral("400"));
+        emit points->editingFinished();
+    }
+    QVERIFY2(afresh() != before, "the edit changes the estimate");
+    QTRY_COMPARE(monitor().estimate().totalSeconds(), afresh());
+    QVERIFY(monitor().progress()->summary()->text() != summary);
+}
+
 void tst_RunMonitor::promptAlertRaisedAndCleared()
 {
     QVERIFY(up(QuickTarget, row(1, "A"), "ALERT_NOTIFY_AFTER 0\nALERT_STARS_NODE Other\n"));
@@ -353,7 +409,7 @@ void tst_RunMonitor::promptAlertRaisedAndCleared()
     QVERIFY(pager.login(rig->relay.port, QStringLiteral("Other"), LinkRig::OtherKeys));
     QSignalSpy notified(&monitor(), &RunMonitor::alertNotified);
     QSignalSpy finished(&body->engine(), &Exec::finished);
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QTRY_COMPARE(body->prompter()->prompts().size(), 3);
 
     // Within a refresh: the title, the alert line, a notification and the pager's event.
@@ -390,11 +446,11 @@ void tst_RunMonitor::lostTargetAndSilenceAlerts()
     answerPromptsAsTheyCome();
     QSignalSpy raised(&monitor().alerts(), &RunAlerts::raised);
     QSignalSpy cleared(&monitor().alerts(), &RunAlerts::cleared);
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     // The first measurement is silent for 2.5 s: late after 1 s, over at its end.
     QTRY_VERIFY_WITH_TIMEOUT(monitor().alerts().isActive(RunAlerts::NoEvent), 5000);
     QVERIFY(body->windowTitle().contains(QStringLiteral("No word from the target for ")));
-    QTRY_VERIFY_WITH_TIMEOUT(body->ui->CurrentNo->text() == QStringLiteral("2"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bodyUi(*body)->CurrentNo->text() == QStringLiteral("2"), 5000);
     QTRY_VERIFY(!monitor().alerts().isActive(RunAlerts::NoEvent));
 
     // The target goes during the second measurement: the alert names it, the silence is not told twice.
@@ -409,7 +465,7 @@ void tst_RunMonitor::lostTargetAndSilenceAlerts()
     target = std::make_unique<TargetProcess>();
     QVERIFY(target->start(rig->relay.port, rig->keyFile(QStringLiteral("Dravik")), { "--journal", journal() }));
     QTRY_VERIFY_WITH_TIMEOUT(!monitor().alerts().isActive(RunAlerts::TargetGone), 10000);
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
     monitor().refresh();
     QVERIFY(monitor().alerts().active().isEmpty());
     QCOMPARE(body->windowTitle(), QStringLiteral("Zentrel"));
@@ -430,10 +486,10 @@ bool tst_RunMonitor::leaveAnUnfinishedRun(const QString &rows, int at)
     if (!up({ "--move-time", "10", "--energy-time", "10", "--meas-time", "300" }, rows))
         return false;
     answerPromptsAsTheyCome();
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     const bool reached = QTest::qWaitFor(
         [this, at] {
-            return body->ui->CurrentNo->text() == QString::number(at + 1)
+            return bodyUi(*body)->CurrentNo->text() == QString::number(at + 1)
                 && body->engine().ctrl()->flag(ExecCtrl::InXafsMeas);
         },
         10000);
@@ -486,7 +542,7 @@ void tst_RunMonitor::resumeOffer()
         QVERIFY(QFile::remove(schedulePath()));
     const int before = int(TargetJournal::measured(journal()).size());
 
-    body = std::make_unique<Body>();
+    body = std::make_unique<MainWindow>();
     body->show();
     answerPromptsAsTheyCome();
     ResumeOfferDialog *offer = monitor().offerResume();
@@ -513,7 +569,7 @@ void tst_RunMonitor::resumeOffer()
     QVERIFY(finished.wait(20000));
     QVERIFY(finished.at(0).at(0).toBool());
     QCOMPARE(TargetJournal::measured(journal()).mid(before), measuredAfter);
-    const QString loaded = body->ui->ScheduleFile->text();
+    const QString loaded = bodyUi(*body)->ScheduleFile->text();
     if (change == QLatin1String("gone"))
         QVERIFY2(loaded.endsWith(QStringLiteral("recovered-run-1.csv")), qPrintable(loaded));
     else
@@ -533,7 +589,7 @@ void tst_RunMonitor::resumeOffer()
 void tst_RunMonitor::scriptedStartUpMakesNoOffer()
 {
     QVERIFY(leaveAnUnfinishedRun(row(1, "A") + row(2, "B"), 1));
-    body = std::make_unique<Body>();
+    body = std::make_unique<MainWindow>();
     monitor().startUp(true);
     QVERIFY(!monitor().resumeDialog());
     QVERIFY(LogWindow::lines(*body).contains(QStringLiteral("The last run (schedule %1) did not end; a scripted run "
@@ -557,7 +613,7 @@ void tst_RunMonitor::aFullDiskIsToldOnceAndTheRunGoesOn()
         // No room left in the history's files.
         const qint64 wal = QFileInfo(rig->historyFile() + QStringLiteral("-wal")).size();
         ScratchFiles::FileSizeLimit limit(std::max(wal, QFileInfo(rig->historyFile()).size()));
-        ended = clickAndWaitForTheEnd(body->ui->Go);
+        ended = clickAndWaitForTheEnd(bodyUi(*body)->Go);
         monitor().recorder().flush();
     }
     QVERIFY(ended);

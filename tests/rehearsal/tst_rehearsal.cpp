@@ -1,17 +1,18 @@
 // Rehearsals against the stand-in relay and the simulated target as child processes:
 // the problems found, what is sent against what a real run sends, a target that stops
 // answering, missing stand-ins, cancelling, the report saved, and the window.
+#include "app/mainwindow.h"
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
-#include "schedule/body.h"
-#include "schedule/csv.h"
 #include "rehearsal/rehearsal.h"
 #include "rehearsal/rehearsalwindow.h"
+#include "schedule/body.h"
+#include "schedule/csv.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 
-#include "ui_body.h"
 #include "ui_rehearsalwindow.h"
 #include "ui_scheduleedit.h"
 
@@ -161,8 +162,11 @@ void tst_Rehearsal::findsEachKindOfProblem_data()
     QTest::addColumn<QStringList>("found"); // "No. Severity: text"; a text ending in * is a beginning
 
     const QString stops = QStringLiteral(
-        "The run stops here: Block file [%1] cannot be read. The rehearsal went on with the next entry, as Resume "
+        "The run stops here: Block file [%1] cannot be read%2. The rehearsal went on with the next entry, as Resume "
         "with \"Next\" would.");
+    // A relative name is taken from the working directory, which the texts name.
+    const QString fromWorkDir
+        = QStringLiteral(": a relative name is taken from the working directory [%1]").arg(QDir::currentPath());
     QTest::newRow("an entry's own error and warning")
         << Report::InvalidEntry
         << QStringList { "2 Error: Holder No. must be specified.", "3 Warning: Sample ID is not specified." };
@@ -171,7 +175,8 @@ void tst_Rehearsal::findsEachKindOfProblem_data()
         << QStringList { "0 Error: Start refuses this schedule as it is, since these entries have errors: 2. The "
                          "rehearsal leaves them out of its run." };
     QTest::newRow("a block file that is not there")
-        << Report::BlockFileMissing << QStringList { "4 Error: Block file [nowhere.prm] is not there." };
+        << Report::BlockFileMissing
+        << QStringList { "4 Error: Block file [nowhere.prm] is not there" + fromWorkDir + "." };
     QTest::newRow("a block file that cannot be read")
         << Report::BlockFileUnreadable << QStringList { "5 Error: Block file [folder.prm] cannot be read: *" };
     QTest::newRow("a block file none of whose blocks is used")
@@ -179,8 +184,8 @@ void tst_Rehearsal::findsEachKindOfProblem_data()
         << QStringList { "6 Warning: Block file [scan9809.dat] is a 9809 data file: no blocks are read from it, so "
                          "the entry measures the blocks it shows." };
     QTest::newRow("both stop the run") << Report::RunStopped
-                                       << QStringList { "4 Error: " + stops.arg("nowhere.prm"),
-                                              "5 Error: " + stops.arg("folder.prm") };
+                                       << QStringList { "4 Error: " + stops.arg("nowhere.prm", fromWorkDir),
+                                              "5 Error: " + stops.arg("folder.prm", fromWorkDir) };
     QTest::newRow("a position the crystal cannot reach")
         << Report::AngleOutOfReach
         << QStringList { "7 Error: Block 2 ends at 16900.0 eV, outside the range of crystal Si(111) (2000.0 to "
@@ -266,14 +271,14 @@ void tst_Rehearsal::sendsWhatARunSends()
     TargetProcess target;
     QVERIFY(target.start(rig->relay.port, rig->keyFile(QStringLiteral("Dravik")),
         { "--journal", journal, "--move-time", "5", "--energy-time", "5", "--dark-time", "5", "--meas-time", "5" }));
-    Body body;
+    MainWindow body;
     body.rehearsalWindow()->rehearsal().setTools(StandIns);
     connect(
         &body.engine(), &Exec::newPrompt, &body, [&body] { answerPrompts(body); }, Qt::QueuedConnection);
     QVERIFY(body.openSchedule(path, true));
     QTRY_VERIFY_WITH_TIMEOUT(body.engine().ctrl()->flag(ExecCtrl::TargetReady) && !body.isLoading(), 10000);
     QSignalSpy ran(&body.engine(), &Exec::finished);
-    QTest::mouseClick(body.ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(body)->Go, Qt::LeftButton);
     QVERIFY(ran.wait(20000));
     QVERIFY(ran.at(0).at(0).toBool());
     // The run's last commands leave as it ends.

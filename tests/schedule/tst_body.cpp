@@ -1,18 +1,21 @@
 #include "app/config.h"
 #include "app/setuptables.h"
+#include "common/bodyform.h"
 #include "common/bodyhelpers.h"
+#include "common/entrycolour.h"
 #include "common/scratchfiles.h"
 #include "common/testdata.h"
 #include "physics/xraydatabase.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
 #include "schedule/layoutframe.h"
+#include "schedule/oneblock.h"
+#include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "stars/stars.h"
 #include "widgets/logarea.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QCheckBox>
@@ -22,6 +25,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -86,7 +90,10 @@ private Q_SLOTS:
     void generatedDataFileName();
     void prepareEntries_data();
     void prepareEntries();
+    void runColoursLookAsTheirStyleSheets_data();
+    void runColoursLookAsTheirStyleSheets();
     void check();
+    void checkListsScheduleProblems();
 
 private:
     QTemporaryDir m_dir;
@@ -143,20 +150,20 @@ void tst_Body::form()
         QCOMPARE(w->text(), QLatin1String(bt.text));
         QCOMPARE(w->isChecked(), bt.checked);
     }
-    QCOMPARE(b.ui->label_2->text(), QStringLiteral("Select Schedule (CSV)"));
-    QCOMPARE(b.ui->label->text(), QStringLiteral("Edit Line"));
-    QCOMPARE(b.ui->Go->styleSheet(), IdleGo);
-    QCOMPARE(b.ui->CurrentNo->text(), QStringLiteral("-"));
-    QCOMPARE(b.ui->CurrentNo->alignment(), Qt::AlignCenter);
-    QCOMPARE(b.ui->CurrentNo->maximumWidth(), 50);
-    QVERIFY(b.ui->CurrentNo->isReadOnly() && b.ui->StageName->isReadOnly());
-    QCOMPARE(b.ui->StageName->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 224);"));
-    QVERIFY(b.ui->MainScroll->widgetResizable());
-    QCOMPARE(b.ui->MainScroll->frameShape(), QFrame::NoFrame);
-    QCOMPARE(b.ui->StarsCtrl->parentWidget(), b.ui->StarsFrame);
+    QCOMPARE(bodyUi(b)->label_2->text(), QStringLiteral("Select Schedule (CSV)"));
+    QCOMPARE(bodyUi(b)->label->text(), QStringLiteral("Edit Line"));
+    QCOMPARE(bodyUi(b)->Go->styleSheet(), IdleGo);
+    QCOMPARE(bodyUi(b)->CurrentNo->text(), QStringLiteral("-"));
+    QCOMPARE(bodyUi(b)->CurrentNo->alignment(), Qt::AlignCenter);
+    QCOMPARE(bodyUi(b)->CurrentNo->maximumWidth(), 50);
+    QVERIFY(bodyUi(b)->CurrentNo->isReadOnly() && bodyUi(b)->StageName->isReadOnly());
+    QCOMPARE(bodyUi(b)->StageName->styleSheet(), QStringLiteral("background-color: rgb(255, 255, 224);"));
+    QVERIFY(bodyUi(b)->MainScroll->widgetResizable());
+    QCOMPARE(bodyUi(b)->MainScroll->frameShape(), QFrame::NoFrame);
+    QCOMPARE(bodyUi(b)->StarsCtrl->parentWidget(), bodyUi(b)->StarsFrame);
 
     // Hidden at start: the Stars frame, the log window and the cut window.
-    QVERIFY(b.ui->StarsFrame->isHidden());
+    QVERIFY(bodyUi(b)->StarsFrame->isHidden());
     QVERIFY(b.logWindow()->isHidden());
     QVERIFY(b.cutWindow()->isHidden());
     QCOMPARE(b.cutWindow()->windowTitle(), QStringLiteral("Zentrel / Cut Buffer"));
@@ -172,12 +179,12 @@ void tst_Body::japanese()
     QFileDialog *d = b.scheduleDialog();
     QCoreApplication::removeTranslator(&ja);
 
-    QCOMPARE(b.ui->LoadSchedule->text(), QStringLiteral("読込"));
-    QCOMPARE(b.ui->ComeBack->text(), QStringLiteral("末尾に戻す"));
-    QCOMPARE(b.ui->ResumeFromInit->text(), QStringLiteral("この測定(最初から)"));
+    QCOMPARE(bodyUi(b)->LoadSchedule->text(), QStringLiteral("読込"));
+    QCOMPARE(bodyUi(b)->ComeBack->text(), QStringLiteral("末尾に戻す"));
+    QCOMPARE(bodyUi(b)->ResumeFromInit->text(), QStringLiteral("この測定(最初から)"));
     // Window titles and the running entry's "-" stay as they are.
     QCOMPARE(b.windowTitle(), QStringLiteral("Zentrel"));
-    QCOMPARE(b.ui->CurrentNo->text(), QStringLiteral("-"));
+    QCOMPARE(bodyUi(b)->CurrentNo->text(), QStringLiteral("-"));
     QCOMPARE(d->windowTitle(), QStringLiteral("Select Meas. Schedule"));
     QCOMPARE(d->nameFilters(), (QStringList { "csv (*.csv)", "すべて (*, *.*)" }));
 }
@@ -278,7 +285,7 @@ void tst_Body::windowsFollowTheirBoxes()
     b.show();
     QWidget *w = window == "log" ? static_cast<QWidget *>(b.logWindow())
         : window == "cut"        ? static_cast<QWidget *>(b.cutWindow())
-                                 : b.ui->StarsFrame;
+                                 : bodyUi(b)->StarsFrame;
     auto *c = b.findChild<QCheckBox *>(box);
     QVERIFY(c);
     // Every box shows its window when it becomes checked and hides it when it becomes unchecked.
@@ -301,9 +308,9 @@ void tst_Body::closingClosesEveryWindow()
     QObject::connect(&b, &Body::closed, qApp, &QApplication::closeAllWindows);
     QSignalSpy closed(&b, &Body::closed);
     b.show();
-    b.ui->ShowLog->setChecked(true);
-    b.ui->ShowCutBuffer->setChecked(true);
-    click(b.ui->LoadSchedule);
+    bodyUi(b)->ShowLog->setChecked(true);
+    bodyUi(b)->ShowCutBuffer->setChecked(true);
+    click(bodyUi(b)->LoadSchedule);
     QVERIFY(b.logWindow()->isVisible() && b.cutWindow()->isVisible() && b.scheduleDialog()->isVisible());
 
     QVERIFY(b.close());
@@ -411,13 +418,13 @@ void tst_Body::listOperations()
 
     Body b;
     b.show();
-    b.ui->ShowCutBuffer->setChecked(true);
+    bodyUi(b)->ShowCutBuffer->setChecked(true);
     const QList<ScheduleEdit *> made { addEntry(b, "A"), addEntry(b, "B"), addEntry(b, "C") };
 
     const QMap<QString, QString> entryButtons { { "insUp", "InsertUp" }, { "insDown", "InsertDown" },
         { "copy", "Copy" }, { "cut", "Cut" } };
-    const QMap<QString, QAbstractButton *> windowButtons { { "comeBack", b.ui->ComeBack }, { "clear", b.ui->Clear },
-        { "newTop", b.ui->NewAtTop }, { "newBottom", b.ui->NewAtBottom } };
+    const QMap<QString, QAbstractButton *> windowButtons { { "comeBack", bodyUi(b)->ComeBack },
+        { "clear", bodyUi(b)->Clear }, { "newTop", bodyUi(b)->NewAtTop }, { "newBottom", bodyUi(b)->NewAtBottom } };
     for (const QString &step : script.split(QStringLiteral("; "))) {
         const QStringList words = step.split(QLatin1Char(' '));
         const QString verb = words.first();
@@ -435,14 +442,14 @@ void tst_Body::listOperations()
 
     QCOMPARE(ids(b.entries()), list);
     QCOMPARE(numbers(b.entries()), listNumbers);
-    QCOMPARE(shownIn(b.ui->MainLayout), b.entries());
+    QCOMPARE(shownIn(bodyUi(b)->MainLayout), b.entries());
     const QList<ScheduleEdit *> newestFirst(b.cutEntries().crbegin(), b.cutEntries().crend());
     QCOMPARE(cutWindowTopDown(b), newestFirst);
     QCOMPARE(ids(newestFirst), cutWindow);
     QCOMPARE(numbers(newestFirst), cutNumbers);
     // Every entry sits in the window of its list.
     for (ScheduleEdit *e : b.entries())
-        QCOMPARE(e->parentWidget(), b.ui->MainPlace);
+        QCOMPARE(e->parentWidget(), bodyUi(b)->MainPlace);
     for (ScheduleEdit *e : b.cutEntries())
         QCOMPARE(e->window(), static_cast<QWidget *>(b.cutWindow()));
     // Nothing is destroyed: the entries made at the start are all still in one of the lists.
@@ -455,8 +462,8 @@ void tst_Body::entriesKeepTheirWidthAndTheBarsStay()
     Body b;
     b.show();
     QVERIFY(QTest::qWaitForWindowExposed(&b));
-    const QRect bottomBar = b.ui->frame_3->geometry();
-    const QRect topBar = b.ui->frame->geometry();
+    const QRect bottomBar = bodyUi(b)->frame_3->geometry();
+    const QRect topBar = bodyUi(b)->frame->geometry();
 
     ScheduleEdit *quick = addEntry(b, "quick");
     ScheduleEdit *step = addEntry(b, "step");
@@ -470,12 +477,12 @@ void tst_Body::entriesKeepTheirWidthAndTheBarsStay()
     for (ScheduleEdit *e : { quick, step })
         QTRY_VERIFY2(e->width() >= e->sizeHint().width(), qPrintable(e->ui->SampleId->text()));
     QCOMPARE(b.size(), QSize(1316, 859));
-    QCOMPARE(b.ui->frame_3->geometry(), bottomBar);
-    QCOMPARE(b.ui->frame->geometry(), topBar);
-    QVERIFY(step->width() > b.ui->MainScroll->viewport()->width());
-    QScrollBar *h = b.ui->MainScroll->horizontalScrollBar();
-    QCOMPARE(h->maximum(), b.ui->MainPlace->width() - b.ui->MainScroll->viewport()->width());
-    QVERIFY(b.ui->MainPlace->width() >= step->geometry().right());
+    QCOMPARE(bodyUi(b)->frame_3->geometry(), bottomBar);
+    QCOMPARE(bodyUi(b)->frame->geometry(), topBar);
+    QVERIFY(step->width() > bodyUi(b)->MainScroll->viewport()->width());
+    QScrollBar *h = bodyUi(b)->MainScroll->horizontalScrollBar();
+    QCOMPARE(h->maximum(), bodyUi(b)->MainPlace->width() - bodyUi(b)->MainScroll->viewport()->width());
+    QVERIFY(bodyUi(b)->MainPlace->width() >= step->geometry().right());
 }
 
 void tst_Body::scheduleDialog_data()
@@ -505,7 +512,7 @@ void tst_Body::scheduleDialog()
     Config::parseArgs(args);
 
     Body b;
-    click(b.ui->LoadSchedule);
+    click(bodyUi(b)->LoadSchedule);
     QFileDialog *d = b.scheduleDialog();
     QVERIFY(d->isVisible());
     QCOMPARE(d->acceptMode(), QFileDialog::AcceptOpen);
@@ -519,7 +526,7 @@ void tst_Body::scheduleDialog()
     QCOMPARE(QFileInfo(d->directory().absolutePath()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
 
     d->hide();
-    click(b.ui->SaveSchedule);
+    click(bodyUi(b)->SaveSchedule);
     QVERIFY(d->isVisible());
     QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(d->fileMode(), QFileDialog::AnyFile);
@@ -549,20 +556,20 @@ void tst_Body::load()
     Body b;
     addEntry(b, "A");
     addEntry(b, "B");
-    b.ui->ClearOnLoad->setChecked(clearOnLoad);
+    bodyUi(b)->ClearOnLoad->setChecked(clearOnLoad);
     // Through the dialog, as the user picks the file.
-    click(b.ui->LoadSchedule);
+    click(bodyUi(b)->LoadSchedule);
     emit b.scheduleDialog()->fileSelected(path);
     QVERIFY(waitForLoad(b));
 
     QCOMPARE(ids(b.entries()), list);
-    QCOMPARE(shownIn(b.ui->MainLayout), b.entries());
+    QCOMPARE(shownIn(bodyUi(b)->MainLayout), b.entries());
     QStringList expectedNumbers;
     for (int i = 1; i <= b.entries().size(); ++i)
         expectedNumbers << QString::number(i);
     QCOMPARE(numbers(b.entries()), expectedNumbers.join(' '));
     QCOMPARE(ids(cutWindowTopDown(b)), cutWindow);
-    QCOMPARE(b.ui->ScheduleFile->text(), path);
+    QCOMPARE(bodyUi(b)->ScheduleFile->text(), path);
     // Loaded entries are connected like any other.
     press(b.entries().last(), "Cut");
     QCOMPARE(ids(b.cutEntries()).split(' ').last(), QStringLiteral("Y"));
@@ -572,15 +579,15 @@ void tst_Body::unreadableFileLeavesTheList()
 {
     Body b;
     addEntry(b, "A");
-    b.ui->ScheduleFile->setText(QStringLiteral("before.csv"));
-    QVERIFY(b.ui->ClearOnLoad->isChecked());
+    bodyUi(b)->ScheduleFile->setText(QStringLiteral("before.csv"));
+    QVERIFY(bodyUi(b)->ClearOnLoad->isChecked());
     b.scheduleFileSelected(m_dir.filePath(QStringLiteral("missing.csv")));
     QVERIFY(!b.isLoading());
 
     // The list is not cleared for a file that cannot be read, and the user is told.
     QCOMPARE(ids(b.entries()), QStringLiteral("A"));
     QVERIFY(b.cutEntries().isEmpty());
-    QCOMPARE(b.ui->ScheduleFile->text(), QStringLiteral("before.csv"));
+    QCOMPARE(bodyUi(b)->ScheduleFile->text(), QStringLiteral("before.csv"));
     QVERIFY(b.noticeBox() && b.noticeBox()->isVisible());
     QVERIFY(b.noticeBox()->text().contains(QStringLiteral("missing.csv")));
 }
@@ -593,7 +600,7 @@ void tst_Body::loadValidatesOldEntries()
     ScheduleEdit *old = addEntry(b, "A", QString());
     QCOMPARE(old->ui->HolderNo->styleSheet(), Error);
     old->ui->HolderNo->setText(QStringLiteral("5")); // typed, not yet validated
-    b.ui->ClearOnLoad->setChecked(false);
+    bodyUi(b)->ClearOnLoad->setChecked(false);
     b.scheduleFileSelected(path);
     QVERIFY(waitForLoad(b));
     QCOMPARE(old->ui->HolderNo->styleSheet(), Fine);
@@ -606,12 +613,12 @@ void tst_Body::save()
     addEntry(b, "A");
     addEntry(b, "B,with comma");
     addEntry(b, "C");
-    click(b.ui->SaveSchedule);
+    click(bodyUi(b)->SaveSchedule);
     const QString asked = m_dir.filePath(QStringLiteral("plan.txt"));
     emit b.scheduleDialog()->fileSelected(asked);
 
     const QString written = m_dir.filePath(QStringLiteral("plan.csv"));
-    QCOMPARE(b.ui->ScheduleFile->text(), written);
+    QCOMPARE(bodyUi(b)->ScheduleFile->text(), written);
     QVERIFY(!QFile::exists(asked));
     QList<QStringList> rows;
     QVERIFY(Csv().readRows(written, rows));
@@ -622,10 +629,10 @@ void tst_Body::failedSave()
 {
     Body b;
     addEntry(b, "A");
-    b.ui->ScheduleFile->setText(QStringLiteral("before.csv"));
+    bodyUi(b)->ScheduleFile->setText(QStringLiteral("before.csv"));
     b.saveSchedule();
     b.scheduleFileSelected(m_dir.filePath(QStringLiteral("no/such/dir/plan.csv")));
-    QCOMPARE(b.ui->ScheduleFile->text(), QStringLiteral("before.csv"));
+    QCOMPARE(bodyUi(b)->ScheduleFile->text(), QStringLiteral("before.csv"));
     QVERIFY(b.noticeBox() && b.noticeBox()->isVisible());
     QVERIFY(b.noticeBox()->text().contains(QStringLiteral("plan.csv")));
 }
@@ -664,7 +671,7 @@ void tst_Body::longLoadKeepsTheWindowResponsive()
     QCOMPARE(b.entries().size(), n);
     QCOMPARE(ids(b.entries()), names.join(' '));
     QCOMPARE(numbers(b.entries()).split(' ').last(), QString::number(n));
-    QCOMPARE(shownIn(b.ui->MainLayout), b.entries());
+    QCOMPARE(shownIn(bodyUi(b)->MainLayout), b.entries());
     QCOMPARE(b.entries().first()->ui->Comment->text(), QStringLiteral("edited during the load"));
     QVERIFY(!b.loader()->progressDialog());
 }
@@ -705,7 +712,7 @@ void tst_Body::loadsInTurn()
     QVERIFY(b.openSchedule(second, false));
     QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 2, 20000);
     QCOMPARE(ids(b.entries()), QStringLiteral("F1 F2 F3 S1 S2"));
-    QCOMPARE(b.ui->ScheduleFile->text(), second);
+    QCOMPARE(bodyUi(b)->ScheduleFile->text(), second);
 }
 
 void tst_Body::closedDuringLoad()
@@ -782,8 +789,8 @@ void tst_Body::prepareEntries()
     second->ui->TargetElm->setText(QStringLiteral("Fe"));
     second->ui->TargetCore->setText(QStringLiteral("K"));
     second->ui->DataFile->setText(dataFile);
-    first->setStyleSheet(QStringLiteral("background-color: rgb(176, 192, 192);"));
-    second->setStyleSheet(QStringLiteral("background-color: rgb(211, 255, 241);"));
+    Body::showEntryState(first, Body::EntryState::Done);
+    Body::showEntryState(second, Body::EntryState::Running);
 
     QStringList emitted;
     connect(&b, &Body::setErrStartingXAFSMeas, this,
@@ -794,8 +801,8 @@ void tst_Body::prepareEntries()
     const QDateTime after = QDateTime::currentDateTime();
 
     QCOMPARE(emitted, (QStringList { "err 0 []", "inXafs 0" }));
-    QCOMPARE(first->styleSheet(), QString());
-    QCOMPARE(second->styleSheet(), QString());
+    QCOMPARE(RunStyle::shownStyle(first), QString());
+    QCOMPARE(RunStyle::shownStyle(second), QString());
     QCOMPARE(first->ui->DataFile->text(), QStringLiteral("Cu-0001.dat"));
     if (!generated) {
         QCOMPARE(second->ui->DataFile->text(), dataFile);
@@ -810,38 +817,151 @@ void tst_Body::prepareEntries()
     QVERIFY(!second->warningList().contains(QStringLiteral("Data File Nmae is not specified.")));
 }
 
+void tst_Body::runColoursLookAsTheirStyleSheets_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("style");
+
+    QTest::newRow("running") << int(Body::EntryState::Running) << "background-color: rgb(211, 255, 241);";
+    QTest::newRow("done") << int(Body::EntryState::Done) << "background-color: rgb(176, 192, 192);";
+    QTest::newRow("failed") << int(Body::EntryState::Failed) << "background-color: rgb(255, 192, 192);";
+}
+
+// An entry coloured for a run looks exactly as under the style sheet of its colour, and
+// its selectors build no popup lists for it; cleared, it looks as one never coloured.
+void tst_Body::runColoursLookAsTheirStyleSheets()
+{
+    QFETCH(int, state);
+    QFETCH(QString, style);
+    const QStringList row = QStringLiteral("3,S3,,,run.dat,Cu,K,-,-,-,Step,Trans,Standard,XAFS,,\"1,1,1,1\",4,eV")
+                                .split(QLatin1Char(','));
+    ScheduleEdit sheet, coloured, plain;
+    for (ScheduleEdit *e : { &sheet, &coloured, &plain }) {
+        e->fromStringList(row);
+        e->resize(1800, e->sizeHint().height());
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+    }
+    const qsizetype widgets = coloured.findChildren<QWidget *>().size();
+
+    sheet.setStyleSheet(style);
+    Body::showEntryState(&coloured, Body::EntryState(state));
+    QCOMPARE(RunStyle::shownStyle(&coloured), style);
+    QCOMPARE(coloured.grab().toImage(), sheet.grab().toImage());
+    QCOMPARE(coloured.findChildren<QWidget *>().size(), widgets);
+    QVERIFY(sheet.findChildren<QWidget *>().size() > widgets); // what the style sheet costs
+
+    Body::showEntryState(&coloured, Body::EntryState::Plain);
+    QCOMPARE(RunStyle::shownStyle(&coloured), QString());
+    QCOMPARE(coloured.grab().toImage(), plain.grab().toImage());
+}
+
 void tst_Body::check()
 {
     Body b;
     b.show();
     QVERIFY(QTest::qWaitForWindowExposed(&b));
-    for (int i = 0; i < 12; ++i)
-        addEntry(b, QStringLiteral("E%1").arg(i + 1));
+    // Fe, whose scan stays within the crystal's reach; a data file each.
+    for (int i = 0; i < 12; ++i) {
+        ScheduleEdit *e = addEntry(b, QStringLiteral("E%1").arg(i + 1));
+        e->ui->TargetElm->setText(QStringLiteral("Fe"));
+        emit e->ui->TargetElm->editingFinished();
+        e->ui->DataFile->setText(QStringLiteral("E%1.dat").arg(i + 1));
+    }
     ScheduleEdit *warned = b.entries().at(2);
     warned->ui->SampleId->setText(QStringLiteral("  "));
     ScheduleEdit *firstError = b.entries().at(9);
     firstError->ui->HolderNo->setText(QString());
     b.entries().at(11)->ui->HolderNo->setText(QStringLiteral("x"));
-    b.ui->MainScroll->verticalScrollBar()->setValue(0);
+    bodyUi(b)->MainScroll->verticalScrollBar()->setValue(0);
 
-    click(b.ui->Check);
+    click(bodyUi(b)->Check);
     QVERIFY(firstError->hasErrors() && warned->warningList().size() == 1);
     QVERIFY(b.noticeBox() && b.noticeBox()->isVisible());
     QCOMPARE(b.noticeBox()->text(),
         QStringLiteral(
             "12 entries checked: 2 with errors, 1 with warnings.\nThe first entry with an error is No. 10."));
     // Scrolled so that the first entry with an error is in view.
-    QWidget *viewport = b.ui->MainScroll->viewport();
+    QWidget *viewport = bodyUi(b)->MainScroll->viewport();
     const QRect inViewport(firstError->mapTo(viewport, QPoint(0, 0)), firstError->size());
-    QVERIFY(b.ui->MainScroll->verticalScrollBar()->value() > 0);
+    QVERIFY(bodyUi(b)->MainScroll->verticalScrollBar()->value() > 0);
     QVERIFY(viewport->rect().intersects(inViewport));
 
     // All fine: nothing to scroll to.
     firstError->ui->HolderNo->setText(QStringLiteral("3"));
     b.entries().at(11)->ui->HolderNo->setText(QStringLiteral("4"));
     warned->ui->SampleId->setText(QStringLiteral("S"));
-    click(b.ui->Check);
+    click(bodyUi(b)->Check);
     QCOMPARE(b.noticeBox()->text(), QStringLiteral("12 entries checked: 0 with errors, 0 with warnings."));
+}
+
+void tst_Body::checkListsScheduleProblems()
+{
+    // Beyond each entry's own checks, Check lists what the rehearsal finds before its run:
+    // block files, the crystal's reach, data files. The entries stay as they are.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Body b;
+    const auto fe = [&b](const QString &id, const QString &dataFile, const QString &blockFile = QString()) {
+        ScheduleEdit *e = addEntry(b, id);
+        e->ui->TargetElm->setText(QStringLiteral("Fe"));
+        emit e->ui->TargetElm->editingFinished();
+        e->ui->DataFile->setText(dataFile);
+        if (!blockFile.isEmpty()) {
+            e->ui->BlockDefType->setCurrentIndex(1); // Def. File
+            e->ui->BlockDefFile->setText(blockFile);
+        }
+        return e;
+    };
+    // Cu K: its scan ends above the 10 keV of Si(111). Its blocks, saved, are a file whose
+    // positions an Fe entry would measure as they are.
+    ScheduleEdit *cu = addEntry(b, QStringLiteral("cu"));
+    const QString cuBlocks = dir.filePath(QStringLiteral("cu.prm"));
+    QVERIFY(cu->saveBlockFile(cuBlocks));
+    fe(QStringLiteral("a"), QStringLiteral("a.dat"));
+    fe(QStringLiteral("twice"), QStringLiteral("a.dat"));
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere.prm"));
+    fe(QStringLiteral("missing"), QStringLiteral("m.dat"), nowhere);
+    ScheduleEdit *fromFile = fe(QStringLiteral("file"), QStringLiteral("f.dat"), cuBlocks);
+    fe(QStringLiteral("off"), QStringLiteral("a.dat"), nowhere)->ui->Exec->setChecked(false); // not looked at
+    const QList<QStringList> rows = Csv::rowsOf(b.entries());
+    const int nodes = fromFile->activeBlocks()->nodeCount();
+    const double lastShown = fromFile->activeBlocks()->node(nodes - 1)->energy();
+
+    click(bodyUi(b)->Check);
+    const QStringList lines = b.noticeBox()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("6 entries checked: 0 with errors, 0 with warnings."));
+    QVERIFY2(lines.value(1).startsWith(QLatin1String("Problems with block files, the crystal's reach or data files: ")),
+        qPrintable(lines.value(1)));
+    const QStringList listed = lines.mid(2);
+    const auto about
+        = [&listed](int no) { return listed.filter(QRegularExpression(QStringLiteral("^No. %1: ").arg(no))); };
+    QVERIFY(!about(1).isEmpty());
+    for (const QString &line : about(1))
+        QVERIFY2(line.contains(QLatin1String("outside the range of crystal Si(111)")), qPrintable(line));
+    QCOMPARE(about(2), QStringList());
+    QCOMPARE(about(3), QStringList { QStringLiteral("No. 3: Data file [a.dat] is also written by entry 2.") });
+    QCOMPARE(about(4), QStringList { QStringLiteral("No. 4: Block file [%1] is not there.").arg(nowhere) });
+    // The file's blocks are checked, not those the entry shows.
+    QVERIFY(!about(5).isEmpty());
+    QVERIFY(about(5).first().contains(QLatin1String("outside the range of crystal Si(111)")));
+    QCOMPARE(about(6), QStringList());
+    QCOMPARE(listed.size(), int(about(1).size() + 2 + about(5).size()));
+    QCOMPARE(b.noticeBox()->icon(), QMessageBox::Warning);
+    // Nothing written into the entries: no data file name made up, no block file loaded.
+    QCOMPARE(Csv::rowsOf(b.entries()), rows);
+    QCOMPARE(fromFile->activeBlocks()->node(nodes - 1)->energy(), lastShown);
+
+    // A long list is cut short; the rehearsal's report has every problem.
+    for (int i = 0; i < 25; ++i)
+        addEntry(b, QStringLiteral("cu%1").arg(i));
+    click(bodyUi(b)->Check);
+    const QStringList many = b.noticeBox()->text().split(QLatin1Char('\n'));
+    QCOMPARE(many.filter(QRegularExpression(QStringLiteral("^No. \\d+: "))).size(), 20);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\.\\.\\. and \\d+ more; the rehearsal's report lists every one\\.$"))
+                 .match(many.last())
+                 .hasMatch(),
+        qPrintable(many.last()));
 }
 
 QTEST_MAIN(tst_Body)

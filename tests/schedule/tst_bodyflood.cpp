@@ -4,18 +4,18 @@
 // only). The time from each target event that lets the engine go on to the engine's next
 // command, as the target's journal has them, and the memory of this process are printed,
 // for a run without the flood and for the flooded one.
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/residentmemory.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
 #include "schedule/body.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/requestlogthrottle.h"
 #include "stars/stars.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QElapsedTimer>
@@ -131,8 +131,8 @@ void tst_BodyFlood::initTestCase()
 bool tst_BodyFlood::runOnce()
 {
     QSignalSpy finished(&body->engine(), &Exec::finished);
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     return body->engine().running() && finished.wait(120000) && finished.at(0).at(0).toBool();
 }
 

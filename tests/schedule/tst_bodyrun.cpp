@@ -2,6 +2,7 @@
 // buttons clicked, the set-up prompts answered in the prompt window, against the
 // stand-in relay and the simulated target over TCP; what was measured is read
 // from the target's journal.
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
@@ -10,7 +11,6 @@
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QCheckBox>
@@ -123,7 +123,7 @@ bool tst_BodyRun::up(const QStringList &targetOptions, const QString &rows)
 
 bool tst_BodyRun::loadThroughTheDialog(const QString &path)
 {
-    QTest::mouseClick(body->ui->LoadSchedule, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->LoadSchedule, Qt::LeftButton);
     QFileDialog *d = body->scheduleDialog();
     if (!d->isVisible())
         return false;
@@ -150,7 +150,7 @@ bool tst_BodyRun::waitForMeasurement(int no)
 {
     return QTest::qWaitFor(
         [this, no] {
-            return body->ui->CurrentNo->text() == QString::number(no)
+            return bodyUi(*body)->CurrentNo->text() == QString::number(no)
                 && body->engine().ctrl()->flag(ExecCtrl::InXafsMeas)
                 && TargetJournal::commands(journal()).endsWith(QStringLiteral("Start"));
         },
@@ -161,7 +161,7 @@ void tst_BodyRun::runThroughTheWindow()
 {
     QVERIFY(up(QuickTarget, row(1, "A.dat") + row(2, "") + row(3, "C.dat", "Fe")));
     QCOMPARE(body->entries().size(), 3);
-    QCOMPARE(body->ui->ScheduleFile->text(), rig->dir.filePath(QStringLiteral("schedule.csv")));
+    QCOMPARE(bodyUi(*body)->ScheduleFile->text(), rig->dir.filePath(QStringLiteral("schedule.csv")));
     const QList<ScheduleEdit *> e = body->entries();
 
     QSignalSpy finished(&body->engine(), &Exec::finished);
@@ -169,16 +169,16 @@ void tst_BodyRun::runThroughTheWindow()
     QStringList colouredAtSelectAtom;
     connect(&body->engine(), &Exec::sendCmd, body.get(), [&](const QString &, const QString &, const QString &cmd) {
         if (cmd.startsWith(QLatin1String("SelectAtom")))
-            colouredAtSelectAtom << e[body->engine().execP()]->styleSheet();
+            colouredAtSelectAtom << shownStyle(e[body->engine().execP()]);
     });
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
-    QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QCOMPARE(bodyUi(*body)->Go->styleSheet(), RunningGo);
     // The first entry waits for its three prompts; its row shows that it runs.
     QTRY_COMPARE(body->prompter()->prompts().size(), 3);
     QVERIFY(body->prompter()->isVisible());
-    QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("1"));
-    QTRY_COMPARE(e[0]->styleSheet(), Running);
-    QCOMPARE(e[1]->styleSheet(), QString());
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("1"));
+    QTRY_COMPARE(shownStyle(e[0]), Running);
+    QCOMPARE(shownStyle(e[1]), QString());
     QCOMPARE(TargetJournal::commands(journal()).filter(QStringLiteral("MoveSHolderTo")), QStringList());
     // Entry 2's data file was filled in before the run went to the target.
     const QString generated = e[1]->ui->DataFile->text();
@@ -188,27 +188,27 @@ void tst_BodyRun::runThroughTheWindow()
     QTRY_VERIFY(body->prompter()->isHidden());
 
     // Entry 3 changes the element: one more prompt.
-    QTRY_COMPARE(body->ui->CurrentNo->text(), QStringLiteral("2"));
-    QTRY_COMPARE(e[1]->styleSheet(), Running);
-    QCOMPARE(e[0]->styleSheet(), QString());
+    QTRY_COMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("2"));
+    QTRY_COMPARE(shownStyle(e[1]), Running);
+    QCOMPARE(shownStyle(e[0]), QString());
     QTRY_COMPARE_WITH_TIMEOUT(body->prompter()->prompts().size(), 1, 10000);
-    QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("3"));
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("3"));
     answerPrompts(*body);
 
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
-    QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("-"));
-    QCOMPARE(e[2]->styleSheet(), Done);
-    QCOMPARE(e[0]->styleSheet(), QString());
-    QCOMPARE(e[1]->styleSheet(), QString());
-    QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
-    QCOMPARE(body->ui->StageName->text(), QStringLiteral("Not In Exec"));
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("-"));
+    QCOMPARE(shownStyle(e[2]), Done);
+    QCOMPARE(shownStyle(e[0]), QString());
+    QCOMPARE(shownStyle(e[1]), QString());
+    QCOMPARE(bodyUi(*body)->Go->styleSheet(), RunningGo);
+    QCOMPARE(bodyUi(*body)->StageName->text(), QStringLiteral("Not In Exec"));
     QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A.dat", generated, "C.dat" }));
     QCOMPARE(colouredAtSelectAtom, (QStringList { QString(), QString(), QString() }));
     QTRY_COMPARE(TargetJournal::commands(journal()).last(2), (QStringList { "Stop", "SetZentrel 0" }));
     // Go stays yellow until Stop.
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
-    QCOMPARE(body->ui->Go->styleSheet(), IdleGo);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
+    QCOMPARE(bodyUi(*body)->Go->styleSheet(), IdleGo);
 }
 
 void tst_BodyRun::stopAndResume_data()
@@ -228,14 +228,14 @@ void tst_BodyRun::stopAndResume()
     QFETCH(QStringList, measured);
     QVERIFY(up(SlowMeasurement, row(1, "A") + row(2, "B") + row(3, "C")));
     answerPromptsAsTheyCome();
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QVERIFY(waitForMeasurement(2));
 
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
     QVERIFY(!body->engine().running());
-    QCOMPARE(body->ui->Go->styleSheet(), IdleGo);
-    QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("-"));
-    QCOMPARE(body->entries()[1]->styleSheet(), Done);
+    QCOMPARE(bodyUi(*body)->Go->styleSheet(), IdleGo);
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("-"));
+    QCOMPARE(shownStyle(body->entries()[1]), Done);
     QTRY_VERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [B] stopped")));
 
     if (radio.isEmpty()) {
@@ -243,28 +243,28 @@ void tst_BodyRun::stopAndResume()
     } else {
         QTest::mouseClick(body->findChild<QRadioButton *>(radio), Qt::LeftButton);
     }
-    QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Resume));
     QCOMPARE(TargetJournal::measured(journal()), measured);
-    QCOMPARE(body->entries()[2]->styleSheet(), Done);
-    QCOMPARE(body->entries()[1]->styleSheet(), QString());
+    QCOMPARE(shownStyle(body->entries()[2]), Done);
+    QCOMPARE(shownStyle(body->entries()[1]), QString());
 }
 
 void tst_BodyRun::targetGoneAndBack()
 {
     QVERIFY(up(SlowMeasurement, row(1, "A") + row(2, "B")));
     answerPromptsAsTheyCome();
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QVERIFY(waitForMeasurement(2));
 
     // The server reports the target gone.
     target->stop();
     QTRY_VERIFY_WITH_TIMEOUT(!body->engine().ctrl()->flag(ExecCtrl::TargetReady), 10000);
     // The run waits for an end that will not come; Start cannot interfere.
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QVERIFY(body->engine().running());
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
-    QTest::mouseClick(body->ui->ResumeFromHere, Qt::LeftButton);
-    QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->ResumeFromHere, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
     QVERIFY(!body->engine().running());
     QCOMPARE(body->engine().ctrl()->errMsg(), QStringLiteral("Dravik is not connected."));
 
@@ -275,9 +275,9 @@ void tst_BodyRun::targetGoneAndBack()
         QStringList { "--journal", journal() } + SlowMeasurement));
     QTRY_VERIFY_WITH_TIMEOUT(body->engine().ctrl()->flag(ExecCtrl::TargetReady), 10000);
     QTRY_COMPARE(TargetJournal::commands(journal()).count(QStringLiteral("RemoteOn")), remoteOns + 1);
-    QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Resume));
     QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "B" }));
-    QCOMPARE(body->entries()[1]->styleSheet(), Done);
+    QCOMPARE(shownStyle(body->entries()[1]), Done);
 }
 
 void tst_BodyRun::blockNumErrorStopsTheRun()
@@ -286,11 +286,11 @@ void tst_BodyRun::blockNumErrorStopsTheRun()
     QVERIFY(up(
         QuickTarget + QStringList { "--no-block-table", "3" }, row(1, "A") + row(2, "B", "Cu", "XANES") + row(3, "C")));
     answerPromptsAsTheyCome();
-    QVERIFY(clickAndWaitForTheEnd(body->ui->Go));
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Go));
     ExecCtrl *ctrl = body->engine().ctrl();
     QCOMPARE(ctrl->errMsg(), QStringLiteral("Er: No standard block set for type [3]."));
     QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
-    QCOMPARE(body->entries()[1]->styleSheet(), Failed);
+    QCOMPARE(shownStyle(body->entries()[1]), Failed);
     QCOMPARE(TargetJournal::measured(journal()), QStringList { "A" });
     // Nothing was started for B: no measurement whose times were never sent.
     QTRY_COMPARE(TargetJournal::commands(journal()).last(3), (QStringList { "GetBlockNum", "Stop", "SetZentrel 0" }));
@@ -298,11 +298,11 @@ void tst_BodyRun::blockNumErrorStopsTheRun()
 
     // The run can go on with the next entry: nothing is left waiting for the count.
     QVERIFY(!ctrl->flag(ExecCtrl::BusyAskingBlockNum));
-    QTest::mouseClick(body->ui->ResumeFromNext, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->ResumeFromNext, Qt::LeftButton);
     QSignalSpy finished(&body->engine(), &Exec::finished);
-    QVERIFY(clickAndWaitForTheEnd(body->ui->Resume));
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Resume));
     QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "C" }));
-    QCOMPARE(body->entries()[2]->styleSheet(), Done);
+    QCOMPARE(shownStyle(body->entries()[2]), Done);
 }
 
 void tst_BodyRun::fiftyEntriesOnceEachInOrder()
@@ -332,7 +332,7 @@ void tst_BodyRun::fiftyEntriesOnceEachInOrder()
     for (ScheduleEdit *e : body->entries()) {
         const int no = e->ui->No->text().toInt();
         if (no == 5 || no == 17 || no == 50) {
-            body->ui->MainScroll->ensureWidgetVisible(e->ui->Exec);
+            bodyUi(*body)->MainScroll->ensureWidgetVisible(e->ui->Exec);
             QTest::keyClick(e->ui->Exec, Qt::Key_Space);
         }
         if (e->ui->Exec->isChecked())
@@ -340,12 +340,12 @@ void tst_BodyRun::fiftyEntriesOnceEachInOrder()
     }
     QCOMPARE(checked.size(), 47);
     answerPromptsAsTheyCome();
-    QVERIFY(clickAndWaitForTheEnd(body->ui->Go, 60000));
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Go, 60000));
 
     const QStringList expected = dataFiles(checked);
     QCOMPARE(TargetJournal::measured(journal()), expected);
     QCOMPARE(TargetJournal::commands(journal()).count(QStringLiteral("Start")), 47);
-    QCOMPARE(checked.last()->styleSheet(), Done);
+    QCOMPARE(shownStyle(checked.last()), Done);
     QVERIFY(!body->engine().ctrl()->flag(ExecCtrl::ErrStartingXafsMeas));
 }
 
@@ -374,7 +374,7 @@ void tst_BodyRun::closeDuringARun()
     answerPromptsAsTheyCome();
     if (edited)
         body->entries()[1]->ui->Comment->setText(QStringLiteral("changed"));
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QVERIFY(waitForMeasurement(1));
 
     // Each question is answered once it shows; the run question comes first.
@@ -417,7 +417,7 @@ void tst_BodyRun::closeDuringARun()
     QVERIFY(waitForMeasurement(2));
     QCOMPARE(TargetJournal::measured(journal()), QStringList { "A" });
     QVERIFY(!TargetJournal::commands(journal()).contains(QStringLiteral("Stop")));
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
 }
 
 QTEST_MAIN(tst_BodyRun)

@@ -1,12 +1,11 @@
 #include "app/setuptables.h"
+#include "common/bodyform.h"
 #include "common/bodyhelpers.h"
 #include "physics/xraydatabase.h"
 #include "schedule/closequestions.h"
 #include "schedule/entrydragdrop.h"
 #include "schedule/scanlayoutview.h"
 #include "schedule/scheduleloader.h"
-
-#include "ui_body.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -35,7 +34,7 @@ QString state(const Body &b)
 
 QWidget *dropArea(Body &b, Body::Place place)
 {
-    return place == Body::InList ? b.ui->MainPlace : b.cutWindow()->entryLayout()->parentWidget();
+    return place == Body::InList ? bodyUi(b)->MainPlace : b.cutWindow()->entryLayout()->parentWidget();
 }
 
 QList<ScheduleEdit *> shownAt(const Body &b, Body::Place place)
@@ -73,7 +72,7 @@ bool dropOn(QWidget *area, const QMimeData *mime, const QPoint &at)
 bool showWith(Body &b, const QStringList &entries)
 {
     b.show();
-    b.ui->ShowCutBuffer->setChecked(true);
+    bodyUi(b)->ShowCutBuffer->setChecked(true);
     for (const QString &id : entries)
         addEntry(b, id);
     return QTest::qWaitForWindowExposed(&b);
@@ -138,8 +137,8 @@ void tst_BodyShape::run(Body &b, const QString &script, QStringList *states)
 {
     const QMap<QString, QString> entryButtons { { "insUp", "InsertUp" }, { "insDown", "InsertDown" },
         { "copy", "Copy" }, { "cut", "Cut" } };
-    const QMap<QString, QAbstractButton *> windowButtons { { "comeBack", b.ui->ComeBack }, { "clear", b.ui->Clear },
-        { "newTop", b.ui->NewAtTop }, { "newBottom", b.ui->NewAtBottom } };
+    const QMap<QString, QAbstractButton *> windowButtons { { "comeBack", bodyUi(b)->ComeBack },
+        { "clear", bodyUi(b)->Clear }, { "newTop", bodyUi(b)->NewAtTop }, { "newBottom", bodyUi(b)->NewAtBottom } };
     for (const QString &step : script.split(QStringLiteral("; "), Qt::SkipEmptyParts)) {
         const QStringList w = step.split(QLatin1Char(' '));
         const QString verb = w.first();
@@ -233,7 +232,7 @@ void tst_BodyShape::undoRedo()
     for (int i = 1; i <= changes; ++i) {
         b.redo();
         QCOMPARE(state(b), states[i]);
-        QCOMPARE(shownIn(b.ui->MainLayout), b.entries());
+        QCOMPARE(shownIn(bodyUi(b)->MainLayout), b.entries());
     }
     QVERIFY(!b.findChild<QToolButton *>(QStringLiteral("Redo"))->isEnabled());
     // Nothing was destroyed, and what is in neither list is out of sight.
@@ -244,7 +243,7 @@ void tst_BodyShape::undoRedo()
             QVERIFY(!e->isVisible());
     }
     for (ScheduleEdit *e : b.entries())
-        QCOMPARE(e->parentWidget(), b.ui->MainPlace);
+        QCOMPARE(e->parentWidget(), bodyUi(b)->MainPlace);
     for (ScheduleEdit *e : b.cutEntries())
         QCOMPARE(e->window(), static_cast<QWidget *>(b.cutWindow()));
     // The undone entries come back working: their buttons act on the list.
@@ -353,7 +352,7 @@ void tst_BodyShape::foreignDropsAreRefused()
         const QList<QByteArray> parts = mime->data(EntryDragDrop::MimeType).split(' ');
         mime->setData(EntryDragDrop::MimeType, QByteArray::number(parts[0].toULongLong() + 8) + ' ' + parts[1]);
     }
-    QVERIFY(!dropOn(b.ui->MainPlace, mime.get(), gapPoint(b, Body::InList, 2)));
+    QVERIFY(!dropOn(bodyUi(b)->MainPlace, mime.get(), gapPoint(b, Body::InList, 2)));
     QCOMPARE(state(b), QStringLiteral("A B | 1 2 ||  | "));
     QCOMPARE(b.undoStack()->count(), 2);
     QCOMPARE(ids(other.entries()), QStringLiteral("X"));
@@ -385,10 +384,10 @@ void tst_BodyShape::keyboard()
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(field->text(), QStringLiteral("B"));
     QCOMPARE(state(b), QStringLiteral("A B | 1 2 || C D | 3 4"));
-    b.ui->Check->setFocus();
-    QTest::keyClick(b.ui->Check, Qt::Key_Z, Qt::ControlModifier);
+    bodyUi(b)->Check->setFocus();
+    QTest::keyClick(bodyUi(b)->Check, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(state(b), QStringLiteral("B A | 1 2 || C D | 3 4"));
-    QTest::keyClick(b.ui->Check, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(bodyUi(b)->Check, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(state(b), QStringLiteral("A B | 1 2 || C D | 3 4"));
 
     // In the cut window, top-down as it shows them.

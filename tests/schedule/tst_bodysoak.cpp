@@ -7,16 +7,16 @@
 // cannot move is unticked, one whose data file cannot be opened is renamed. In the end,
 // by the target's journal, every ticked entry was measured to its end exactly once, in
 // order, and none of the keys reached any log, output, history file or the journal.
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
 #include "exec/execctrl.h"
+#include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
 #include "schedule/body.h"
-#include "exec/lostlinkwatch.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QCheckBox>
@@ -203,24 +203,24 @@ bool tst_BodySoak::resumeAfterStop(const QString &why)
     ScheduleEdit *e = exec.entries().value(exec.execP());
     if (!e)
         return false;
-    QRadioButton *mode = body->ui->ResumeFromHere;
+    QRadioButton *mode = bodyUi(*body)->ResumeFromHere;
     if (exec.ctrl()->flag(ExecCtrl::ErrSHolderMove)) {
         // The holder does not move: the entry cannot be measured tonight.
         e->ui->Exec->setChecked(false);
-        mode = body->ui->ResumeFromNext;
+        mode = bodyUi(*body)->ResumeFromNext;
     } else if (exec.ctrl()->errMsg().contains(QLatin1String("Cannot open the data file"))) {
         e->ui->DataFile->setText(e->ui->DataFile->text() + QStringLiteral("-b"));
     } else {
         // A look at the target: was the cut-off entry measured to its end?
         for (const TargetJournal::Measurement &m : TargetJournal::measurements(journal())) {
             if (m.complete && m.file == e->ui->DataFile->text())
-                mode = body->ui->ResumeFromNext;
+                mode = bodyUi(*body)->ResumeFromNext;
         }
     }
-    (mode == body->ui->ResumeFromNext ? resumesNext : resumesHere)++;
+    (mode == bodyUi(*body)->ResumeFromNext ? resumesNext : resumesHere)++;
     finished->clear();
     QTest::mouseClick(mode, Qt::LeftButton);
-    QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
     if (!exec.running())
         qWarning("Resume refused after %s: %s", qPrintable(why), qPrintable(exec.ctrl()->errMsg()));
     return exec.running();
@@ -235,7 +235,7 @@ bool tst_BodySoak::stopWaitingRun()
         return false;
     if (!watch->waiting() || !body->engine().running())
         return true;
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
     ++stopsIssued;
     return resumeAfterStop(QStringLiteral("a wait on a lost link"));
 }
@@ -268,7 +268,7 @@ void tst_BodySoak::aNightOfFaults()
     finished = std::make_unique<QSignalSpy>(&exec, &Exec::finished);
     QElapsedTimer night;
     night.start();
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QVERIFY(exec.running());
 
     LostLinkWatch *watch = body->lostLinkWatch();

@@ -1,6 +1,7 @@
 // The main window's target link over TCP: the window's Stars client logged in to the
 // stand-in relay, and a bare-socket node "Dravik" standing in for the target, so that
 // every event, answer and request can be sent as it stands on the wire.
+#include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/rawstarsnode.h"
 #include "exec/execctrl.h"
@@ -9,7 +10,6 @@
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QLineEdit>
@@ -119,7 +119,7 @@ bool tst_BodyTargetLink::runHeldAtTheMoves()
     addEntry(QStringLiteral("1"));
     if (!QTest::qWaitFor([this] { return body->engine().ctrl()->flag(ExecCtrl::TargetReady); }, 10000))
         return false;
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     // The first entry of a run asks for every set-up change.
     if (!body->engine().running()
         || !QTest::qWaitFor([this] { return body->prompter()->prompts().size() == 3; }, 10000))
@@ -313,7 +313,7 @@ void tst_BodyTargetLink::errorEvents()
     RawStarsNode other;
     QVERIFY(other.login(rig->relay.port, QStringLiteral("dravik"), LinkRig::OtherKeys));
     QVERIFY(runHeldAtTheMoves());
-    QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("1"));
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("1"));
 
     RawStarsNode &from = sender == QLatin1String("dravik") ? other : *dravik;
     if (message.startsWith(QLatin1String("_EvErrChangerMove")))
@@ -329,8 +329,8 @@ void tst_BodyTargetLink::errorEvents()
     QCOMPARE(ctrl->flag(ExecCtrl::ErrRemote), !errRemoteMsg.isEmpty());
     QCOMPARE(ctrl->flag(ExecCtrl::ErrSHolderMove), holderError);
     // A run that stops on an error marks its entry as failed.
-    QCOMPARE(body->entries().first()->styleSheet(), stops ? Failed : Running);
-    QCOMPARE(body->ui->CurrentNo->text(), stops ? QStringLiteral("-") : QStringLiteral("1"));
+    QCOMPARE(shownStyle(body->entries().first()), stops ? Failed : Running);
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), stops ? QStringLiteral("-") : QStringLiteral("1"));
     if (stops) {
         QVERIFY(dravik->takeUntil(targetCommandLine("Stop")));
         QVERIFY(dravik->takeUntil(targetCommandLine("SetZentrel 0")));
@@ -339,28 +339,51 @@ void tst_BodyTargetLink::errorEvents()
 
 void tst_BodyTargetLink::blockNumAnswers_data()
 {
-    QTest::addColumn<QString>("answer"); // the line the target node sends
+    QTest::addColumn<QString>("answer"); // the line sent
+    QTest::addColumn<bool>("foreign"); // sent by another node; the target's own answer 4 follows
     QTest::addColumn<bool>("stops");
     QTest::addColumn<int>("measTimes"); // "SetMeasTime" commands that follow
     QTest::addColumn<QString>("errMsg");
 
-    QTest::newRow("a count") << "Dravik.remote>Pelnor @GetBlockNum 4" << false << 4 << "";
-    QTest::newRow("from any sender") << "Dravik>Pelnor @GetBlockNum 2" << false << 2 << "";
-    QTest::newRow("no integer reads as 0") << "Dravik.remote>Pelnor @GetBlockNum four" << false << 0 << "";
+    QTest::newRow("a count") << "Dravik.remote>Pelnor @GetBlockNum 4" << false << false << 4 << "";
+    QTest::newRow("from the target's node") << "Dravik>Pelnor @GetBlockNum 2" << false << false << 2 << "";
+    QTest::newRow("no integer reads as 0") << "Dravik.remote>Pelnor @GetBlockNum four" << false << false << 0 << "";
     QTest::newRow("an error answer stops the run")
-        << "Dravik.remote>Pelnor @GetBlockNum Er: No standard block set for type [0]." << true << 0
+        << "Dravik.remote>Pelnor @GetBlockNum Er: No standard block set for type [0]." << false << true << 0
         << "Er: No standard block set for type [0].";
     QTest::newRow("an error answer after blanks")
-        << "Dravik.remote>Pelnor @GetBlockNum   Er: Dravik is down" << true << 0 << "Er: Dravik is down";
+        << "Dravik.remote>Pelnor @GetBlockNum   Er: Dravik is down" << false << true << 0 << "Er: Dravik is down";
+    QTest::newRow("as many blocks as an entry can have")
+        << "Dravik.remote>Pelnor @GetBlockNum 10" << false << false << 10 << "";
+    QTest::newRow("one block more stops the run")
+        << "Dravik.remote>Pelnor @GetBlockNum 11" << false << true << 0
+        << "The target answered GetBlockNum with 11: an entry has at most 10 blocks.";
+    QTest::newRow("the largest int stops the run")
+        << "Dravik.remote>Pelnor @GetBlockNum 2147483647" << false << true << 0
+        << "The target answered GetBlockNum with 2147483647: an entry has at most 10 blocks.";
+    QTest::newRow("a count past 32 bits stops the run")
+        << "Dravik.remote>Pelnor @GetBlockNum 99999999999999999999" << false << true << 0
+        << "The target answered GetBlockNum with 99999999999999999999: an entry has at most 10 blocks.";
+    QTest::newRow("a negative count stops the run")
+        << "Dravik.remote>Pelnor @GetBlockNum -1" << false << true << 0
+        << "The target answered GetBlockNum with -1: an entry has at most 10 blocks.";
+    QTest::newRow("another node's count changes nothing") << "Other>Pelnor @GetBlockNum 7" << true << false << 4 << "";
+    QTest::newRow("another node's huge count changes nothing")
+        << "Other>Pelnor @GetBlockNum 2147483647" << true << false << 4 << "";
+    QTest::newRow("another node's error answer changes nothing")
+        << "Other>Pelnor @GetBlockNum Er: no such set" << true << false << 4 << "";
 }
 
 void tst_BodyTargetLink::blockNumAnswers()
 {
     QFETCH(QString, answer);
+    QFETCH(bool, foreign);
     QFETCH(bool, stops);
     QFETCH(int, measTimes);
     QFETCH(QString, errMsg);
     QVERIFY(up());
+    RawStarsNode other;
+    QVERIFY(other.login(rig->relay.port, QStringLiteral("Other"), LinkRig::OtherKeys));
     QVERIFY(runHeldAtTheMoves());
     // A standard block set: the engine asks the target for its block count.
     ScheduleEdit *e = body->entries().first();
@@ -368,18 +391,29 @@ void tst_BodyTargetLink::blockNumAnswers()
     dravik->send(QStringLiteral("Dravik>Pelnor _EvMovingCurTh 0"));
     dravik->send(QStringLiteral("Dravik>Pelnor _EvChangerMoving 0"));
     QVERIFY(dravik->takeUntil(targetCommandLine("GetBlockNum")));
-    QTRY_VERIFY(body->engine().ctrl()->flag(ExecCtrl::BusyAskingBlockNum));
-
-    dravik->send(answer);
     ExecCtrl *ctrl = body->engine().ctrl();
+    QTRY_VERIFY(ctrl->flag(ExecCtrl::BusyAskingBlockNum));
+
+    if (foreign) {
+        other.send(answer);
+        QVERIFY(sync(other, QStringLiteral("Other")));
+        // Told in the log as another node's, and the engine still waits for the target.
+        QVERIFY(LogWindow::lines(*body).filter(QStringLiteral("from Other, not the target, was ignored")).size() == 1);
+        QVERIFY(ctrl->flag(ExecCtrl::BusyAskingBlockNum));
+        QVERIFY(body->engine().running());
+        dravik->send(QStringLiteral("Dravik.remote>Pelnor @GetBlockNum 4"));
+    } else {
+        dravik->send(answer);
+    }
     QTRY_VERIFY(!ctrl->flag(ExecCtrl::BusyAskingBlockNum));
     if (stops) {
         QVERIFY(dravik->takeUntil(targetCommandLine("SetZentrel 0")));
         QVERIFY(!body->engine().running());
         QCOMPARE(ctrl->errMsg(), errMsg);
         QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
-        QCOMPARE(e->styleSheet(), Failed);
+        QCOMPARE(shownStyle(e), Failed);
         QVERIFY(!targetCommandsIn(dravik->lines).contains(QStringLiteral("Start")));
+        QVERIFY(targetCommandsIn(dravik->lines).filter(QStringLiteral("SetMeasTime ")).isEmpty());
         return;
     }
     QCOMPARE(body->engine().blockNum(), measTimes);
@@ -508,7 +542,7 @@ void tst_BodyTargetLink::startChecks()
     ExecCtrl *ctrl = body->engine().ctrl();
     if (message.isEmpty()) {
         QVERIFY(body->engine().running());
-        QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
+        QCOMPARE(bodyUi(*body)->Go->styleSheet(), RunningGo);
         QVERIFY(!ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
         QVERIFY(!second->warningList().isEmpty());
         QVERIFY(dravik->takeUntil(targetCommandLine("SetZentrel 1")));
@@ -518,8 +552,8 @@ void tst_BodyTargetLink::startChecks()
     QCOMPARE(ctrl->errMsg(), message);
     QVERIFY(ctrl->flag(ExecCtrl::ErrStartingXafsMeas));
     QVERIFY(!ctrl->flag(ExecCtrl::InXafsMeas));
-    QCOMPARE(body->ui->Go->styleSheet(), IdleGo);
-    QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("-"));
+    QCOMPARE(bodyUi(*body)->Go->styleSheet(), IdleGo);
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("-"));
     if (dravik && connects) {
         QVERIFY(sync(*dravik));
         QCOMPARE(dravik->lines, QStringList());
@@ -550,11 +584,11 @@ void tst_BodyTargetLink::resumeModes()
         QTest::mouseClick(body->findChild<QRadioButton *>(radio), Qt::LeftButton);
     }
     QSignalSpy started(body.get(), &Body::startExec);
-    QTest::mouseClick(body->ui->Resume, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
     QCOMPARE(started.count(), 1);
     QCOMPARE(int(started.at(0).at(0).value<Exec::ResumeMode>()), mode);
     QCOMPARE(started.at(0).at(1).value<QList<ScheduleEdit *>>(), body->entries());
-    QCOMPARE(body->ui->Go->styleSheet(), RunningGo);
+    QCOMPARE(bodyUi(*body)->Go->styleSheet(), RunningGo);
 }
 
 void tst_BodyTargetLink::droppedCommandsAreShown()
@@ -568,7 +602,7 @@ void tst_BodyTargetLink::droppedCommandsAreShown()
     QVERIFY(body->engine().ctrl()->flag(ExecCtrl::TargetReady));
 
     // Stop sends "Stop" and "SetZentrel 0": both are lost, the first is named once, in red.
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
     QVERIFY(!body->engine().running());
     QCOMPARE(body->droppedCommands(), 2);
     const QString first = QStringLiteral("Not connected to Stars: [Pelnor>Dravik.remote Stop] was not sent; no command "
@@ -577,7 +611,7 @@ void tst_BodyTargetLink::droppedCommandsAreShown()
     QCOMPARE(LogWindow::colourOf(*body, first), QColor(255, 0, 0));
 
     // Start while disconnected is refused, and sends nothing.
-    QTest::mouseClick(body->ui->Go, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     QCOMPARE(body->engine().ctrl()->errMsg(), QStringLiteral("Not connected to Stars."));
     QCOMPARE(body->droppedCommands(), 2);
 
@@ -624,7 +658,7 @@ void tst_BodyTargetLink::progressDisplay()
     const auto styles = [this] {
         QStringList s;
         for (const ScheduleEdit *e : body->entries()) {
-            const QString style = e->styleSheet();
+            const QString style = shownStyle(e);
             s << (style.isEmpty()      ? QString()
                     : style == Running ? QStringLiteral("run")
                     : style == Done    ? QStringLiteral("done")
@@ -636,13 +670,13 @@ void tst_BodyTargetLink::progressDisplay()
     // Colours left from another run go.
     body->entries().first()->setStyleSheet(Done);
     body->noticedExecuting(idx);
-    QCOMPARE(body->ui->CurrentNo->text(), currentNo);
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), currentNo);
     QCOMPARE(styles(), whileRunning);
     body->noticedCurrentExecStage(QStringLiteral("In Meas."));
-    QCOMPARE(body->ui->StageName->text(), QStringLiteral("In Meas."));
+    QCOMPARE(bodyUi(*body)->StageName->text(), QStringLiteral("In Meas."));
     body->noticedExecFinished(ok);
     QCOMPARE(styles(), atTheEnd);
-    QCOMPARE(body->ui->CurrentNo->text(), QStringLiteral("-"));
+    QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("-"));
 }
 
 void tst_BodyTargetLink::runningEntryComesIntoViewDownwardsOnly()
@@ -654,15 +688,15 @@ void tst_BodyTargetLink::runningEntryComesIntoViewDownwardsOnly()
     QVERIFY(QTest::qWaitForWindowExposed(body.get()));
     for (int i = 0; i < 12; ++i)
         addEntry(QString::number(i + 1));
-    QScrollBar *down = body->ui->MainScroll->verticalScrollBar();
-    QScrollBar *sideways = body->ui->MainScroll->horizontalScrollBar();
+    QScrollBar *down = bodyUi(*body)->MainScroll->verticalScrollBar();
+    QScrollBar *sideways = bodyUi(*body)->MainScroll->horizontalScrollBar();
     QTRY_VERIFY(down->maximum() > 0 && sideways->maximum() > 0);
     for (const int x : { 0, sideways->maximum() / 2 }) {
         down->setValue(0);
         sideways->setValue(x);
         body->noticedExecuting(10);
         ScheduleEdit *e = body->entries()[10];
-        QWidget *viewport = body->ui->MainScroll->viewport();
+        QWidget *viewport = bodyUi(*body)->MainScroll->viewport();
         const QRect shown(e->mapTo(viewport, QPoint(0, 0)), e->size());
         QVERIFY(down->value() > 0);
         QVERIFY(shown.top() >= 0 && shown.bottom() < viewport->height());
@@ -676,9 +710,9 @@ void tst_BodyTargetLink::stopWhileIdle()
     QVERIFY(rig->start("CONNECT_TO_STARS 0\n"));
     body = std::make_unique<Body>();
     QSignalSpy asks(body->stars(), &Stars::sendingAskToStars);
-    body->ui->Go->setStyleSheet(RunningGo);
-    QTest::mouseClick(body->ui->Stop, Qt::LeftButton);
-    QCOMPARE(body->ui->Go->styleSheet(), IdleGo);
+    bodyUi(*body)->Go->setStyleSheet(RunningGo);
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
+    QCOMPARE(bodyUi(*body)->Go->styleSheet(), IdleGo);
     QCOMPARE(asks.count(), 0);
     QCOMPARE(body->droppedCommands(), 0);
 }
@@ -690,11 +724,11 @@ void tst_BodyTargetLink::statusPanel()
     body = std::make_unique<Body>();
     body->show();
     ExecCtrl *panel = body->engine().ctrl();
-    QCOMPARE(body->ui->InfoLayout->indexOf(panel), 0);
+    QCOMPARE(bodyUi(*body)->InfoLayout->indexOf(panel), 0);
     QVERIFY(panel->isVisible());
-    QTest::mouseClick(body->ui->ShowExecStat, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->ShowExecStat, Qt::LeftButton);
     QVERIFY(!panel->isVisible());
-    QTest::mouseClick(body->ui->ShowExecStat, Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->ShowExecStat, Qt::LeftButton);
     QVERIFY(panel->isVisible());
     // The engine knows the node its commands go to, and the prompt window's count.
     QCOMPARE(body->engine().targetCh(), QStringLiteral("Dravik.remote"));

@@ -11,7 +11,6 @@
 #include "series/seriesbar.h"
 #include "series/seriesfile.h"
 
-#include "ui_body.h"
 #include "ui_scheduleedit.h"
 
 #include <QFile>
@@ -80,8 +79,11 @@ void tst_SeriesBody::barBesideStart()
     Startup::addSeries(b, series);
     auto *bar = b.findChild<SeriesBar *>();
     QVERIFY(bar);
-    QHBoxLayout *row = b.ui->frameLayout;
-    QCOMPARE(row->indexOf(bar) + 1, row->indexOf(b.ui->Go));
+    auto *start = b.findChild<QPushButton *>(QStringLiteral("Go"));
+    QVERIFY(start);
+    auto *row = qobject_cast<QHBoxLayout *>(start->parentWidget()->layout());
+    QVERIFY(row);
+    QCOMPARE(row->indexOf(bar) + 1, row->indexOf(start));
     QCOMPARE(b.engine().repeatPlan(), &series);
 }
 

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -116,7 +117,12 @@ private slots:
     void failedAttempt();
     void userDisconnect();
     void serverDropThenReconnect();
+    void firstConnectionIsRetried();
     void userDisconnectStopsReconnecting();
+    void flappingServerBacksOff_data();
+    void flappingServerBacksOff();
+    void longLines_data();
+    void longLines();
     void destroyWhileConnected();
     void historyGrowsOnlyOnChange();
     void historyReading();
@@ -984,6 +990,47 @@ void tst_Stars::serverDropThenReconnect()
     QTRY_COMPARE(srv.received, QByteArray("Pelnor>Dravik RemoteOn\n"));
 }
 
+void tst_Stars::firstConnectionIsRetried()
+{
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    s.setLinkTimes(quickTimes(5000));
+    const quint16 port = srv.port();
+    srv.server.close();
+    QStringList logged;
+    connect(&s, &Stars::log, this, [&](const QString &m) { logged << m; });
+    QSignalSpy changed(&s, &Stars::linkChanged);
+
+    // The server is not up yet: the start-up connection goes on trying, as after a loss.
+    s.connectAndRetry();
+    QTRY_VERIFY(logged.filter("(try 2)").size() == 1);
+    QCOMPARE(logged.first(),
+        QStringLiteral("Can't connect to Stars at [127.0.0.1:%1]: Connection refused. Next try in 0.02 s.").arg(port));
+    QCOMPARE(logged.filter("(try 1)").first(),
+        QStringLiteral("Reconnection to Stars failed (try 1): Connection refused. Next try in 0.04 s."));
+    QVERIFY(s.isReconnecting());
+    QVERIFY(s.isTrying());
+    QCOMPARE(s.failure(), QStringLiteral("Connection refused"));
+    QCOMPARE(s.findChild<QLabel *>("statusL")->text(), QStringLiteral("Reconnecting"));
+    QVERIFY(!changed.isEmpty());
+
+    srv.greeting = "0\n";
+    srv.replyToKey = "System>Pelnor Ok:\n";
+    QVERIFY(srv.server.listen(QHostAddress::LocalHost, port));
+    QTRY_VERIFY(s.isConnected());
+    QVERIFY(!s.isReconnecting());
+    QCOMPARE(s.failure(), QString());
+
+    // Once connected, a later failed Connect of the user's is tried once, as before.
+    s.connectToStars();
+    QTRY_COMPARE(s.stat(), ConnectStat::Disconnected);
+    srv.server.close();
+    s.connectToStars();
+    QTRY_VERIFY(!s.failure().isEmpty());
+    QVERIFY(!s.isReconnecting());
+}
+
 void tst_Stars::userDisconnectStopsReconnecting()
 {
     Stars s;
@@ -1008,6 +1055,105 @@ void tst_Stars::userDisconnectStopsReconnecting()
     // Several retry delays later the server is back, and nothing has tried it.
     QVERIFY(srv.server.listen(QHostAddress::LocalHost, port));
     QVERIFY(!QTest::qWaitFor([&] { return srv.connections > 1; }, 400));
+}
+
+void tst_Stars::flappingServerBacksOff_data()
+{
+    QTest::addColumn<int>("stableMs"); // how long a connection must last to start the series afresh
+    QTest::addColumn<QStringList>("delays"); // the delays the log announces after each loss, s
+
+    // The server accepts the key and closes at once: each loss goes on with the series.
+    QTest::newRow("closed at once: the delay grows") << 60000 << QStringList { "0.02", "0.04", "0.08", "0.16", "0.16" };
+    // Each connection counts as one that lasted: every loss starts the series again.
+    QTest::newRow("connections that lasted start afresh")
+        << 0 << QStringList { "0.02", "0.02", "0.02", "0.02", "0.02" };
+}
+
+void tst_Stars::flappingServerBacksOff()
+{
+    QFETCH(int, stableMs);
+    QFETCH(QStringList, delays);
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    Stars::LinkTimes t = quickTimes(5000);
+    t.maxRetryMs = 160;
+    t.stableMs = stableMs;
+    s.setLinkTimes(t);
+    srv.greeting = "0\n";
+    srv.replyToKey = "System>Pelnor Ok:\n";
+    // Every accepted connection is closed by the server as soon as the key is in.
+    connect(&s, &Stars::starsIsReady, this, [&srv] {
+        QTimer::singleShot(0, &srv, [&srv] {
+            if (srv.peer)
+                srv.peer->disconnectFromHost();
+        });
+    });
+    QStringList lost;
+    connect(&s, &Stars::log, this, [&](const QString &m) {
+        if (m.startsWith(QLatin1String("Connection to Stars lost")))
+            lost << m.section(QLatin1String("Reconnecting in "), 1).chopped(3);
+    });
+    s.connectToStars();
+    QTRY_VERIFY_WITH_TIMEOUT(lost.size() >= delays.size(), 10000);
+    QCOMPARE(lost.mid(0, delays.size()), delays);
+    qInfo() << "delays announced after each loss (s):" << lost;
+
+    // The user's own Connect starts a later series afresh.
+    s.connectToStars(); // stops the series
+    QVERIFY(!s.isReconnecting());
+    lost.clear();
+    QVERIFY(QTest::qWaitFor([&] { return srv.peer.isNull() || srv.peer->state() != QAbstractSocket::ConnectedState; }));
+    s.connectToStars();
+    QTRY_VERIFY_WITH_TIMEOUT(!lost.isEmpty(), 5000);
+    QCOMPARE(lost.first(), QStringLiteral("0.02"));
+}
+
+void tst_Stars::longLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // sent after the handshake, then a sentinel line
+    QTest::addColumn<int>("events"); // events dispatched before the sentinel
+    QTest::addColumn<QStringList>("logged"); // the dropped-line log lines
+
+    const QByteArray longest = "O>Pelnor _Long " + QByteArray(Stars::MaxLineBytes - 15, 'x');
+    QTest::newRow("the longest line is taken") << longest + "\n" << 1 << QStringList();
+    QTest::newRow("the longest line with CR LF is taken") << longest + "\r\n" << 1 << QStringList();
+    QTest::newRow("one byte more is dropped, the next line is read")
+        << longest + "y\nO>Pelnor _After 1\n"
+        << 1 << QStringList { "A line from Stars of 65538 bytes, longer than 65536, was dropped." };
+    QTest::newRow("a megabyte without line end, then one")
+        << QByteArray(1 << 20, 'z') + "\nO>Pelnor _After 1\n"
+        << 1 << QStringList { "A line from Stars of 1048577 bytes, longer than 65536, was dropped." };
+    QTest::newRow("two long lines, two log lines")
+        << QByteArray(100000, 'a') + "\n" + QByteArray(70000, 'b') + "\nO>Pelnor _After 1\n"
+        << 1
+        << QStringList { "A line from Stars of 100001 bytes, longer than 65536, was dropped.",
+               "A line from Stars of 70001 bytes, longer than 65536, was dropped." };
+}
+
+void tst_Stars::longLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, events);
+    QFETCH(QStringList, logged);
+    Stars s;
+    FakeServer srv;
+    prepare(s, srv);
+    QVERIFY(handshake(s, srv));
+    QStringList lines;
+    connect(&s, &Stars::log, this, [&](const QString &m) {
+        if (m.startsWith(QLatin1String("A line from Stars")))
+            lines << m;
+    });
+    QSignalSpy event(&s, &Stars::anyEvent);
+    // In pieces, as a server that writes without line ends would.
+    for (qsizetype at = 0; at < bytes.size(); at += 48 * 1024)
+        srv.send(bytes.mid(at, 48 * 1024));
+    srv.send("S>Pelnor _Sentinel\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!event.isEmpty() && event.last().at(0).value<AMsg>().msg == "Sentinel", 10000);
+    QCOMPARE(event.count() - 1, events);
+    QCOMPARE(lines, logged);
+    QVERIFY(s.isConnected());
 }
 
 void tst_Stars::destroyWhileConnected()

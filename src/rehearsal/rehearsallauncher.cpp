@@ -1,0 +1,37 @@
+#include "rehearsallauncher.h"
+
+#include "history/runrecorder.h"
+#include "rehearsal/rehearsalwindow.h"
+#include "schedule/body.h"
+
+#include <QPushButton>
+
+RehearsalLauncher::RehearsalLauncher(Body &body, const RunRecorder &recorder)
+    : QObject(&body)
+    , m_body(body)
+    , m_recorder(recorder)
+{
+    m_button = new QPushButton(RehearsalWindow::rehearseButtonText());
+    m_button->setObjectName(QStringLiteral("Rehearse"));
+    m_button->setToolTip(RehearsalWindow::rehearseButtonToolTip());
+    body.addBesideStart(m_button);
+    connect(m_button, &QPushButton::clicked, this, &RehearsalLauncher::rehearse);
+}
+
+RehearsalLauncher::~RehearsalLauncher() = default;
+
+RehearsalWindow *RehearsalLauncher::window()
+{
+    if (!m_window)
+        m_window = std::make_unique<RehearsalWindow>();
+    return m_window.get();
+}
+
+void RehearsalLauncher::rehearse()
+{
+    // The copies are taken once every entry of a load is there.
+    m_body.whenLoaded([this] {
+        window()->rehearsal().setDurationModel(m_recorder.model());
+        window()->rehearse(m_body.entries(), m_body.scheduleFileName());
+    });
+}

@@ -1,0 +1,462 @@
+// Runs held by beam watches: the main window with its watches against the stand-in relay,
+// the simulated target and test-driven watched nodes over TCP; what was measured is read
+// from the target's journal.
+#include "beamnode.h"
+#include "common/bodyform.h"
+#include "common/linkrig.h"
+#include "common/targetprocess.h"
+#include "exec/execctrl.h"
+#include "schedule/body.h"
+#include "watch/beamhold.h"
+#include "watch/beamwatchlink.h"
+#include "watch/beamwatchset.h"
+
+#include "schedule/scheduleedit.h"
+
+#include "ui_scheduleedit.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QStringList Target { "--move-time", "10", "--energy-time", "10", "--dark-time", "10", "--meas-time", "300" };
+const QStringList RingKeys { "ring-a", "ring-b" };
+const QByteArray RingWatch = "BEAM_WATCH \"ring current\" Ring ChangedValue 100 300 0.3 mA\n";
+const QByteArray ShutterWatch = "BEAM_WATCH shutter Shut ChangedValue 0.5 0.5 0.2\n";
+
+// A step (or quick) scan of the standard XAFS set at holder h into file.
+QString row(int h, const QString &file, const QString &scan = QStringLiteral("Step"))
+{
+    if (scan == QLatin1String("Quick"))
+        return QStringLiteral("%1,S%1,,,%2,Cu,K,-,-,-,Quick,Trans,Def. User,XAFS,,1,1,eV,8900,200,1\n")
+            .arg(h)
+            .arg(file);
+    return QStringLiteral("%1,S%1,,,%2,Cu,K,-,-,-,Step,Trans,Standard,XAFS,,\"1,1,1,1\",4,eV\n").arg(h).arg(file);
+}
+
+struct Done
+{
+    QString file;
+    bool complete;
+    bool operator==(const Done &o) const { return file == o.file && complete == o.complete; }
+};
+
+QList<Done> measurements(const QString &journal)
+{
+    QList<Done> out;
+    for (const TargetJournal::Measurement &m : TargetJournal::measurements(journal))
+        out << Done { m.file, m.complete };
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Done)
+
+namespace QTest {
+template<> char *toString(const QList<Done> &list)
+{
+    QStringList s;
+    for (const Done &d : list)
+        s << d.file + (d.complete ? " ended" : " stopped");
+    return qstrdup(qPrintable(s.join(", ")));
+}
+} // namespace QTest
+
+class tst_BeamHold : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void withoutWatchesNothingIsTied();
+    void holdBeforeAnEntry();
+    void watchDownAtStart_data();
+    void watchDownAtStart();
+    void dumpDuringMeasurement_data();
+    void dumpDuringMeasurement();
+    void dumpDuringAPrompt();
+    void flickerHoldsOnce();
+    void repeatLimit();
+    void shutterAndRing();
+    void stopAndResumeDuringAHold();
+
+private:
+    // The relay, the target, the watched nodes (logged in unless absent), the window with its
+    // watches and the rows loaded.
+    bool up(const QByteArray &config, const QString &rows, bool ringThere = true, bool shutterThere = false);
+    bool nodeUp(std::unique_ptr<BeamNode> &n, const QString &name);
+    void answerPromptsAsTheyCome();
+    // Calls f once, when entry step's measurement is under way (the target measures).
+    void whenMeasuring(int step, std::function<void()> f, int times = 1);
+    bool pressAndWait(QAbstractButton *b, int timeoutMs = 20000);
+    QStringList logLines() { return LogWindow::lines(*body); }
+    QString journal() const { return rig->dir.filePath(QStringLiteral("journal.txt")); }
+
+    std::unique_ptr<LinkRig> rig;
+    std::unique_ptr<TargetProcess> target;
+    std::unique_ptr<BeamNode> ring;
+    std::unique_ptr<BeamNode> shutter;
+    std::unique_ptr<Body> body;
+    std::unique_ptr<BeamWatchLink> link;
+};
+
+void tst_BeamHold::initTestCase()
+{
+    LinkRig::loadElements();
+}
+
+void tst_BeamHold::cleanup()
+{
+    link.reset();
+    body.reset();
+    ring.reset();
+    shutter.reset();
+    target.reset();
+    rig.reset();
+}
+
+bool tst_BeamHold::nodeUp(std::unique_ptr<BeamNode> &n, const QString &name)
+{
+    n = std::make_unique<BeamNode>(name);
+    return n->login(rig->relay.port, RingKeys);
+}
+
+bool tst_BeamHold::up(const QByteArray &config, const QString &rows, bool ringThere, bool shutterThere)
+{
+    rig = std::make_unique<LinkRig>();
+    target = std::make_unique<TargetProcess>();
+    if (!rig->start(config)
+        || !target->start(
+            rig->relay.port, rig->keyFile(QStringLiteral("Dravik")), QStringList { "--journal", journal() } + Target))
+        return false;
+    for (const char *node : { "Ring", "Shut" }) {
+        if (!ScratchFiles::writeFile(rig->keyFile(QLatin1String(node)), RingKeys.join('\n').toLatin1() + '\n'))
+            return false;
+    }
+    if (ringThere && !nodeUp(ring, "Ring"))
+        return false;
+    if (shutterThere) {
+        if (!nodeUp(shutter, "Shut"))
+            return false;
+        shutter->value = 1;
+    }
+    const QString path = rig->dir.filePath(QStringLiteral("schedule.csv"));
+    if (!ScratchFiles::writeFile(path, rows.toUtf8()))
+        return false;
+    body = std::make_unique<Body>();
+    link = std::make_unique<BeamWatchLink>(*body);
+    body->show();
+    if (!body->openSchedule(path, true))
+        return false;
+    return QTest::qWaitFor(
+        [this] { return !body->isLoading() && body->engine().ctrl()->flag(ExecCtrl::TargetReady); }, 10000);
+}
+
+void tst_BeamHold::answerPromptsAsTheyCome()
+{
+    connect(&body->engine(), &Exec::newPrompt, body.get(),
+        [this] { QTimer::singleShot(0, body.get(), [this] { answerPrompts(*body); }); });
+}
+
+void tst_BeamHold::whenMeasuring(int step, std::function<void()> f, int times)
+{
+    auto left = std::make_shared<int>(times);
+    // The flag is set as "Start" leaves, before the engine's stage has moved on.
+    connect(
+        body->engine().ctrl(), &ExecCtrl::flagChanged, body.get(), [this, step, f, left](ExecCtrl::Flag fl, bool on) {
+            if (fl != ExecCtrl::InXafsMeas || !on)
+                return;
+            QTimer::singleShot(0, body.get(), [this, step, f, left] {
+                if (*left > 0 && body->engine().execP() == step && body->engine().measurementUnderWay()) {
+                    --*left;
+                    f();
+                }
+            });
+        });
+}
+
+bool tst_BeamHold::pressAndWait(QAbstractButton *b, int timeoutMs)
+{
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(b, Qt::LeftButton);
+    return finished.wait(timeoutMs);
+}
+
+void tst_BeamHold::withoutWatchesNothingIsTied()
+{
+    QVERIFY(up(QByteArray(), row(1, "A.dat"), false));
+    QVERIFY(!link->watches());
+    QVERIFY(!link->hold());
+    QVERIFY(!body->engine().held());
+    QVERIFY(!body->findChild<QLabel *>(QStringLiteral("BeamHoldNote")));
+    answerPromptsAsTheyCome();
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
+    QCOMPARE(TargetJournal::measured(journal()), QStringList { "A.dat" });
+}
+
+void tst_BeamHold::holdBeforeAnEntry()
+{
+    QVERIFY(up(RingWatch, row(1, "A.dat") + row(2, "B.dat")));
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    // The beam goes as the second entry is about to begin.
+    qint64 backAt = 0;
+    connect(&body->engine(), &Exec::executing, body.get(), [&](int step) {
+        if (step != 1)
+            return;
+        ring->set(0);
+        QTimer::singleShot(200, body.get(), [&] {
+            backAt = QDateTime::currentMSecsSinceEpoch();
+            ring->set(400);
+        });
+    });
+    QSignalSpy holds(link->hold(), &BeamHold::holdChanged);
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
+    QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", true }, { "B.dat", true } }));
+    QCOMPARE(holds.size(), 2);
+    QCOMPARE(holds[0][1].toString(), QStringLiteral("ring current 0 mA, waits for ≥ 300 mA for 0.3 s"));
+    // Not one command of the second entry before the beam had settled.
+    QDateTime firstOfB;
+    const QList<TargetJournal::Line> lines = TargetJournal::read(journal());
+    bool pastA = false;
+    for (const TargetJournal::Line &l : lines) {
+        if (l.mark == '#' && l.text == QLatin1String("measurement into [A.dat] ended"))
+            pastA = true;
+        else if (pastA && l.mark == '<') {
+            firstOfB = l.time;
+            break;
+        }
+    }
+    QVERIFY(firstOfB.isValid());
+    QVERIFY2(firstOfB.toMSecsSinceEpoch() >= backAt + 300 - 20, qPrintable(firstOfB.toString(Qt::ISODateWithMs)));
+    const QStringList log = logLines();
+    QCOMPARE(log.filter("The run is held: ring current 0 mA").size(), 1);
+    QCOMPARE(log.filter("The hold is over after").size(), 1);
+}
+
+void tst_BeamHold::watchDownAtStart_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("node missing") << QByteArray() << "node Ring is not connected";
+    QTest::newRow("node silent") << QByteArray("BEAM_WATCH_SILENCE Ring 0.2\n") << "node Ring silent for over 0.2 s";
+    QTest::newRow("value low") << QByteArray() << "ring current 20 mA";
+}
+
+void tst_BeamHold::watchDownAtStart()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QString, why);
+    const bool missing = why.contains("not connected");
+    QVERIFY(up(RingWatch + config, row(1, "A.dat"), !missing));
+    if (why.contains("20 mA"))
+        ring->set(20);
+    if (why.contains("silent")) {
+        QTRY_VERIFY(link->watches()->allUp());
+        QTRY_VERIFY(!link->watches()->allUp());
+    }
+    answerPromptsAsTheyCome();
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QVERIFY(body->engine().running());
+    QTRY_VERIFY(link->hold()->holding());
+    QLabel *note = link->note();
+    QTRY_VERIFY(note->isVisible());
+    QTRY_VERIFY2(note->text().startsWith("Held: ") && note->text().contains(why), qPrintable(note->text()));
+    QVERIFY(note->text().contains(", since "));
+    QTest::qWait(400);
+    // Nothing but the run's opening reached the target.
+    QCOMPARE(TargetJournal::commands(journal()).filter("Select"), QStringList());
+    if (missing) {
+        QVERIFY(nodeUp(ring, "Ring"));
+        ring->set(400);
+    } else {
+        ring->set(400);
+        // The silent node must keep talking to stay up.
+        QTimer *talk = new QTimer(body.get());
+        connect(talk, &QTimer::timeout, body.get(), [this] { ring->set(400); });
+        talk->start(50);
+    }
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", true } }));
+    QVERIFY(note->isHidden());
+}
+
+void tst_BeamHold::dumpDuringMeasurement_data()
+{
+    QTest::addColumn<QString>("scan");
+    QTest::addColumn<bool>("finishFirst");
+    QTest::addColumn<QList<Done>>("done");
+
+    QTest::newRow("step scan: stopped, measured again")
+        << "Step" << false << QList<Done> { { "A.dat", false }, { "A_r1.dat", true }, { "B.dat", true } };
+    QTest::newRow("quick scan: stopped, measured again")
+        << "Quick" << false << QList<Done> { { "A.dat", false }, { "A_r1.dat", true }, { "B.dat", true } };
+    QTest::newRow("finish first, then measured again")
+        << "Step" << true << QList<Done> { { "A.dat", true }, { "A_r1.dat", true }, { "B.dat", true } };
+}
+
+void tst_BeamHold::dumpDuringMeasurement()
+{
+    QFETCH(QString, scan);
+    QFETCH(bool, finishFirst);
+    QFETCH(QList<Done>, done);
+    QVERIFY(
+        up(RingWatch + (finishFirst ? "BEAM_WATCH_FINISH 1\n" : ""), row(1, "A.dat", scan) + row(2, "B.dat", scan)));
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    whenMeasuring(0, [this] {
+        ring->set(0);
+        QTimer::singleShot(100, body.get(), [this] { ring->set(400); });
+    });
+    QSignalSpy again(&body->engine(), &Exec::measuringAgain);
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
+    QCOMPARE(measurements(journal()), done);
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again[0][0].toInt(), 0);
+    QCOMPARE(again[0][2].toString(), QStringLiteral("A_r1.dat"));
+    QCOMPARE(logLines().filter("Entry 1 is measured again (repeat 1) into [A_r1.dat]").size(), 1);
+    // The entry's own name stays as the user wrote it.
+    QCOMPARE(body->entries()[0]->ui->DataFile->text(), QStringLiteral("A.dat"));
+    // Measured again from its first stage: the element, the moves, the file.
+    const QStringList cmds = TargetJournal::commands(journal());
+    QCOMPARE(cmds.filter("SelectAtom").size(), 3);
+    QCOMPARE(cmds.filter("MoveSHolderTo").size(), 3);
+}
+
+void tst_BeamHold::dumpDuringAPrompt()
+{
+    QVERIFY(up(RingWatch, row(1, "A.dat") + row(2, "B.dat")));
+    QTRY_VERIFY(link->watches()->allUp());
+    qint64 backAt = 0;
+    bool first = true;
+    connect(&body->engine(), &Exec::newPrompt, body.get(), [&] {
+        if (!std::exchange(first, false))
+            return;
+        ring->set(0);
+        QTimer::singleShot(0, body.get(), [this] { answerPrompts(*body); });
+        QTimer::singleShot(300, body.get(), [&] {
+            backAt = QDateTime::currentMSecsSinceEpoch();
+            ring->set(400);
+        });
+    });
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
+    QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", true }, { "B.dat", true } }));
+    QDateTime started;
+    for (const TargetJournal::Line &l : TargetJournal::read(journal())) {
+        if (l.mark == '<' && l.text.endsWith(" Start")) {
+            started = l.time;
+            break;
+        }
+    }
+    QVERIFY(started.isValid());
+    QVERIFY(started.toMSecsSinceEpoch() >= backAt + 300 - 20);
+}
+
+void tst_BeamHold::flickerHoldsOnce()
+{
+    QVERIFY(up(RingWatch, row(1, "A.dat")));
+    QTRY_VERIFY(link->watches()->allUp());
+    ring->set(50);
+    QTRY_VERIFY(!link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QSignalSpy ups(link->watches(), &BeamWatchSet::allUpChanged);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    // Around the low limit, each time back for less than the settle time.
+    for (double v : { 400.0, 90.0, 350.0, 99.0, 400.0 }) {
+        ring->set(v);
+        QTest::qWait(60);
+    }
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(ups.size(), 1);
+    const QStringList log = logLines();
+    QCOMPARE(log.filter("The run is held").size(), 1);
+    QCOMPARE(log.filter("The hold is over").size(), 1);
+    QCOMPARE(TargetJournal::measured(journal()), QStringList { "A.dat" });
+}
+
+void tst_BeamHold::repeatLimit()
+{
+    QVERIFY(up(RingWatch + "BEAM_WATCH_REPEATS 1\n", row(1, "A.dat") + row(2, "B.dat")));
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    whenMeasuring(
+        0,
+        [this] {
+            ring->set(0);
+            QTimer::singleShot(50, body.get(), [this] { ring->set(400); });
+        },
+        2);
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished[0][0].toBool(), false);
+    const QString msg = body->engine().ctrl()->errMsg();
+    QVERIFY2(msg.startsWith("Entry 1 was measured again 1 time(s), the limit"), qPrintable(msg));
+    QTRY_COMPARE(measurements(journal()), (QList<Done> { { "A.dat", false }, { "A_r1.dat", false } }));
+}
+
+void tst_BeamHold::shutterAndRing()
+{
+    QVERIFY(up(RingWatch + ShutterWatch, row(1, "A.dat") + row(2, "B.dat"), true, true));
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    QStringList notes;
+    connect(link->hold(), &BeamHold::noteChanged, body.get(), [&](const QString &n) {
+        if (!n.isEmpty())
+            notes << n.section(", since", 0, 0);
+    });
+    whenMeasuring(0, [this] {
+        shutter->set(0);
+        QTimer::singleShot(100, body.get(), [this] {
+            ring->set(10);
+            shutter->set(1);
+        });
+        QTimer::singleShot(200, body.get(), [this] { ring->set(400); });
+    });
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
+    QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false }, { "A_r1.dat", true }, { "B.dat", true } }));
+    QVERIFY(notes.size() >= 2);
+    QCOMPARE(notes.first(), QStringLiteral("Held: shutter 0, waits for ≥ 0.5 for 0.2 s"));
+    QVERIFY(notes.contains(QStringLiteral("Held: ring current 10 mA, waits for ≥ 300 mA for 0.3 s")));
+    // One hold from the shutter's closing to the ring's settling.
+    QCOMPARE(logLines().filter("The run is held").size(), 1);
+}
+
+void tst_BeamHold::stopAndResumeDuringAHold()
+{
+    QVERIFY(up(RingWatch, row(1, "A.dat")));
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    whenMeasuring(0, [this] { ring->set(0); });
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QTRY_VERIFY(link->hold()->holding());
+    QTest::mouseClick(bodyUi(*body)->Stop, Qt::LeftButton);
+    QVERIFY(!body->engine().running());
+    QTRY_VERIFY(link->note()->isHidden());
+    // Resumed during the hold, the run waits for the beam, then measures into the next name.
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(body->findChild<QRadioButton *>("ResumeFromHere"), Qt::LeftButton);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
+    QTRY_VERIFY(link->hold()->holding());
+    QTest::qWait(200);
+    QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false } }));
+    ring->set(400);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false }, { "A_r1.dat", true } }));
+}
+
+QTEST_MAIN(tst_BeamHold)
+#include "tst_beamhold.moc"
