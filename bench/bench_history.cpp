@@ -133,7 +133,7 @@ void bench_History::learnFromAFullHistory()
     DurationModel model;
     QBENCHMARK
     {
-        model = DurationModel::learn(m_full.samples());
+        model = DurationModel::learn(DurationModel::samplesFrom(m_full));
     }
     QCOMPARE(model.learntMeasurements, DurationModel::LearnFromEntries);
 }

@@ -1,6 +1,9 @@
 #include "durationmodel.h"
 
+#include "exec/targetevents.h"
+#include "exec/targetprotocol.h"
 #include "history/entryrecord.h"
+#include "stars/starsprotocol.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +13,19 @@ namespace {
 // Below this, the two columns of a fit are taken as proportional: |cos| of the
 // angle between them above 1 - FitDegeneracy.
 constexpr double FitDegeneracy = 1e-6;
+
+// The first two white-space items of a recorded message text.
+void splitWords(const QString &text, QString *word, QString *arg)
+{
+    const QStringList items = text.simplified().split(QLatin1Char(' '));
+    *word = items.value(0);
+    *arg = items.value(1);
+}
+
+double secondsBetween(qint64 from, qint64 to)
+{
+    return (to - from) / 1000.0;
+}
 
 int kindOf(int scanType)
 {
@@ -110,4 +126,82 @@ double DurationModel::measurement(const EntryRecord &e) const
 {
     const int k = kindOf(e.scanType);
     return countFactor[k] * measurementBase(e.scanType, e.timeSum(), e.pointSeconds()) + perPoint[k] * e.points();
+}
+
+DurationModel::Sample DurationModel::sampleOf(const RunHistory::Entry &e, const QList<RunHistory::Message> &msgs)
+{
+    using Kind = RunHistory::Kind;
+    Sample s;
+    s.scanType = e.record.scanType;
+    s.points = e.record.points();
+    s.timeSum = e.record.timeSum();
+    s.pointSeconds = e.record.pointSeconds();
+    qint64 holderAt = -1, monoAt = -1, darkAt = -1, measAt = -1, promptFrom = -1;
+    int openPrompts = 0;
+    double wait = 0;
+    for (const RunHistory::Message &m : msgs) {
+        const qint64 t = m.time.toMSecsSinceEpoch();
+        QString word, arg;
+        splitWords(m.text, &word, &arg);
+        const auto is = [&word](const char *w) { return word == QLatin1String(w); };
+        switch (m.kind) {
+        case Kind::Command:
+            if (is(TargetProtocol::MoveSHolderTo))
+                holderAt = t;
+            else if (is(TargetProtocol::SetCurrentEnergy))
+                monoAt = t;
+            else if (is(TargetProtocol::MeasDark))
+                darkAt = t;
+            else if (is(TargetProtocol::Start))
+                measAt = t;
+            break;
+        case Kind::Event:
+            if (is(StarsProtocol::EvChangerMoving) && !TargetEvents::underWay(arg) && holderAt >= 0) {
+                s.holderMove = secondsBetween(holderAt, t);
+                holderAt = -1;
+            } else if (is(StarsProtocol::EvErrChangerMove)) {
+                holderAt = -1;
+            } else if (is(StarsProtocol::EvMovingCurTh) && !TargetEvents::underWay(arg) && monoAt >= 0) {
+                s.monoMove = secondsBetween(monoAt, t);
+                monoAt = -1;
+            } else if (is(StarsProtocol::EvEndDarkMeas) && darkAt >= 0) {
+                s.dark = secondsBetween(darkAt, t);
+                darkAt = -1;
+            } else if ((is(StarsProtocol::EvEndMeas) || is(StarsProtocol::EvEndQMeas)) && measAt >= 0) {
+                s.meas = secondsBetween(measAt, t);
+                measAt = -1;
+            } else if (is(StarsProtocol::EvErrStartXAFSMeas)) {
+                measAt = -1;
+            }
+            break;
+        case Kind::Prompt:
+            if (openPrompts++ == 0)
+                promptFrom = t;
+            break;
+        case Kind::PromptAnswered:
+            if (openPrompts > 0 && --openPrompts == 0)
+                wait += secondsBetween(promptFrom, t);
+            break;
+        case Kind::Answer:
+        case Kind::Note:
+            break;
+        }
+    }
+    if (e.result == RunHistory::Result::Ok && e.started.isValid() && e.ended.isValid()) {
+        const qint64 end = e.ended.toMSecsSinceEpoch();
+        if (openPrompts > 0)
+            wait += secondsBetween(promptFrom, end);
+        const double total = secondsBetween(e.started.toMSecsSinceEpoch(), end);
+        const double moves = std::max({ s.holderMove, s.monoMove, 0.0 });
+        s.overhead = std::max(0.0, total - wait - moves - std::max(s.dark, 0.0) - std::max(s.meas, 0.0));
+    }
+    return s;
+}
+
+QList<DurationModel::Sample> DurationModel::samplesFrom(const RunHistory &h, int limit)
+{
+    QList<Sample> list;
+    for (const RunHistory::Recorded &r : h.recentEntries(limit))
+        list.append(sampleOf(r.entry, r.messages));
+    return list;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/runhistory.h"
+
 #include <QList>
 
 struct EntryRecord;
@@ -50,6 +52,11 @@ struct DurationModel
     // least-squares fit of the measurements (non-negative; with too few or too
     // alike samples, the default coefficients scaled to fit their total).
     static DurationModel learn(const QList<Sample> &samples);
+    // What a recorded entry measured, read from the target's command and event words
+    // and the prompts among its messages.
+    static Sample sampleOf(const RunHistory::Entry &e, const QList<RunHistory::Message> &msgs);
+    // The samples of the history's newest limit entries, oldest first.
+    static QList<Sample> samplesFrom(const RunHistory &h, int limit = LearnFromEntries);
 
     double measurement(const EntryRecord &e) const;
     // The sum that countFactor multiplies, for a scan type (0 quick, other step).

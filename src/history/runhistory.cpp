@@ -1,10 +1,7 @@
 #include "runhistory.h"
 
 #include "app/config.h"
-#include "exec/targetevents.h"
-#include "exec/targetprotocol.h"
 #include "schedule/csv.h"
-#include "stars/starsprotocol.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -160,19 +157,6 @@ bool processAlive(qint64 pid, const QString &host)
 #else
     return false;
 #endif
-}
-
-// The first two white-space items of a recorded message text.
-void splitWords(const QString &text, QString *word, QString *arg)
-{
-    const QStringList items = text.simplified().split(QLatin1Char(' '));
-    *word = items.value(0);
-    *arg = items.value(1);
-}
-
-double secondsBetween(qint64 from, qint64 to)
-{
-    return (to - from) / 1000.0;
 }
 
 } // namespace
@@ -801,78 +785,9 @@ void RunHistory::closeUnfinished(qint64 runId)
     });
 }
 
-DurationModel::Sample RunHistory::sampleOf(const Entry &e, const QList<Message> &msgs) const
+QList<RunHistory::Recorded> RunHistory::recentEntries(int limit) const
 {
-    DurationModel::Sample s;
-    s.scanType = e.record.scanType;
-    s.points = e.record.points();
-    s.timeSum = e.record.timeSum();
-    s.pointSeconds = e.record.pointSeconds();
-    qint64 holderAt = -1, monoAt = -1, darkAt = -1, measAt = -1, promptFrom = -1;
-    int openPrompts = 0;
-    double wait = 0;
-    for (const Message &m : msgs) {
-        const qint64 t = m.time.toMSecsSinceEpoch();
-        QString word, arg;
-        splitWords(m.text, &word, &arg);
-        const auto is = [&word](const char *w) { return word == QLatin1String(w); };
-        switch (m.kind) {
-        case Kind::Command:
-            if (is(TargetProtocol::MoveSHolderTo))
-                holderAt = t;
-            else if (is(TargetProtocol::SetCurrentEnergy))
-                monoAt = t;
-            else if (is(TargetProtocol::MeasDark))
-                darkAt = t;
-            else if (is(TargetProtocol::Start))
-                measAt = t;
-            break;
-        case Kind::Event:
-            if (is(StarsProtocol::EvChangerMoving) && !TargetEvents::underWay(arg) && holderAt >= 0) {
-                s.holderMove = secondsBetween(holderAt, t);
-                holderAt = -1;
-            } else if (is(StarsProtocol::EvErrChangerMove)) {
-                holderAt = -1;
-            } else if (is(StarsProtocol::EvMovingCurTh) && !TargetEvents::underWay(arg) && monoAt >= 0) {
-                s.monoMove = secondsBetween(monoAt, t);
-                monoAt = -1;
-            } else if (is(StarsProtocol::EvEndDarkMeas) && darkAt >= 0) {
-                s.dark = secondsBetween(darkAt, t);
-                darkAt = -1;
-            } else if ((is(StarsProtocol::EvEndMeas) || is(StarsProtocol::EvEndQMeas)) && measAt >= 0) {
-                s.meas = secondsBetween(measAt, t);
-                measAt = -1;
-            } else if (is(StarsProtocol::EvErrStartXAFSMeas)) {
-                measAt = -1;
-            }
-            break;
-        case Kind::Prompt:
-            if (openPrompts++ == 0)
-                promptFrom = t;
-            break;
-        case Kind::PromptAnswered:
-            if (openPrompts > 0 && --openPrompts == 0)
-                wait += secondsBetween(promptFrom, t);
-            break;
-        case Kind::Answer:
-        case Kind::Note:
-            break;
-        }
-    }
-    if (e.result == Result::Ok && e.started.isValid() && e.ended.isValid()) {
-        const qint64 end = e.ended.toMSecsSinceEpoch();
-        if (openPrompts > 0)
-            wait += secondsBetween(promptFrom, end);
-        const double total = secondsBetween(e.started.toMSecsSinceEpoch(), end);
-        const double moves = std::max({ s.holderMove, s.monoMove, 0.0 });
-        s.overhead = std::max(0.0, total - wait - moves - std::max(s.dark, 0.0) - std::max(s.meas, 0.0));
-    }
-    return s;
-}
-
-QList<DurationModel::Sample> RunHistory::samples(int limit) const
-{
-    QList<DurationModel::Sample> list;
+    QList<Recorded> list;
     if (!m_open)
         return list;
     const QList<Entry> recent = entriesWhere(QStringLiteral("ORDER BY id DESC LIMIT ?"), { limit });
@@ -880,15 +795,15 @@ QList<DurationModel::Sample> RunHistory::samples(int limit) const
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT id, time, kind, peer, text FROM messages WHERE entry_id = ? ORDER BY id"));
     for (auto it = recent.crbegin(); it != recent.crend(); ++it) {
-        QList<Message> msgs;
+        Recorded r { *it, {} };
         q.addBindValue(it->id);
         if (q.exec()) {
             while (q.next()) {
-                msgs.append({ q.value(0).toLongLong(), it->id, timeOf(q.value(1)), kindOf(q.value(2).toString()),
+                r.messages.append({ q.value(0).toLongLong(), it->id, timeOf(q.value(1)), kindOf(q.value(2).toString()),
                     q.value(3).toString(), q.value(4).toString() });
             }
         }
-        list.append(sampleOf(*it, msgs));
+        list.append(r);
     }
     return list;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "history/durationmodel.h"
 #include "history/entryrecord.h"
 
 #include <QDateTime>
@@ -144,8 +143,13 @@ public:
     std::optional<Unfinished> unfinishedRun() const;
     // Marks an unfinished run Abandoned, ended at its last activity, so it is offered once.
     void closeUnfinished(qint64 runId);
-    // What the recorded entries measured, for DurationModel::learn; the newest limit entries.
-    QList<DurationModel::Sample> samples(int limit = DurationModel::LearnFromEntries) const;
+    // The newest limit entries with their messages, oldest first (DurationModel reads them).
+    struct Recorded
+    {
+        Entry entry;
+        QList<Message> messages;
+    };
+    QList<Recorded> recentEntries(int limit) const;
 
 Q_SIGNALS:
     void failed(const QString &reason);
@@ -161,7 +165,6 @@ private:
     qint64 now() const;
     bool closeOpenStage(qint64 at);
     bool closeOpenEntry(qint64 at, Result r);
-    DurationModel::Sample sampleOf(const Entry &e, const QList<Message> &msgs) const;
     QList<Run> runsWhere(const QString &condition, const QVariantList &values) const;
     QList<Entry> entriesWhere(const QString &condition, const QVariantList &values) const;
 

@@ -150,7 +150,7 @@ void RunRecorder::closeUnfinished(qint64 runId)
 void RunRecorder::learn()
 {
     post([this](RunHistory &h) {
-        const DurationModel m = DurationModel::learn(h.samples());
+        const DurationModel m = DurationModel::learn(DurationModel::samplesFrom(h));
         // Dropped with the recorder when it is gone by then.
         QMetaObject::invokeMethod(
             this,

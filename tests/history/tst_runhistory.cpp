@@ -2,6 +2,7 @@
 
 #include "app/config.h"
 #include "common/scratchfiles.h"
+#include "history/durationmodel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -342,7 +343,7 @@ void tst_RunHistory::migratesTheFirstLayout()
         QCOMPARE(msgs[i].entryId, entries[1].id);
 
     // What the old runs measured is learnt from.
-    const QList<DurationModel::Sample> samples = h.samples();
+    const QList<DurationModel::Sample> samples = DurationModel::samplesFrom(h);
     QCOMPARE(samples.size(), 2);
     QCOMPARE(samples[0].holderMove, 1.0);
     QCOMPARE(samples[0].meas, 2.5);
@@ -528,7 +529,7 @@ void tst_RunHistory::samplesMeasureBetweenCommandsAndEvents()
     at(95000, Kind::Event, "EvEndMeas");
     h.endRun(Result::Failed);
 
-    const QList<DurationModel::Sample> s = h.samples();
+    const QList<DurationModel::Sample> s = DurationModel::samplesFrom(h);
     QCOMPARE(s.size(), 2);
     QCOMPARE(s[0].scanType, 1);
     QCOMPARE(s[0].points, 340);
@@ -543,8 +544,8 @@ void tst_RunHistory::samplesMeasureBetweenCommandsAndEvents()
     QCOMPARE(s[1].holderMove, -1.0);
     QCOMPARE(s[1].meas, -1.0);
     QCOMPARE(s[1].overhead, -1.0);
-    QCOMPARE(h.samples(1).size(), 1);
-    QCOMPARE(h.samples(1).first().holderMove, -1.0);
+    QCOMPARE(DurationModel::samplesFrom(h, 1).size(), 1);
+    QCOMPARE(DurationModel::samplesFrom(h, 1).first().holderMove, -1.0);
 }
 
 void tst_RunHistory::aFullDiskIsReportedOnceAndLosesNothingWritten()
