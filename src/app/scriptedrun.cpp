@@ -33,7 +33,7 @@ ScriptedRun::Options ScriptedRun::fromConfig()
         if (ok && v >= min && v <= max)
             return v;
         if (o.problem.isEmpty())
-            o.problem = tr("%1 takes a count from %2 to %3, not \"%4\".").arg(name).arg(min).arg(max).arg(text);
+            o.problem = tr("%1 needs a count from %2 to %3, not [%4].").arg(name).arg(min).arg(max).arg(text);
         return -1;
     };
     o.passes = count(PassesOption, SeriesSetting::UntilStopped, SeriesSetting::MaxPasses, true);

@@ -166,11 +166,11 @@ void tst_ScriptedRun::seriesOptions_data()
     QTest::newRow("until stopped by word") << QStringList { "zentrel", "-passes", "until-stopped" } << 0 << -1 << "";
     QTest::newRow("until stopped by 0") << QStringList { "zentrel", "-passes", "0" } << 0 << -1 << "";
     QTest::newRow("no scans of 0") << QStringList { "zentrel", "-scans", "0" } << -1 << -1
-                                   << "-scans takes a count from 1 to 99, not \"0\".";
+                                   << "-scans needs a count from 1 to 99, not [0].";
     QTest::newRow("too many passes") << QStringList { "zentrel", "-passes", "10000" } << -1 << -1
-                                     << "-passes takes a count from 0 to 9999, not \"10000\".";
+                                     << "-passes needs a count from 0 to 9999, not [10000].";
     QTest::newRow("no value") << QStringList { "zentrel", "-scans", "-start" } << -1 << -1
-                              << "-scans takes a count from 1 to 99, not \"\".";
+                              << "-scans needs a count from 1 to 99, not [].";
 }
 
 void tst_ScriptedRun::seriesOptions()
