@@ -80,6 +80,8 @@ class Demo(unittest.TestCase):
         ended = [l for l in self.journal().splitlines() if l.endswith("] ended")]
         self.assertEqual(len(ended), DEMO_ROWS, self.journal())
         self.assertIn("files kept in", err)
+        # The status page's address is among the first lines.
+        self.assertRegex("\n".join(err.splitlines()[:4]), r"(?m)^zentrel: Status page at http://127\.0\.0\.1:\d+/$")
         self.assert_nothing_left()
 
     def test_a_refused_run_ends_with_status_1_and_its_reason(self):
