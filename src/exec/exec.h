@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 class ExecCtrl;
 struct EnergyMode;
 class ScheduleEdit;
@@ -78,6 +80,18 @@ public:
     // start(FromNext) after it: a run resumed at entry p in a program that never ran it.
     // Ignored while running; below 0 counts as 0.
     void setExecP(int p);
+    // The entry that runs, or that the run stopped at; after its measurement ended (and
+    // when the run went past the last entry) the one measured last, currentMeasured() true.
+    // Null before any run and after setExecP.
+    ScheduleEdit *current() const;
+    bool currentMeasured() const { return m_currentMeasured; }
+    // Where start(mode, ss) begins in ss: FromHere at the scan the run stopped at (the entry's
+    // next scan, or the next entry, when it was measured), FromNext at the entry after that,
+    // wherever they are in ss now; FromInit at 0. -1 when the entry the run stopped at is not
+    // in ss (cut): start then does nothing.
+    int startIndex(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const;
+    // Whether the stage table lets stage `to` follow stage `from`.
+    static bool stageMayFollow(int from, int to);
     int stage() const { return m_stage; }
     // The repeat of the run: without a plan, or while none is set, one pass of one scan. The
     // plan is read at every start and resume; it stays the caller's.
@@ -119,7 +133,8 @@ Q_SIGNALS:
     void executing(int step);
     // A stage of entry step is about to run; stages that follow in the same tick each come too.
     void stageStarted(int step, int stage);
-    // Entry step reached stage 9: it was measured to its end.
+    // Entry step was measured to its end: it reached stage 9, or the run stopped after the
+    // end of its measurement, before stage 9.
     void entryMeasured(int step);
     // Entry step begins again from its first stage, its measurement spoiled: the repeat-th
     // time, into file.
@@ -152,6 +167,9 @@ public Q_SLOTS:
     void setErrRemote(bool f, const QString &msg);
     void setErrSHolderMove(bool f, const QString &msg);
     void setReceivedBlockNum(int blockNum);
+    // The target answered command (its word) with an error: when the engine waits on that
+    // command, the wait ends and the run stops with the answer's text, resumable.
+    void setErrAnswer(const QString &command, const QString &answer);
     void noticedPrompterStat(int count);
     void noticedPromptOk(PromptType pType);
     // Holds the run before the next entry's first command and before the next "Start", while
@@ -180,7 +198,7 @@ private Q_SLOTS:
     void MonoModeChanged();
 
 private:
-    using StageWork = Stage (Exec::*)(ScheduleEdit *cur, ScheduleEdit *prev);
+    using StageWork = Stage (Exec::*)(ScheduleEdit *cur);
     struct StageRow
     {
         const char *name; // translated in the context "Exec"
@@ -192,29 +210,73 @@ private:
     static const StageRow &stageRow(int stage);
 
     // One function per stage; each sends its commands and returns the stage that follows.
-    Stage initialize(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage selectEdge(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage selectMode(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage setFileName(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage setBlockParams(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage setMeasTimes(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage measureDark(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage startMeas(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage endOneMeas(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage initialize(ScheduleEdit *cur);
+    Stage selectEdge(ScheduleEdit *cur);
+    Stage moveMonoAndSHolder(ScheduleEdit *cur);
+    Stage selectMode(ScheduleEdit *cur);
+    Stage setFileName(ScheduleEdit *cur);
+    Stage setBlockParams(ScheduleEdit *cur);
+    Stage setMeasTimes(ScheduleEdit *cur);
+    Stage measureDark(ScheduleEdit *cur);
+    Stage startMeas(ScheduleEdit *cur);
+    Stage endOneMeas(ScheduleEdit *cur);
 
+    // Where a run starts or goes on: an index in its list (-1: not in it), a pass and a scan.
+    struct Place
+    {
+        int entry = 0;
+        int pass = 1;
+        int scan = 1;
+    };
+    Place startPlace(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const;
+    int plannedPasses() const;
+    int plannedScans() const;
     void sendUserBlocks(ScheduleEdit *cur);
     bool beginNextPass();
     void beginAgain();
     void sendToTarget(const QString &cmd);
     static QString modeMessage(const QString &text, const QList<EnergyMode> &table, int nMode, int oMode);
 
+    // What the beamline was last set up for in this run, by what the engine sent and what
+    // the user confirmed; never read back from the entries, which may change meanwhile.
+    struct Gases
+    {
+        aAtom atom;
+        int number = 0; // targetAtomicNumber()
+        int edge = -1;
+        bool operator!=(const Gases &o) const { return number != o.number || edge != o.edge; }
+    };
+    struct Beamline
+    {
+        std::optional<double> startKeV; // the last "SetCurrentEnergy"
+        std::optional<QString> holder; // the last "MoveSHolderTo"
+        std::optional<Gases> gases; // confirmed by the OK of their prompts
+        std::optional<int> hocmMode;
+        std::optional<int> monoMode;
+        // For the log: the start (in its unit) and holder of the entry compared last.
+        QString startText;
+        QString holderText;
+    };
+    void confirmPrompt(PromptType pType);
+    void finishMeasured();
+
     QString m_targetCh;
     bool m_running = false;
     QList<ScheduleEdit *> m_entries;
     int m_execP = 0;
     int m_stage = Initialize;
-    bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever prev shows
+    QPointer<ScheduleEdit> m_current;
+    int m_currentPass = 1; // the pass and scan m_current runs or ran
+    int m_currentScan = 1;
+    bool m_hasCurrent = false; // m_current was set: a null one was deleted
+    bool m_currentMeasured = false;
+    bool m_measEnded = false; // the current entry's measurement ended, stage 9 not yet run
+    bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever was sent
+    Beamline m_beam;
+    // The set-up each open prompt kind asks for; confirmed by its OK.
+    std::optional<Gases> m_askedGases;
+    std::optional<int> m_askedHocm;
+    std::optional<int> m_askedMono;
     int m_blockNum = 1;
     QPointer<RepeatPlan> m_plan;
     int m_pass = 1;
@@ -222,9 +284,6 @@ private:
     int m_passes = 1;
     int m_scans = 1;
     bool m_scanGoesOn = false; // the next scan follows the last one of the same entry in this run
-    ScheduleEdit *m_lastSetUp = nullptr; // the entry whose set-up checks ran last in this run
-    // While the first entry of a later pass is set up: the entry the pass before set up last.
-    ScheduleEdit *m_passFollows = nullptr;
     QString m_dataFile;
     int m_prompterCount = 0;
     unsigned m_heldBy = 0; // a bit per source that holds the run
