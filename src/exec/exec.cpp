@@ -91,7 +91,7 @@ Exec::Exec(QObject *parent)
     qRegisterMetaType<PromptType>();
     qRegisterMetaType<QList<ScheduleEdit *>>();
     qRegisterMetaType<aAtom>();
-    m_timer.setInterval(TickInterval);
+    m_timer.setInterval(m_tickInterval);
 }
 
 Exec::~Exec()
@@ -114,6 +114,12 @@ int Exec::monoModeOf(const ScheduleEdit *se)
 {
     const SetupTables &t = SetupTables::instance();
     return SetupTables::modeIndexFor(t.monoModes, t.defaultMonoMode, se->edgeEnergy());
+}
+
+void Exec::setTickInterval(int ms)
+{
+    m_tickInterval = ms;
+    m_timer.setInterval(ms);
 }
 
 QString Exec::stageName(int stage) const
@@ -153,7 +159,7 @@ void Exec::setup(Stars *s, const QString &targetCh)
 
     m_blockNum = 1;
     m_timer.stop();
-    m_timer.setInterval(TickInterval);
+    m_timer.setInterval(m_tickInterval);
     connect(&m_timer, &QTimer::timeout, this, &Exec::ticExec, Qt::UniqueConnection);
     m_prompterCount = 0;
 }
