@@ -281,6 +281,7 @@ void Body::saveTo(const QString &fname)
     if (csv.writeCsv(fname, entries())) {
         setScheduleFileName(written);
         markSaved();
+        emit scheduleFileWritten(written);
     } else {
         notify(QMessageBox::Warning, tr("Cannot write the schedule file [%1].").arg(written));
     }
@@ -305,6 +306,7 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
         clear();
     loadStarted();
     setScheduleFileName(fname);
+    emit scheduleFileRead(fname, clearFirst);
     if (rows.isEmpty())
         loadFinished();
     else
