@@ -52,8 +52,6 @@ public:
     // Each ticked entry's data file against the entries above and the data folder
     // (names Start makes up are not looked for there); and a note on that folder.
     static QList<Problem> checkDataFiles(const QList<DataFile> &files);
-    // The data files of the entries as Start names them, with the names it would give.
-    static QList<DataFile> dataFilesOf(const QList<ScheduleEdit *> &entries);
 
 private:
     static void checkBlockFile(ScheduleEdit &e, int i, QList<Problem> &found);

@@ -1,0 +1,3 @@
+#include "exec.h"
+#include "monitor/runmonitor.h"
+#include "schedule/scheduleedit.h"
