@@ -1741,6 +1741,185 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
+    <name>StatusServer</name>
+    <message>
+        <source>The status page is not started: its token file [%1] cannot be read.</source>
+        <translation>ステータスページを開始しません: トークンファイル [%1] を読めません。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: its token file [%1] can be read by other users; make it readable by you alone (chmod 600).</source>
+        <translation>ステータスページを開始しません: トークンファイル [%1] は他のユーザーも読めます。自分だけが読めるようにしてください (chmod 600)。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: the token in [%1] is shorter than %2 characters.</source>
+        <translation>ステータスページを開始しません: [%1] のトークンが %2 文字より短いです。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: [%1] is no address (%2).</source>
+        <translation>ステータスページを開始しません: [%1] はアドレスではありません (%2)。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: [%1] is no port (%2).</source>
+        <translation>ステータスページを開始しません: [%1] はポート番号ではありません (%2)。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: it would listen on %1, which is not the loopback address, and that needs a token file (%2).</source>
+        <translation>ステータスページを開始しません: %1 はループバックアドレスではないため、トークンファイルが必要です (%2)。</translation>
+    </message>
+    <message>
+        <source>The status page is not started: cannot listen on %1 port %2: %3.</source>
+        <translation>ステータスページを開始しません: %1 のポート %2 で待ち受けできません: %3。</translation>
+    </message>
+    <message>
+        <source>This status page needs its token.</source>
+        <translation>このステータスページにはトークンが必要です。</translation>
+    </message>
+    <message>
+        <source>The status page can only be read (GET or HEAD).</source>
+        <translation>ステータスページは読み取り専用です (GET または HEAD)。</translation>
+    </message>
+    <message>
+        <source>Nothing here; the status page is at %1 and its data at %2.</source>
+        <translation>ここには何もありません。ステータスページは %1、データは %2 にあります。</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>the language code of the status page</comment>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>Zentrel run status</source>
+        <translation>Zentrel 測定状況</translation>
+    </message>
+    <message>
+        <source>Entry</source>
+        <translation>エントリー</translation>
+    </message>
+    <message>
+        <source>holder</source>
+        <translation>ホルダー</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>段階</translation>
+    </message>
+    <message>
+        <source>Waits for</source>
+        <translation>待機中</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>進捗</translation>
+    </message>
+    <message>
+        <source>Ends about</source>
+        <translation>終了予定</translation>
+    </message>
+    <message>
+        <source>Alerts</source>
+        <translation>アラート</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>タイムライン</translation>
+    </message>
+    <message>
+        <source>Last lines of the log</source>
+        <translation>ログの最新行</translation>
+    </message>
+    <message>
+        <source>Updated</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>No answer from the program</source>
+        <translation>プログラムから応答がありません</translation>
+    </message>
+    <message>
+        <source>This page only shows the run; nothing here can change it.</source>
+        <translation>このページは測定状況を表示するだけです。ここから測定を変更することはできません。</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>待機</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>測定中</translation>
+    </message>
+    <message>
+        <source>Waiting for a set-up change</source>
+        <translation>セットアップ変更待ち</translation>
+    </message>
+    <message>
+        <source>Waiting: the link is lost</source>
+        <translation>待機中: 接続が失われました</translation>
+    </message>
+    <message>
+        <source>Held</source>
+        <translation>保留中</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失敗</translation>
+    </message>
+    <message>
+        <source>Finished</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>the sample holder to stop</source>
+        <translation>サンプルホルダーの停止</translation>
+    </message>
+    <message>
+        <source>the monochromator to stop</source>
+        <translation>分光器の停止</translation>
+    </message>
+    <message>
+        <source>a set-up change to be confirmed</source>
+        <translation>セットアップ変更の確認</translation>
+    </message>
+    <message>
+        <source>the dark measurement</source>
+        <translation>ダーク測定</translation>
+    </message>
+    <message>
+        <source>the measurement</source>
+        <translation>測定</translation>
+    </message>
+    <message>
+        <source>the number of blocks</source>
+        <translation>ブロック数</translation>
+    </message>
+    <message>
+        <source>the link to the target</source>
+        <translation>ターゲットとの接続</translation>
+    </message>
+    <message>
+        <source>a watch to let the run go on</source>
+        <translation>監視による測定再開</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteView</name>
+    <message>
+        <source>Status page at %1 (requests carry the token of its token file)</source>
+        <translation>ステータスページ: %1 (リクエストにはトークンファイルのトークンが必要です)</translation>
+    </message>
+    <message>
+        <source>Status page at %1</source>
+        <translation>ステータスページ: %1</translation>
+    </message>
+</context>
+<context>
     <name>LogExcerpt</name>
     <message>
         <location filename="../src/text/logexcerpt.cpp"/>

@@ -2,7 +2,10 @@
 #include "app/scriptedrun.h"
 #include "app/startup.h"
 #include "monitor/runmonitor.h"
+#include "remote/remoteview.h"
 #include "schedule/body.h"
+#include "watch/beamhold.h"
+#include "watch/beamwatchlink.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -37,6 +40,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zentrel: %s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
     });
+    // The run watched from elsewhere: the Stars status requests, and the page when configured.
+    RemoteView remote(body, *body.runMonitor());
+    if (BeamHold *hold = body.beamWatch()->hold())
+        QObject::connect(hold, &BeamHold::holdChanged, &remote.status(), &RunStatusBuilder::setHeld);
+    if (!remote.startServer(StatusServer::fromConfig()) || !remote.note().isEmpty()) {
+        std::fprintf(stderr, "zentrel: %s\n", remote.note().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
     Startup::showMainWindow(app, body);
     // A scripted run must not wait for an answer to the offer to resume.
     body.runMonitor()->startUp(script.options().start || script.options().quitAtEnd);

@@ -439,6 +439,13 @@ void RunMonitor::refresh()
     tryResume();
 }
 
+RunTimes::Progress RunMonitor::progressNow() const
+{
+    if (!m_body.engine().running())
+        return RunTimes::Progress();
+    return m_times.progress(m_estimate, now());
+}
+
 void RunMonitor::showProgress()
 {
     const qint64 t = now();

@@ -67,6 +67,10 @@ public:
     TimelineModel &timelineModel() const { return *m_timeline; }
     // The run's estimate (from the entry it began with) while it runs, else the schedule's.
     const DurationEstimate &estimate() const { return m_estimate; }
+    // The entries the timeline's bars stand for, in their order: the run's while it runs, else the list.
+    const QList<ScheduleEdit *> &shownEntries() const { return m_shown; }
+    // Where the run is now by its estimate; nothing runs (running -1) while idle.
+    RunTimes::Progress progressNow() const;
     // What the entry's number tells when hovered: the estimate of the entry and its parts.
     QString entryToolTip(const ScheduleEdit *e) const;
 

@@ -64,6 +64,10 @@ public:
     Prompter *prompter() const { return m_prompter.get(); }
     const QString &targetNode() const { return targetName; }
     const QString &remoteNode() const { return remoteName; }
+    // Requests the window does not know are offered to these, in order, before it answers
+    // "Er: Unknown Command"; a handler returns true when it has answered the request.
+    using RequestHandler = std::function<bool(const AMsg &msg)>;
+    void addRequestHandler(RequestHandler handler) { m_requestHandlers.append(std::move(handler)); }
     // Commands dropped since the Stars connection was last up.
     int droppedCommands() const { return m_droppedCommands; }
     // The watch over a run that waits while the link to the target is lost, and its note in the window.
@@ -290,6 +294,7 @@ private:
     Exec exec;
     std::unique_ptr<Prompter> m_prompter;
     int m_droppedCommands = 0;
+    QList<RequestHandler> m_requestHandlers;
     RepeatThrottle m_foreignAnswerLog; // answers to GetBlockNum from other nodes, told in the log
     QTimer m_followTimer;
     int m_followIdx = -1;

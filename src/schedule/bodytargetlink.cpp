@@ -236,6 +236,10 @@ void Body::noticedSendingAsk(const QString &result)
 
 void Body::anyAsk(const AMsg &msg)
 {
+    for (const RequestHandler &handler : std::as_const(m_requestHandlers)) {
+        if (handler(msg))
+            return;
+    }
     stars()->sendAns(msg, UnknownCommandAnswer);
     if (!stars()->requestUnlogged())
         m_logWindow->log(tr("**** Er: %1").arg(msg.msg));

@@ -552,6 +552,14 @@ void Stars::dispatch(const QString &line)
     }
 }
 
+bool Stars::addRequest(const QString &name, const QString &desc)
+{
+    if (name.isEmpty() || msgTable.idOf(name) != MsgId::NotFound)
+        return false;
+    msgTable.add(static_cast<MsgId>(FirstAddedId + msgTable.entries().size()), name, desc);
+    return true;
+}
+
 QString Stars::unsentLine(const QString &sendResult)
 {
     const QLatin1String prefix(StarsProtocol::NotReadyPrefix), suffix(StarsProtocol::NotReadySuffix);

@@ -92,6 +92,12 @@ public:
     // text with every key of the key list replaced by "***": for anything that keeps
     // what peers send (a peer may echo a key).
     QString withKeysMasked(QString text) const;
+    // Names a request that another part of the program answers when it reaches anyAsk, so
+    // that "Help" lists it (after the table's own names) and describes it. False, with the
+    // table unchanged, when the name is taken.
+    bool addRequest(const QString &name, const QString &desc);
+    // Ids given to such requests, from this one up.
+    static constexpr qint32 FirstAddedId = 100;
 
     // Captions L01 ... L06, in this order, for the owner to hide or show.
     QList<QLabel *> captionLabels;

@@ -90,6 +90,20 @@ bool isBlankLine(const QString &line)
     return stripComment(line).simplified().isEmpty();
 }
 
+QString quoteItem(const QString &text)
+{
+    QString item = text;
+    bool blank = item.isEmpty();
+    for (QChar &c : item) {
+        if (c == Quote)
+            c = QLatin1Char('\'');
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+        blank = blank || isSpace(c);
+    }
+    return blank ? Quote + item + Quote : item;
+}
+
 QString splitFirstCsvField(const QString &line, QString &field)
 {
     field.clear();

@@ -15,6 +15,10 @@ QString splitFirstItem(const QString &line, QString &item);
 // The line cut at the first "#" outside quotes (quotes and apostrophes toggle one flag).
 QString stripComment(const QString &line);
 bool isBlankLine(const QString &line);
+// The text as one item that splitFirstItem reads back: wrapped in quotes when it is empty
+// or holds white space. The codec has no escape, so a double quote becomes an apostrophe
+// and every other control character a blank.
+QString quoteItem(const QString &text);
 
 // Splits off the first CSV field; returns the remainder after the field's comma.
 QString splitFirstCsvField(const QString &line, QString &field);

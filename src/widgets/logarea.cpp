@@ -59,6 +59,7 @@ void LogArea::log(const QString &msg, const QColor c)
         view->moveCursor(QTextCursor::End);
     if (ui->IsWriteTo->isChecked())
         appendToFile(line);
+    emit logged(line);
 }
 
 void LogArea::vlog(const QString &msg, const QColor c)

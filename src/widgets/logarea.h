@@ -29,6 +29,10 @@ public slots:
     // Logs only while "Verbose" is checked.
     void vlog(const QString &msg, const QColor c = Qt::black);
 
+signals:
+    // A line was logged, with its time stamp, for whoever shows the log elsewhere.
+    void logged(const QString &line);
+
 private:
     void appendToFile(const QString &line) const;
 

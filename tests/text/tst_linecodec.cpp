@@ -13,6 +13,8 @@ private Q_SLOTS:
     void splitFirstItemBadQuotes_data();
     void splitFirstItemBadQuotes();
     void splitWholeLine();
+    void quoteItem_data();
+    void quoteItem();
     void stripComment_data();
     void stripComment();
     void isBlankLine_data();
@@ -124,6 +126,45 @@ void tst_LineCodec::splitWholeLine()
         items << item;
     }
     QCOMPARE(items, (QStringList { "Crystal", "Si 111", "3.1355", "4000", "", "x" }));
+}
+
+void tst_LineCodec::quoteItem_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("a plain word stays bare") << "state=running"
+                                             << "state=running"
+                                             << "state=running";
+    QTest::newRow("blanks are quoted") << "sample=Cu foil"
+                                       << "\"sample=Cu foil\""
+                                       << "sample=Cu foil";
+    QTest::newRow("empty is a quoted empty item") << ""
+                                                  << "\"\""
+                                                  << "";
+    QTest::newRow("a quote becomes an apostrophe") << "a\"b"
+                                                   << "a'b"
+                                                   << "a'b";
+    QTest::newRow("a line break becomes a blank") << "a\nb"
+                                                  << "\"a b\""
+                                                  << "a b";
+    QTest::newRow("a leading quote cannot open an item") << "\"x y"
+                                                         << "\"'x y\""
+                                                         << "'x y";
+}
+
+void tst_LineCodec::quoteItem()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QFETCH(QString, readBack);
+    QCOMPARE(::quoteItem(text), quoted);
+    // Read back as one item among others.
+    QString item;
+    const QString rest = ::splitFirstItem(quoted + QStringLiteral(" next"), item);
+    QCOMPARE(item, readBack);
+    QCOMPARE(rest.trimmed(), QStringLiteral("next"));
 }
 
 void tst_LineCodec::stripComment_data()
