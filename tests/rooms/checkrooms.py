@@ -30,7 +30,8 @@ LEVELS = {
     "monitor": 4,
     "rehearsal": 4,
     "watch": 4,
-    "app": 5,
+    "remote": 5,
+    "app": 6,
 }
 CORE = {"schedule", "exec"}
 STORE = {"app/config.h", "app/setuptables.h"}
