@@ -145,6 +145,45 @@
             <numerusform>(これより前に同様の応答 %n 件を個別に記録せず無視しました)</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/body.cpp"/>
+        <source>%n entries checked: %1 with errors, %2 with warnings.</source>
+        <translation>
+            <numerusform>%n 件のエントリーを確認しました: エラーあり %1 件、警告あり %2 件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>The first entry with an error is No. %1.</source>
+        <translation>エラーのある最初のエントリーは No. %1 です。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>Cannot read the schedule file [%1].</source>
+        <translation>スケジュールファイル [%1] を読み込めません。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/body.cpp"/>
+        <source>Cannot write the schedule file [%1].</source>
+        <translation>スケジュールファイル [%1] に書き込めません。</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>Connected to Stars again: %n command(s) were not sent while the connection was down.</source>
+        <translation>
+            <numerusform>Starsに再接続しました: 接続が切れている間にコマンド %n 個が送信されませんでした。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>Not connected to Stars: [%1] was not sent; no command is sent until the connection returns.</source>
+        <translation>Starsに接続していません: [%1] は送信されませんでした。接続が戻るまでコマンドは送信されません。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/bodytargetlink.cpp"/>
+        <source>**** Er: %1</source>
+        <translation>**** Er: %1</translation>
+    </message>
     <message>
         <location filename="../src/schedule/body.cpp"/>
         <source>No. %1: %2</source>
@@ -476,6 +515,11 @@
         <translation>
             <numerusform>(これより前に同様の行 %n 行を個別に記録せず破棄しました)</numerusform>
         </translation>
+    </message>
+    <message>
+        <location filename="../src/stars/stars.cpp"/>
+        <source>Can&apos;t connect to Stars at [%1]: %2. Next try in %3 s.</source>
+        <translation>Stars [%1] に接続できません: %2。%3 秒後に再試行します。</translation>
     </message>
 </context>
 <context>
@@ -885,6 +929,11 @@ Then Click Ok.</source>
         <location filename="../src/exec/exec.cpp"/>
         <source>The target answered GetBlockNum with %1: an entry has at most %2 blocks.</source>
         <translation>ターゲットが GetBlockNum に %1 と答えました。エントリーのブロックは最大 %2 個です。</translation>
+    </message>
+    <message>
+        <location filename="../src/exec/exec.cpp"/>
+        <source>Block file [%1] cannot be read: a relative name is taken from the working directory [%2].</source>
+        <translation>ブロックファイル [%1] を読み込めません: 相対パスは作業ディレクトリ [%2] から探します。</translation>
     </message>
 </context>
 <context>
@@ -2025,6 +2074,116 @@ Then Click Ok.</source>
         <translation>
             <numerusform>%n 秒間の保留は測定の終了とともに終わりました。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>ScriptedRun</name>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>%1 needs a number of seconds from 0 to %2, not [%3].</source>
+        <translation>%1 には 0 から %2 までの秒数を指定してください([%3] は使えません)。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run starts by itself once Stars is connected and the target is ready (%1).</source>
+        <translation>Starsに接続しターゲットの準備ができたら、測定を自動で開始します (%1)。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Every set-up prompt is answered with OK at once (%1): the beamline set-up is not changed by hand.</source>
+        <translation>設定変更の確認はすべて直ちにOKで応答します (%1): ビームラインの設定は手で変更されません。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the sample holder did not move: %1</source>
+        <translation>試料ホルダーが移動しませんでした: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Stars and the target %1 are ready after %2: the run starts.</source>
+        <translation>Starsとターゲット %1 が %2 後に準備できました: 測定を開始します。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run was not started: %1</source>
+        <translation>測定を開始しませんでした: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Answered with OK (%1): %2</source>
+        <translation>OKで応答しました (%1): %2</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run stopped at entry %1 on an error.</source>
+        <translation>エラーのためエントリー %1 で測定が停止しました。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run stopped at entry %1: %2</source>
+        <translation>エントリー %1 で測定が停止しました: %2</translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The run ended ok: %n entries measured in %1.</source>
+        <translation>
+            <numerusform>測定は正常に終了しました: %1 で %n 件のエントリーを測定しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Waiting for %1 (%2 so far).</source>
+        <translation>%1 を待っています (これまで %2)。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>Gave up after waiting %1 (%2) for %3.</source>
+        <translation>%3 を %1 待ちましたが打ち切りました (%2)。</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the target %1, which is not logged in to the Stars server at %2</source>
+        <translation>ターゲット %1 (Starsサーバー %2 にログインしていません)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the connection to the Stars server at %1</source>
+        <translation>Starsサーバー %1 への接続</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the connection to the Stars server at %1, which is not being tried (Connect in the Stars panel tries it)</source>
+        <translation>Starsサーバー %1 への接続 (試行していません。Starsパネルの接続で試行します)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the connection to the Stars server at %1, which failed: %2; it is tried again by itself</source>
+        <translation>Starsサーバー %1 への接続 (失敗: %2。自動で再試行します)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>the connection to the Stars server at %1, which failed: %2; it is not tried again until Connect is pressed in the Stars panel</source>
+        <translation>Starsサーバー %1 への接続 (失敗: %2。Starsパネルで接続を押すまで再試行しません)</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>%1 min %2 s</source>
+        <translation>%1 分 %2 秒</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>%1 h %2 min</source>
+        <translation>%1 時間 %2 分</translation>
+    </message>
+    <message>
+        <location filename="../src/app/scriptedrun.cpp"/>
+        <source>The window was closed before the run ended.</source>
+        <translation>測定が終わる前にウィンドウが閉じられました。</translation>
     </message>
 </context>
 </TS>

@@ -18,11 +18,16 @@ int main(int argc, char **argv)
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    if (const QString problem = Startup::missingDisplay(args, QProcessEnvironment::systemEnvironment());
-        !problem.isEmpty()) {
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString problem = Startup::missingDisplay(args, env);
+    if (problem.isEmpty())
+        problem = Startup::unreachableDisplay(args, env);
+    if (!problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
         return 1;
     }
+    if (args.contains(QLatin1String(Startup::CheckDisplayOption)))
+        return 0;
 
     QApplication app(argc, argv);
     QTranslator translator;

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibrary>
+#include <QLibraryInfo>
 #include <QProcessEnvironment>
 #include <QTranslator>
 
@@ -21,14 +23,34 @@ QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int arg
     Config::readFile(configFile);
 
     // Checked after the file is read, so a file key written -e counts too.
-    if (!Config::hasOption(QStringLiteral("-e"))) {
-        if (translator.load(QLatin1String(Translation), QCoreApplication::applicationDirPath()))
-            app.installTranslator(&translator);
-    }
+    installTranslations(app, translator, Config::hasOption(QStringLiteral("-e")));
 
     XrayDataBase::load(QLatin1String(ElementTable));
     SetupTables::instance().build();
     return configFile;
+}
+
+void Startup::installTranslations(QCoreApplication &app, QTranslator &translator, bool english)
+{
+    const QString extraName = QStringLiteral("zentrel-extra-catalogue");
+    for (QTranslator *old : app.findChildren<QTranslator *>(extraName, Qt::FindDirectChildrenOnly))
+        delete old; // which removes it from the application
+    const auto addExtra = [&](const QString &name, const QString &dir) {
+        auto *t = new QTranslator(&app);
+        t->setObjectName(extraName);
+        if (t->load(name, dir))
+            app.installTranslator(t);
+        else
+            delete t;
+    };
+    if (english) {
+        QCoreApplication::removeTranslator(&translator);
+        addExtra(QLatin1String(EnglishPlurals), QString());
+        return;
+    }
+    if (translator.load(QLatin1String(Translation), QCoreApplication::applicationDirPath()))
+        app.installTranslator(&translator);
+    addExtra(QLatin1String(QtTranslation), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 void Startup::showMainWindow(QApplication &app, Body &body)
@@ -52,6 +74,41 @@ QString Startup::missingDisplay(const QStringList &args, const QProcessEnvironme
     return QStringLiteral("%1: no display to open the window on (DISPLAY is not set); run it under xvfb-run "
                           "(xvfb-run -a %1), or on Qt's VNC platform (-platform vnc, then a VNC viewer on port 5900).")
         .arg(program);
+#else
+    Q_UNUSED(args)
+    Q_UNUSED(env)
+    return {};
+#endif
+}
+
+QString Startup::unreachableDisplay(const QStringList &args, const QProcessEnvironment &env)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!env.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() || args.contains(QStringLiteral("-platform")))
+        return {};
+    const QString display = env.value(QStringLiteral("DISPLAY"));
+    if (display.isEmpty() || !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return {};
+    // The X client library that Qt's own X platform loads; without it Qt reports for itself.
+    QLibrary xcb(QStringLiteral("xcb"), 1);
+    using Connect = void *(*)(const char *, int *);
+    using HasError = int (*)(void *);
+    using Disconnect = void (*)(void *);
+    const auto connectTo = reinterpret_cast<Connect>(xcb.resolve("xcb_connect"));
+    const auto hasError = reinterpret_cast<HasError>(xcb.resolve("xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<Disconnect>(xcb.resolve("xcb_disconnect"));
+    if (!connectTo || !hasError || !disconnect)
+        return {};
+    void *c = connectTo(display.toLocal8Bit().constData(), nullptr);
+    const bool answers = c && hasError(c) == 0;
+    if (c)
+        disconnect(c);
+    if (answers)
+        return {};
+    const QString program = args.isEmpty() ? QStringLiteral("zentrel") : QFileInfo(args.first()).fileName();
+    return QStringLiteral("%1: the display [%2] does not answer (DISPLAY names no X server that lets this program "
+                          "in); run it under xvfb-run (xvfb-run -a %1), or headless with QT_QPA_PLATFORM=offscreen.")
+        .arg(program, display);
 #else
     Q_UNUSED(args)
     Q_UNUSED(env)

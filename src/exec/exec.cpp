@@ -60,24 +60,22 @@ QString edgeName(int k)
 // them all. Where "same" is true, the following stage runs in the same tick, unheld.
 const Exec::StageRow &Exec::stageRow(int stage)
 {
-#define N(text) QT_TRANSLATE_NOOP("Exec", text)
     // clang-format off
     static const StageRow table[] = {
-    //    name                                work                       follows             or else             same     the following stage waits for
-        { N("Initialize"),                    &Exec::initialize,         SelectingEdge,      SelectingEdge,      true  }, // -
-        { N("Selecting Edge"),                &Exec::selectEdge,         MoveMonoAndSHolder, MoveMonoAndSHolder, false }, // OK of the prompts of stage 0: icGasesChanging, hocmChanging, monoChanging
-        { N("Move Mono. and S. Holder"),      &Exec::moveMonoAndSHolder, SelectingMode,      SelectingMode,      false }, // mainThMoving ("EvMovingCurTh"), sHolderMoving ("EvChangerMoving")
-        { N("Selecting Quick/Step Mode"),     &Exec::selectMode,         SettingFileName,    SettingFileName,    true  }, // -
-        { N("Setting File-Name / Comments"),  &Exec::setFileName,        SettingBlockParams, SettingBlockParams, true  }, // -
-        { N("Setting Block Params"),          &Exec::setBlockParams,     SettingMeasTime,    MeasuringDark,      false }, // standard set: busyAskingBlockNum ("GetBlockNum" answer); other sets skip stage 6
-        { N("Setting Meas. Time"),            &Exec::setMeasTimes,       MeasuringDark,      MeasuringDark,      false }, // -
-        { N("Measuring Dark"),                &Exec::measureDark,        InMeas,             InMeas,             false }, // darkMeasuring ("EvEndDarkMeas")
-        { N("In Meas."),                      &Exec::startMeas,          OneMeasEnd,         OneMeasEnd,         false }, // inXafsMeas ("EvEndMeas", "EvEndQMeas")
-        { N("One Meas. End"),                 &Exec::endOneMeas,         Initialize,         OneMeasEnd,         false }, // the next entry starts at stage 0; past the last one the run ends
-        { N("Not In Exec"),                   nullptr,                   NotInExec,          NotInExec,          false }, // never runs: the name of the idle engine
+    //    name                                                        work                       follows             or else             same     the following stage waits for
+        { QT_TRANSLATE_NOOP("Exec", "Initialize"),                    &Exec::initialize,         SelectingEdge,      SelectingEdge,      true  }, // -
+        { QT_TRANSLATE_NOOP("Exec", "Selecting Edge"),                &Exec::selectEdge,         MoveMonoAndSHolder, MoveMonoAndSHolder, false }, // OK of the prompts of stage 0: icGasesChanging, hocmChanging, monoChanging
+        { QT_TRANSLATE_NOOP("Exec", "Move Mono. and S. Holder"),      &Exec::moveMonoAndSHolder, SelectingMode,      SelectingMode,      false }, // mainThMoving ("EvMovingCurTh"), sHolderMoving ("EvChangerMoving")
+        { QT_TRANSLATE_NOOP("Exec", "Selecting Quick/Step Mode"),     &Exec::selectMode,         SettingFileName,    SettingFileName,    true  }, // -
+        { QT_TRANSLATE_NOOP("Exec", "Setting File-Name / Comments"),  &Exec::setFileName,        SettingBlockParams, SettingBlockParams, true  }, // -
+        { QT_TRANSLATE_NOOP("Exec", "Setting Block Params"),          &Exec::setBlockParams,     SettingMeasTime,    MeasuringDark,      false }, // standard set: busyAskingBlockNum ("GetBlockNum" answer); other sets skip stage 6
+        { QT_TRANSLATE_NOOP("Exec", "Setting Meas. Time"),            &Exec::setMeasTimes,       MeasuringDark,      MeasuringDark,      false }, // -
+        { QT_TRANSLATE_NOOP("Exec", "Measuring Dark"),                &Exec::measureDark,        InMeas,             InMeas,             false }, // darkMeasuring ("EvEndDarkMeas")
+        { QT_TRANSLATE_NOOP("Exec", "In Meas."),                      &Exec::startMeas,          OneMeasEnd,         OneMeasEnd,         false }, // inXafsMeas ("EvEndMeas", "EvEndQMeas")
+        { QT_TRANSLATE_NOOP("Exec", "One Meas. End"),                 &Exec::endOneMeas,         Initialize,         OneMeasEnd,         false }, // the next entry starts at stage 0; past the last one the run ends
+        { QT_TRANSLATE_NOOP("Exec", "Not In Exec"),                   nullptr,                   NotInExec,          NotInExec,          false }, // never runs: the name of the idle engine
     };
     // clang-format on
-#undef N
     Q_ASSERT(stage >= Initialize && stage <= NotInExec);
     return table[stage];
 }

@@ -112,19 +112,17 @@ struct StageRow
     const char *name; // translated in the context "Rehearsal"
     int limitMs;
 };
-#define N(text) QT_TRANSLATE_NOOP("Rehearsal", text)
 // clang-format off
 const StageRow Stages[] = {
-    { N("Idle"),                               0 },
-    { N("Copying the entries"),                0 },                             // ScheduleLoader::finished
-    { N("Starting the private relay"),         Rehearsal::ToolStartTimeoutMs }, // "listening on ADDR:PORT"
-    { N("Starting the simulated target"),      Rehearsal::ToolStartTimeoutMs }, // "logged in as NODE at ..."
-    { N("Connecting to the private relay"),    Rehearsal::ToolStartTimeoutMs }, // the client's login, the target listed
-    { N("Running the schedule"),               0 },                             // Exec::finished; the stall timer watches
-    { N("Ending the helpers"),                 Rehearsal::EndTimeoutMs },       // both processes ended, else killed
+    { QT_TRANSLATE_NOOP("Rehearsal", "Idle"),                               0 },
+    { QT_TRANSLATE_NOOP("Rehearsal", "Copying the entries"),                0 },                             // ScheduleLoader::finished
+    { QT_TRANSLATE_NOOP("Rehearsal", "Starting the private relay"),         Rehearsal::ToolStartTimeoutMs }, // "listening on ADDR:PORT"
+    { QT_TRANSLATE_NOOP("Rehearsal", "Starting the simulated target"),      Rehearsal::ToolStartTimeoutMs }, // "logged in as NODE at ..."
+    { QT_TRANSLATE_NOOP("Rehearsal", "Connecting to the private relay"),    Rehearsal::ToolStartTimeoutMs }, // the client's login, the target listed
+    { QT_TRANSLATE_NOOP("Rehearsal", "Running the schedule"),               0 },                             // Exec::finished; the stall timer watches
+    { QT_TRANSLATE_NOOP("Rehearsal", "Ending the helpers"),                 Rehearsal::EndTimeoutMs },       // both processes ended, else killed
 };
 // clang-format on
-#undef N
 } // namespace
 
 QString Rehearsal::stageName(Stage s)

@@ -348,6 +348,7 @@ StatusServer::Reply StatusServer::replyTo(const QHttpServerRequest &request)
 void StatusServer::serve(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
     const Reply r = replyTo(request);
+    ++m_served;
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(r.status));
     responder.writeHeader("Content-Type", r.type);
     responder.writeHeader("Content-Length", QByteArray::number(r.body.size()));

@@ -64,6 +64,8 @@ public:
     // The page's address, without the token.
     QUrl url() const;
     bool needsToken() const { return !m_tokenHash.isEmpty(); }
+    // Requests answered, whatever the answer.
+    quint64 requestsServed() const { return m_served; }
 
     // The JSON document of a status.
     static QByteArray json(const RunStatus &s);
@@ -90,6 +92,7 @@ private:
     QString m_error;
     QByteArray m_tokenHash; // SHA-256 of the token; empty when none is needed
     QByteArray m_page; // the page with its texts in the interface language
+    quint64 m_served = 0;
     quint64 m_jsonGeneration = 0;
     QByteArray m_json;
     quint64 m_svgGeneration = 0;

@@ -362,8 +362,7 @@ void Body::reportCheck()
         if (!e->warningList().isEmpty())
             ++withWarnings;
     }
-    QString text = tr("%1 entries checked: %2 with errors, %3 with warnings.")
-                       .arg(entries().size())
+    QString text = tr("%n entries checked: %1 with errors, %2 with warnings.", nullptr, int(entries().size()))
                        .arg(withErrors)
                        .arg(withWarnings);
     if (firstError) {

@@ -80,6 +80,8 @@ class Demo(unittest.TestCase):
         ended = [l for l in self.journal().splitlines() if l.endswith("] ended")]
         self.assertEqual(len(ended), DEMO_ROWS, self.journal())
         self.assertIn("files kept in", err)
+        # The status page's address is among the first lines.
+        self.assertRegex("\n".join(err.splitlines()[:4]), r"(?m)^zentrel: Status page at http://127\.0\.0\.1:\d+/$")
         self.assert_nothing_left()
 
     def test_a_refused_run_ends_with_status_1_and_its_reason(self):
@@ -134,6 +136,19 @@ class Demo(unittest.TestCase):
         self.assertIn("no display", lines[0])
         self.assertIn("xvfb-run", lines[0])
         self.assertIn("-platform vnc", lines[0])
+
+    def test_a_display_that_does_not_answer_is_one_line(self):
+        env = {k: v for k, v in self.env.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env["DISPLAY"] = ":987"  # no X server there
+        p = subprocess.run([str(REPO / "scripts" / "demo")], env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(p.returncode, 1)
+        lines = p.stderr.splitlines()
+        self.assertEqual(len(lines), 1, p.stderr)
+        self.assertTrue(lines[0].startswith("zentrel: the display [:987] does not answer"), lines[0])
+        self.assertIn("xvfb-run", lines[0])
+        # Nothing of the demo was started.
+        self.assertEqual(self.demo_folder(), None)
+        self.assert_nothing_left()
 
     def test_unknown_argument_is_refused_with_the_usage(self):
         p = subprocess.run([str(REPO / "run"), "-c", "my.cfg"], env=self.env, capture_output=True, text=True,

@@ -34,9 +34,12 @@ private Q_SLOTS:
     void prepare();
     void showMainWindow_data();
     void showMainWindow();
+    void translations_data();
+    void translations();
     void missingDisplay_data();
     void missingDisplay();
     void programWithoutDisplay();
+    void programWithUnreachableDisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -175,6 +178,63 @@ void tst_Startup::showMainWindow()
     QVERIFY(!body.cutWindow()->isVisible());
 }
 
+void tst_Startup::translations_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("shown");
+
+    const QString checked = QStringLiteral("%n entries checked: %1 with errors, %2 with warnings.");
+    const QString ended = QStringLiteral("The run ended ok: %n entries measured in %1.");
+    QTest::newRow("English, one entry") << true << "Body" << checked << 1
+                                        << "1 entry checked: %1 with errors, %2 with warnings.";
+    QTest::newRow("English, two entries")
+        << true << "Body" << checked << 2 << "2 entries checked: %1 with errors, %2 with warnings.";
+    QTest::newRow("English, none") << true << "Body" << checked << 0
+                                   << "0 entries checked: %1 with errors, %2 with warnings.";
+    QTest::newRow("English, a run of one")
+        << true << "ScriptedRun" << ended << 1 << "The run ended ok: 1 entry measured in %1.";
+    QTest::newRow("English, commands lost")
+        << true << "Body"
+        << "Connected to Stars again: %n command(s) were not sent while the connection was down." << 1
+        << "Connected to Stars again: 1 command was not sent while the connection was down.";
+    QTest::newRow("Japanese, one entry") << false << "Body" << checked << 1
+                                         << "1 件のエントリーを確認しました: エラーあり %1 件、警告あり %2 件。";
+    QTest::newRow("Japanese, five entries")
+        << false << "Body" << checked << 5 << "5 件のエントリーを確認しました: エラーあり %1 件、警告あり %2 件。";
+    QTest::newRow("Japanese stage name") << false << "Exec"
+                                         << "Not In Exec" << -1 << "待機中(非実行中)";
+    // Qt's own catalogue (qt6-translations-l10n) for the standard buttons.
+    QTest::newRow("Qt's own Discard in Japanese") << false << "QPlatformTheme"
+                                                  << "Discard" << -1 << "変更を破棄";
+    QTest::newRow("Qt's own Discard in English") << true << "QPlatformTheme"
+                                                 << "Discard" << -1 << "Discard";
+}
+
+void tst_Startup::translations()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(int, n);
+    QFETCH(QString, shown);
+    QTranslator translator;
+    Startup::installTranslations(*QCoreApplication::instance(), translator, english);
+    const QByteArray c = context.toUtf8();
+    const QByteArray s = source.toUtf8();
+    QCOMPARE(QCoreApplication::translate(c.constData(), s.constData(), nullptr, n), shown);
+    QCoreApplication::removeTranslator(&translator);
+    // A second call replaces the catalogues of the first.
+    Startup::installTranslations(*QCoreApplication::instance(), translator, !english);
+    Startup::installTranslations(*QCoreApplication::instance(), translator, english);
+    QCOMPARE(QCoreApplication::translate(c.constData(), s.constData(), nullptr, n), shown);
+    QCoreApplication::removeTranslator(&translator);
+    Startup::installTranslations(*QCoreApplication::instance(), translator, true);
+    QCoreApplication::removeTranslator(&translator);
+}
+
 void tst_Startup::missingDisplay_data()
 {
     QTest::addColumn<QStringList>("env"); // NAME=value
@@ -209,6 +269,34 @@ void tst_Startup::missingDisplay()
         QVERIFY(line.contains(QStringLiteral("xvfb-run")));
         QVERIFY(line.contains(QStringLiteral("vnc")));
     }
+}
+
+// A display that is set but does not answer: one line and status 1, not Qt's abort.
+void tst_Startup::programWithUnreachableDisplay()
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_dir.path());
+    p.start(QStringLiteral(ZENTREL_PATH), QStringList { "-e" });
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith("zentrel: the display [:987] does not answer"), lines.first().constData());
+
+    // Asked only whether a window can open: the same answer; with a platform chosen, yes.
+    p.start(QStringLiteral(ZENTREL_PATH), QStringList { "-check-display" });
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 1);
+    p.start(QStringLiteral(ZENTREL_PATH), QStringList { "-check-display", "-platform", "offscreen" });
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardError(), QByteArray());
 }
 
 // The program itself says so before Qt's platform plugin would abort it.
