@@ -24,6 +24,7 @@ public:
         DataFileExists, // already in the data folder
         DataFileTwice, // also written by an entry above
         DataFolder, // how data files already on disk were looked for
+        KindCount
     };
     struct Problem
     {
