@@ -832,6 +832,11 @@
         <source>No. Warnings</source>
         <translation>警告はありません</translation>
     </message>
+    <message>
+        <location filename="../src/schedule/scheduleedit.cpp"/>
+        <source>Block %1: Points must not be more than %2.</source>
+        <translation>ブロック %1: 点数は %2 以下にしてください。</translation>
+    </message>
 </context>
 <context>
     <name>Exec</name>
@@ -1514,6 +1519,21 @@ Then Click Ok.</source>
         <source>The run kept no copy of its schedule, so it cannot be compared.</source>
         <translation>この測定にはスケジュールの記録がないため、比較できません。</translation>
     </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>Entry %1 was running since %2, after the end of its measurement.</source>
+        <translation>エントリー %1 は %2 から実行中で、その測定は終了した後でした。</translation>
+    </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>Entry %1 was running since %2, before its first stage.</source>
+        <translation>エントリー %1 は %2 から実行中で、最初の段階の前でした。</translation>
+    </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>The record of this run has a gap from %1 (the run history could not be written): what the run did after that may be missing, so the entries above cannot be trusted past that time.</source>
+        <translation>この測定の記録には %1 からの欠落があります(測定履歴を書き込めませんでした)。それ以降の測定内容は記録されていない可能性があるため、上記のエントリーはその時刻以降については信頼できません。</translation>
+    </message>
 </context>
 <context>
     <name>RunHistory</name>
@@ -1722,16 +1742,17 @@ Then Click Ok.</source>
         <source>No word from the target for %1 (about %2 expected)</source>
         <translation>ターゲットから %1 応答がありません (予定は約 %2)</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runalerts.cpp"/>
+        <source>The run history cannot be written for %1: the run goes on, unrecorded</source>
+        <translation>測定履歴を %1 の間書き込めません: 測定は記録されないまま続いています</translation>
+    </message>
 </context>
 <context>
     <name>RunMonitor</name>
     <message>
         <source>%1. Runs go on without it: nothing is recorded, the estimates keep their defaults, and a run cut off cannot be offered for resuming.</source>
         <translation>%1。測定は履歴なしで続きます: 何も記録されず、見積もりは既定値のままで、中断した測定の再開も提案できません。</translation>
-    </message>
-    <message>
-        <source>Recording into the run history failed: %1. The run goes on.</source>
-        <translation>測定履歴への記録に失敗しました: %1。測定は続きます。</translation>
     </message>
     <message>
         <source>The last run (schedule %1) did not end; a scripted run does not offer to resume it.</source>
@@ -1768,6 +1789,21 @@ Then Click Ok.</source>
     <message>
         <source>The run resumes at entry %1 once Stars is connected and the target is ready.</source>
         <translation>Stars に接続しターゲットの準備ができ次第、エントリー %1 から測定を再開します。</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runmonitor.cpp"/>
+        <source>Recording into the run history failed: %1. The run goes on; recording is tried again with every step.</source>
+        <translation>測定履歴への記録に失敗しました: %1。測定は続けます。記録は各段階で再試行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runmonitor.cpp"/>
+        <source>Recording into the run history works again. The record of this run has a gap from %1 to %2.</source>
+        <translation>測定履歴への記録が再開しました。この測定の記録には %1 から %2 までの欠落があります。</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runmonitor.cpp"/>
+        <source>Recording into the run history works again.</source>
+        <translation>測定履歴への記録が再開しました。</translation>
     </message>
 </context>
 <context>

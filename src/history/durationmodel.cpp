@@ -1,12 +1,17 @@
 #include "durationmodel.h"
 
+#include "exec/exec.h"
 #include "exec/targetevents.h"
 #include "exec/targetprotocol.h"
 #include "history/entryrecord.h"
 #include "stars/starsprotocol.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcDuration, "zentrel.history.duration")
 
 namespace {
 
@@ -184,6 +189,7 @@ DurationModel::Sample DurationModel::sampleOf(const RunHistory::Entry &e, const 
             break;
         case Kind::Answer:
         case Kind::Note:
+        case Kind::Gap:
             break;
         }
     }
@@ -201,7 +207,22 @@ DurationModel::Sample DurationModel::sampleOf(const RunHistory::Entry &e, const 
 QList<DurationModel::Sample> DurationModel::samplesFrom(const RunHistory &h, int limit)
 {
     QList<Sample> list;
-    for (const RunHistory::Recorded &r : h.recentEntries(limit))
-        list.append(sampleOf(r.entry, r.messages));
+    for (const RunHistory::Recorded &r : h.recentEntries(limit)) {
+        const Sample s = sampleOf(r.entry, r.messages);
+        // What a model learns from is finite and within bounds: a sample is whole or not taken.
+        const auto part = [](double v) { // -1: not measured
+            return v == -1 || (std::isfinite(v) && v >= 0 && v <= RunHistory::MaxSeconds);
+        };
+        const double maxBlocks = Exec::MaxBlockCount;
+        bool inRange = std::isfinite(s.timeSum) && std::isfinite(s.pointSeconds) && s.timeSum >= 0
+            && s.pointSeconds >= 0 && s.timeSum <= RunHistory::MaxSeconds * maxBlocks
+            && s.pointSeconds <= RunHistory::MaxSeconds * RunHistory::MaxPoints * maxBlocks;
+        for (const double v : { s.holderMove, s.monoMove, s.dark, s.meas, s.overhead })
+            inRange = inRange && part(v);
+        if (inRange)
+            list.append(s);
+        else
+            qCWarning(lcDuration) << "run history: what entry" << r.entry.id << "measured is out of range and skipped";
+    }
     return list;
 }

@@ -84,14 +84,26 @@ QString ResumeOffer::text(Match match) const
                  .arg(when(m_run.run.started),
                      m_run.run.scheduleFile.isEmpty() ? tr("(not saved)") : m_run.run.scheduleFile);
     if (m_run.runningIndex >= 0) {
-        lines << tr("Entry %1 was running since %2, at the stage \"%3\".")
-                     .arg(m_run.runningIndex + 1)
-                     .arg(when(m_run.runningSince), m_run.runningStage);
+        // What the record knows of the stage: the end of the measurement may be the last
+        // word, and an entry may have begun before its first stage.
+        const QString no = QString::number(m_run.runningIndex + 1);
+        if (m_run.measurementEnded)
+            lines << tr("Entry %1 was running since %2, after the end of its measurement.")
+                         .arg(no, when(m_run.runningSince));
+        else if (m_run.runningStage.isEmpty())
+            lines << tr("Entry %1 was running since %2, before its first stage.").arg(no, when(m_run.runningSince));
+        else
+            lines << tr("Entry %1 was running since %2, at the stage \"%3\".")
+                         .arg(no, when(m_run.runningSince), m_run.runningStage);
     } else {
         lines << tr("No entry was running; the last sign of the run was at %1.").arg(when(m_run.lastActivity));
     }
     lines << (m_run.doneIndices.isEmpty() ? tr("No entry was measured to its end.")
                                           : tr("Measured to the end: entries %1.").arg(numberList(m_run.doneIndices)));
+    if (m_run.gapFrom.isValid())
+        lines << tr("The record of this run has a gap from %1 (the run history could not be written): what the run "
+                    "did after that may be missing, so the entries above cannot be trusted past that time.")
+                     .arg(locale.toString(m_run.gapFrom.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (m_that < 0)
         lines << tr("Every entry was measured: nothing is left to resume.");
     switch (match) {

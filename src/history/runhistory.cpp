@@ -1,12 +1,21 @@
 #include "runhistory.h"
 
 #include "app/config.h"
+#include "exec/exec.h"
+#include "exec/targetprotocol.h"
 #include "schedule/csv.h"
+#include "schedule/scheduleedit.h"
+#include "stars/starsprotocol.h"
+#include "text/logexcerpt.h"
+#include "text/repeatthrottle.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -14,11 +23,16 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
 #endif
+
+Q_LOGGING_CATEGORY(lcHistory, "zentrel.history")
+
+static_assert(RunHistory::MaxPoints == ScheduleEdit::MaxPoints, "a block read back has no more points than an entry");
 
 const QString RunHistory::FileKey = QStringLiteral("RUN_HISTORY_FILE");
 const QString RunHistory::DefaultFileName = QStringLiteral("run-history.sqlite");
@@ -30,6 +44,12 @@ const QString Driver = QStringLiteral("QSQLITE");
 const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"); // ms
 
 constexpr int FromInitMode = 1; // the engine's resume mode that starts from the first entry
+
+const QString GapMarkSuffix = QStringLiteral(".gap");
+constexpr int GapMarkBytes = 64; // the mark's fixed size: written in place, it needs no room on the disk
+const char GapMarkWord[] = "gap";
+const QFile::Permissions OwnerOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions OwnerOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 // The first layout. A new file is made as this and brought up to date by the same
 // steps as an old one, so the two cannot differ.
@@ -99,6 +119,8 @@ QString kindText(RunHistory::Kind k)
         return QStringLiteral("prompt");
     case RunHistory::Kind::PromptAnswered:
         return QStringLiteral("prompt-ok");
+    case RunHistory::Kind::Gap:
+        return QStringLiteral("gap");
     case RunHistory::Kind::Note:
         break;
     }
@@ -108,7 +130,7 @@ QString kindText(RunHistory::Kind k)
 RunHistory::Kind kindOf(const QString &t)
 {
     using K = RunHistory::Kind;
-    for (K k : { K::Command, K::Answer, K::Event, K::Prompt, K::PromptAnswered, K::Note }) {
+    for (K k : { K::Command, K::Answer, K::Event, K::Prompt, K::PromptAnswered, K::Note, K::Gap }) {
         if (kindText(k) == t)
             return k;
     }
@@ -157,6 +179,62 @@ bool processAlive(qint64 pid, const QString &host)
 #else
     return false;
 #endif
+}
+
+// The first two white-space items of a recorded message text.
+void splitWords(const QString &text, QString *word, QString *arg)
+{
+    const QStringList items = text.simplified().split(QLatin1Char(' '));
+    *word = items.value(0);
+    *arg = items.value(1);
+}
+
+// A time read back: null, or ms since the epoch within the years the program can mean.
+bool timeInRange(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    bool ok = false;
+    const qint64 t = v.toLongLong(&ok);
+    return ok && t >= 0 && t <= RunHistory::MaxTimeMs;
+}
+
+// An end that is not before its start, and not more than MaxSeconds after it.
+bool spanInRange(const QDateTime &started, const QDateTime &ended)
+{
+    if (!started.isValid() || !ended.isValid())
+        return true;
+    const qint64 span = ended.toMSecsSinceEpoch() - started.toMSecsSinceEpoch();
+    return span >= 0 && span <= qint64(RunHistory::MaxSeconds * 1000);
+}
+
+bool idInRange(qint64 id)
+{
+    return id >= 1 && id <= RunHistory::MaxId;
+}
+
+bool secondsInRange(double s)
+{
+    return std::isfinite(s) && s >= 0 && s <= RunHistory::MaxSeconds;
+}
+
+// A damaged file may hold thousands of bad rows: the developer log names some of them.
+void skipped(const QString &what)
+{
+    static RepeatThrottle throttle;
+    static QElapsedTimer clock;
+    static QMutex clockMutex;
+    qint64 at = 0;
+    {
+        QMutexLocker lock(&clockMutex);
+        if (!clock.isValid())
+            clock.start();
+        at = clock.elapsed();
+    }
+    int before = 0;
+    if (throttle.admit(at, &before))
+        qCWarning(lcHistory).noquote() << RepeatThrottle::withSkipped(
+            QStringLiteral("run history: %1 is out of range and skipped").arg(plainExcerpt(what, 200)), before);
 }
 
 } // namespace
@@ -220,9 +298,21 @@ bool RunHistory::open(const QString &path)
         return false;
     }
     const QFileInfo info(path);
+    // The history holds schedules and what the beamline did: for the user alone. SQLite
+    // gives its journal files the permissions of the file.
+    const bool newFolder = !QFileInfo::exists(info.absolutePath());
     if (!QDir().mkpath(info.absolutePath())) {
         m_error = tr("Cannot make the folder %1.").arg(info.absolutePath());
         return false;
+    }
+    if (newFolder)
+        QFile::setPermissions(info.absolutePath(), OwnerOnlyFolder);
+    if (!info.exists()) {
+        QFile made(info.absoluteFilePath());
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerOnlyFile) && !made.exists()) {
+            m_error = tr("Cannot use the run history %1: %2").arg(info.absoluteFilePath(), made.errorString());
+            return false;
+        }
     }
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(Driver, m_connection);
@@ -241,9 +331,109 @@ bool RunHistory::open(const QString &path)
         return false;
     }
     m_insertMessage = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
-    m_insertMessage->prepare(
-        QStringLiteral("INSERT INTO messages (run_id, entry_id, time, kind, peer, text) VALUES (?, ?, ?, ?, ?, ?)"));
+    m_insertMessage->prepare(QStringLiteral(
+        "INSERT INTO messages (id, run_id, entry_id, time, kind, peer, text) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    prepareGapMark();
+    foldGapMark();
     return true;
+}
+
+QString RunHistory::gapMarkPath() const
+{
+    return m_path + GapMarkSuffix;
+}
+
+void RunHistory::prepareGapMark()
+{
+    QFile f(gapMarkPath());
+    if (f.exists() && f.size() == GapMarkBytes)
+        return;
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnlyFile))
+        f.write(QByteArray(GapMarkBytes - 1, ' ') + '\n');
+}
+
+void RunHistory::writeGapMark(qint64 runId, qint64 fromMs)
+{
+    // In place, within the file's size: this needs no new room on a full disk.
+    QFile f(gapMarkPath());
+    if (f.size() != GapMarkBytes || !f.open(QIODevice::ReadWrite))
+        return;
+    QByteArray mark = QByteArray(GapMarkWord) + ' ' + QByteArray::number(runId) + ' ' + QByteArray::number(fromMs);
+    mark = mark.leftJustified(GapMarkBytes - 1, ' ', true) + '\n';
+    f.write(mark);
+    f.flush();
+}
+
+bool RunHistory::readGapMark(qint64 *runId, qint64 *fromMs) const
+{
+    QFile f(gapMarkPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> words = f.read(GapMarkBytes).simplified().split(' ');
+    if (words.size() != 3 || words[0] != GapMarkWord)
+        return false;
+    bool idOk = false, fromOk = false;
+    *runId = words[1].toLongLong(&idOk);
+    *fromMs = words[2].toLongLong(&fromOk);
+    return idOk && fromOk && idInRange(*runId) && timeInRange(*fromMs);
+}
+
+// A mark left by a program that ended while recording failed goes into the file.
+void RunHistory::foldGapMark()
+{
+    qint64 runId = 0, from = 0;
+    if (!readGapMark(&runId, &from))
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT count(*) FROM messages WHERE run_id = ? AND kind = ?"));
+    q.addBindValue(runId);
+    q.addBindValue(kindText(Kind::Gap));
+    if (!q.exec() || !q.next())
+        return;
+    if (q.value(0).toInt() == 0) {
+        const qint64 id = newId("messages");
+        QSqlQuery ins(QSqlDatabase::database(m_connection, false));
+        ins.prepare(QStringLiteral(
+            "INSERT INTO messages (id, run_id, entry_id, time, kind, peer, text) VALUES (?, ?, NULL, ?, ?, '', ?)"));
+        ins.addBindValue(id);
+        ins.addBindValue(runId);
+        ins.addBindValue(from);
+        ins.addBindValue(kindText(Kind::Gap));
+        ins.addBindValue(QStringLiteral("not recorded from %1 on: the program ended before the run history could be "
+                                        "written again")
+                             .arg(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC).toString(Qt::ISODateWithMs)));
+        if (!ins.exec())
+            return;
+    }
+    prepareGapMark();
+    QFile f(gapMarkPath());
+    if (f.open(QIODevice::ReadWrite))
+        f.write(QByteArray(GapMarkBytes - 1, ' ') + '\n');
+}
+
+qint64 RunHistory::newId(const char *table)
+{
+    const QByteArray name(table);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    auto last = m_lastIds.find(name);
+    if (last == m_lastIds.end()) {
+        q.prepare(QStringLiteral("SELECT max(id) FROM %1 WHERE id BETWEEN 1 AND ?").arg(QLatin1String(table)));
+        q.addBindValue(MaxId);
+        last = m_lastIds.insert(name, q.exec() && q.next() ? q.value(0).toLongLong() : 0);
+    }
+    qint64 id = std::max(*last + 1, std::clamp<qint64>(now(), 1, MaxId));
+    if (id > MaxId)
+        id = 1;
+    // Another program may write the same file: an id taken is passed over.
+    q.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE id = ?").arg(QLatin1String(table)));
+    for (;;) {
+        q.addBindValue(id);
+        if (!q.exec() || !q.next())
+            break;
+        id = id < MaxId ? id + 1 : 1;
+    }
+    *last = id;
+    return id;
 }
 
 void RunHistory::close()
@@ -256,6 +446,8 @@ void RunHistory::close()
     m_open = false;
     m_runId = m_entryId = m_stageId = 0;
     m_stage = -1;
+    m_lastIds.clear();
+    m_gapFrom = 0;
 }
 
 void RunHistory::setClock(std::function<qint64()> clock)
@@ -368,17 +560,56 @@ bool RunHistory::transaction(const std::function<bool()> &work)
         db.rollback();
         return false;
     }
-    m_failing = false;
+    recoveredNow();
     return true;
 }
 
 void RunHistory::fail(const QString &reason)
 {
     m_error = reason;
+    // Ids handed out for rows that were not written may be taken by another program.
+    m_lastIds.clear();
+    if (m_runId != 0 && m_gapFrom == 0) {
+        m_gapFrom = now();
+        writeGapMark(m_runId, m_gapFrom);
+    }
     if (m_failing)
         return;
     m_failing = true;
     Q_EMIT failed(reason);
+}
+
+void RunHistory::recoveredNow()
+{
+    const bool was = m_failing;
+    m_failing = false;
+    if (m_gapFrom != 0 && m_runId != 0) {
+        const qint64 from = m_gapFrom, to = now();
+        m_gapFrom = 0;
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        q.prepare(QStringLiteral(
+            "INSERT INTO messages (id, run_id, entry_id, time, kind, peer, text) VALUES (?, ?, ?, ?, ?, '', ?)"));
+        q.addBindValue(newId("messages"));
+        q.addBindValue(m_runId);
+        q.addBindValue(idValue(m_entryId));
+        q.addBindValue(from);
+        q.addBindValue(kindText(Kind::Gap));
+        q.addBindValue(QStringLiteral("not recorded from %1 to %2: the run history could not be written")
+                           .arg(QDateTime::fromMSecsSinceEpoch(from, Qt::UTC).toString(Qt::ISODateWithMs),
+                               QDateTime::fromMSecsSinceEpoch(to, Qt::UTC).toString(Qt::ISODateWithMs)));
+        if (!q.exec()) {
+            m_gapFrom = from;
+            m_failing = true;
+            return;
+        }
+        QFile f(gapMarkPath());
+        if (f.size() == GapMarkBytes && f.open(QIODevice::ReadWrite))
+            f.write(QByteArray(GapMarkBytes - 1, ' ') + '\n');
+        Q_EMIT recovered(from, to);
+    } else if (was) {
+        m_gapFrom = 0;
+        Q_EMIT recovered(0, 0);
+    }
 }
 
 qint64 RunHistory::beginRun(const RunStart &start)
@@ -392,8 +623,10 @@ qint64 RunHistory::beginRun(const RunStart &start)
     const bool ok = transaction([&] {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO runs (schedule_file, schedule_hash, entry_count, start_mode, started,"
-                                 " pid, host) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral("INSERT INTO runs (id, schedule_file, schedule_hash, entry_count, start_mode,"
+                                 " started, pid, host) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        id = newId("runs");
+        q.addBindValue(id);
         q.addBindValue(textValue(start.scheduleFile));
         q.addBindValue(scheduleHash(start.rows));
         q.addBindValue(int(start.rows.size()));
@@ -403,7 +636,6 @@ qint64 RunHistory::beginRun(const RunStart &start)
         q.addBindValue(textValue(QSysInfo::machineHostName()));
         if (!run(q))
             return false;
-        id = q.lastInsertId().toLongLong();
         QSqlQuery r(db);
         r.prepare(QStringLiteral("INSERT INTO run_rows (run_id, idx, row) VALUES (?, ?, ?)"));
         for (qsizetype i = 0; i < start.rows.size(); ++i) {
@@ -458,17 +690,18 @@ void RunHistory::beginEntry(const EntryRecord &e)
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         QSqlQuery q(db);
         q.prepare(QStringLiteral(
-            "INSERT INTO entries (run_id, idx, holder, element, edge, data_file, started, atomic_number, edge_index,"
-            " edge_energy, hocm_mode, mono_mode, start_value, scan_type, block_kind, std_type, dark)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariant &v : { QVariant(m_runId), QVariant(e.index), textValue(e.holder), textValue(e.element),
-                 textValue(e.edge), textValue(e.dataFile), QVariant(t), QVariant(e.atomicNumber), QVariant(e.edgeIndex),
-                 QVariant(e.edgeEnergy), QVariant(e.hocmMode), QVariant(e.monoMode), QVariant(e.startValue),
-                 QVariant(e.scanType), QVariant(e.blockKind), QVariant(e.stdType), QVariant(e.dark) })
+            "INSERT INTO entries (id, run_id, idx, holder, element, edge, data_file, started, atomic_number,"
+            " edge_index, edge_energy, hocm_mode, mono_mode, start_value, scan_type, block_kind, std_type, dark)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        id = newId("entries");
+        for (const QVariant &v :
+            { QVariant(id), QVariant(m_runId), QVariant(e.index), textValue(e.holder), textValue(e.element),
+                textValue(e.edge), textValue(e.dataFile), QVariant(t), QVariant(e.atomicNumber), QVariant(e.edgeIndex),
+                QVariant(e.edgeEnergy), QVariant(e.hocmMode), QVariant(e.monoMode), QVariant(e.startValue),
+                QVariant(e.scanType), QVariant(e.blockKind), QVariant(e.stdType), QVariant(e.dark) })
             q.addBindValue(v);
         if (!run(q))
             return false;
-        id = q.lastInsertId().toLongLong();
         QSqlQuery b(db);
         b.prepare(QStringLiteral("INSERT INTO entry_blocks (entry_id, idx, points, seconds) VALUES (?, ?, ?, ?)"));
         for (qsizetype i = 0; i < e.blocks.size(); ++i) {
@@ -498,15 +731,14 @@ void RunHistory::beginStage(int stage, const QString &name)
         if (!closeOpenStage(t))
             return false;
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
-        q.prepare(QStringLiteral("INSERT INTO stages (entry_id, stage, name, started) VALUES (?, ?, ?, ?)"));
+        q.prepare(QStringLiteral("INSERT INTO stages (id, entry_id, stage, name, started) VALUES (?, ?, ?, ?, ?)"));
+        id = newId("stages");
+        q.addBindValue(id);
         q.addBindValue(m_entryId);
         q.addBindValue(stage);
         q.addBindValue(textValue(name));
         q.addBindValue(t);
-        if (!run(q))
-            return false;
-        id = q.lastInsertId().toLongLong();
-        return true;
+        return run(q);
     });
     if (!ok)
         return;
@@ -519,14 +751,15 @@ void RunHistory::recordMessage(Kind kind, const QString &peer, const QString &te
     if (m_runId == 0)
         return;
     QSqlQuery &q = *m_insertMessage;
+    q.addBindValue(newId("messages"));
     q.addBindValue(m_runId);
     q.addBindValue(idValue(m_entryId));
     q.addBindValue(now());
     q.addBindValue(kindText(kind));
-    q.addBindValue(textValue(peer));
-    q.addBindValue(textValue(text));
+    q.addBindValue(textValue(plainExcerpt(peer, MaxPeerChars)));
+    q.addBindValue(textValue(plainExcerpt(text, MaxTextChars)));
     if (run(q))
-        m_failing = false;
+        recoveredNow();
 }
 
 void RunHistory::endEntry(Result r)
@@ -561,7 +794,7 @@ void RunHistory::endRun(Result r)
     m_stage = -1;
 }
 
-QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVariantList &values) const
+QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVariantList &values, int limit) const
 {
     QList<Run> list;
     if (!m_open)
@@ -574,18 +807,27 @@ QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVa
         q.addBindValue(v);
     if (!q.exec())
         return list;
-    while (q.next()) {
+    while (q.next() && (limit <= 0 || list.size() < limit)) {
         Run r;
         r.id = q.value(0).toLongLong();
         r.scheduleFile = q.value(1).toString();
         r.scheduleHash = q.value(2).toString();
-        r.entryCount = q.value(3).toInt();
-        r.startMode = q.value(4).toInt();
+        bool countOk = false, modeOk = false;
+        const qint64 count = q.value(3).toLongLong(&countOk);
+        const qint64 mode = q.value(4).toLongLong(&modeOk);
         r.started = timeOf(q.value(5));
         r.ended = timeOf(q.value(6));
         r.result = resultOf(q.value(7));
         r.pid = q.value(8).toLongLong();
         r.host = q.value(9).toString();
+        if (!idInRange(r.id) || !countOk || count < 0 || count > MaxEntryIndex || !modeOk || mode < 0 || mode > 2
+            || q.value(5).isNull() || !timeInRange(q.value(5)) || !timeInRange(q.value(6))
+            || (r.ended.isValid() && r.ended < r.started) || r.pid < 0) {
+            skipped(QStringLiteral("run %1").arg(q.value(0).toString()));
+            continue;
+        }
+        r.entryCount = int(count);
+        r.startMode = int(mode);
         list.append(r);
     }
     return list;
@@ -593,7 +835,7 @@ QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVa
 
 QList<RunHistory::Run> RunHistory::runs(int limit) const
 {
-    QList<Run> list = runsWhere(QStringLiteral("ORDER BY id DESC LIMIT ?"), { limit });
+    QList<Run> list = runsWhere(QStringLiteral("ORDER BY id DESC"), {}, qMax(1, limit));
     std::reverse(list.begin(), list.end());
     return list;
 }
@@ -615,6 +857,26 @@ QList<RunHistory::Entry> RunHistory::entriesWhere(const QString &condition, cons
     while (q.next()) {
         Entry e;
         e.id = q.value(0).toLongLong();
+        bool indexOk = false;
+        const qint64 index = q.value(2).toLongLong(&indexOk);
+        const auto finite = [&q](int column) {
+            bool ok = false;
+            const double v = q.value(column).toDouble(&ok);
+            return ok && std::isfinite(v) && std::abs(v) < 1e12;
+        };
+        const auto smallInt = [&q](int column) {
+            bool ok = false;
+            const qint64 v = q.value(column).toLongLong(&ok);
+            return ok && v >= -1 && v <= 100000;
+        };
+        if (!idInRange(e.id) || !indexOk || index < 0 || index >= MaxEntryIndex || q.value(7).isNull()
+            || !timeInRange(q.value(7)) || !timeInRange(q.value(8))
+            || !spanInRange(timeOf(q.value(7)), timeOf(q.value(8))) || !finite(12) || !finite(15) || !smallInt(10)
+            || !smallInt(11) || !smallInt(13) || !smallInt(14) || !smallInt(16) || !smallInt(17) || !smallInt(18)
+            || !smallInt(19)) {
+            skipped(QStringLiteral("entry %1").arg(q.value(0).toString()));
+            continue;
+        }
         e.runId = q.value(1).toLongLong();
         EntryRecord &r = e.record;
         r.index = q.value(2).toInt();
@@ -636,9 +898,23 @@ QList<RunHistory::Entry> RunHistory::entriesWhere(const QString &condition, cons
         r.stdType = q.value(18).toInt();
         r.dark = q.value(19).toInt();
         b.addBindValue(e.id);
+        bool blocksOk = true;
         if (b.exec()) {
-            while (b.next())
-                r.blocks.append({ b.value(0).toInt(), b.value(1).toDouble() });
+            while (b.next()) {
+                bool pointsOk = false, secondsOk = false;
+                const qint64 points = b.value(0).toLongLong(&pointsOk);
+                const double seconds = b.value(1).toDouble(&secondsOk);
+                if (!pointsOk || points < 0 || points > MaxPoints || !secondsOk || !secondsInRange(seconds)
+                    || r.blocks.size() >= Exec::MaxBlockCount) {
+                    blocksOk = false;
+                    break;
+                }
+                r.blocks.append({ int(points), seconds });
+            }
+        }
+        if (!blocksOk) {
+            skipped(QStringLiteral("blocks of entry %1").arg(e.id));
+            continue;
         }
         list.append(e);
     }
@@ -660,8 +936,14 @@ QList<RunHistory::Stage> RunHistory::stages(qint64 entryId) const
     q.addBindValue(entryId);
     if (!q.exec())
         return list;
-    while (q.next())
+    while (q.next()) {
+        if (q.value(2).isNull() || !timeInRange(q.value(2)) || !timeInRange(q.value(3))
+            || !spanInRange(timeOf(q.value(2)), timeOf(q.value(3)))) {
+            skipped(QStringLiteral("a stage of entry %1").arg(entryId));
+            continue;
+        }
         list.append({ q.value(0).toInt(), q.value(1).toString(), timeOf(q.value(2)), timeOf(q.value(3)) });
+    }
     return list;
 }
 
@@ -676,6 +958,10 @@ QList<RunHistory::Message> RunHistory::messages(qint64 runId) const
     if (!q.exec())
         return list;
     while (q.next()) {
+        if (!idInRange(q.value(0).toLongLong()) || q.value(2).isNull() || !timeInRange(q.value(2))) {
+            skipped(QStringLiteral("message %1").arg(q.value(0).toString()));
+            continue;
+        }
         list.append({ q.value(0).toLongLong(), q.value(1).toLongLong(), timeOf(q.value(2)),
             kindOf(q.value(3).toString()), q.value(4).toString(), q.value(5).toString() });
     }
@@ -718,7 +1004,9 @@ std::optional<RunHistory::Unfinished> RunHistory::unfinishedRun() const
         later(e.started);
         later(e.ended);
     }
-    if (!runEntries.isEmpty() && runEntries.last().result == Result::Running) {
+    const int entryLimit = qMax(int(u.rows.size()), u.run.entryCount);
+    if (!runEntries.isEmpty() && runEntries.last().result == Result::Running
+        && (entryLimit == 0 || runEntries.last().record.index < entryLimit)) {
         const Entry &e = runEntries.last();
         u.runningIndex = e.record.index;
         u.runningSince = e.started;
@@ -727,12 +1015,44 @@ std::optional<RunHistory::Unfinished> RunHistory::unfinishedRun() const
             u.runningStage = st.last().name;
             later(st.last().started);
         }
+        // The end of its measurement may be the last thing recorded: the next tick would
+        // have ended the entry.
+        QSqlQuery m(QSqlDatabase::database(m_connection, false));
+        m.prepare(QStringLiteral("SELECT kind, text FROM messages WHERE entry_id = ? ORDER BY id"));
+        m.addBindValue(e.id);
+        if (m.exec()) {
+            while (m.next()) {
+                QString word, arg;
+                splitWords(m.value(1).toString(), &word, &arg);
+                const Kind kind = kindOf(m.value(0).toString());
+                if (kind == Kind::Command && word == QLatin1String(TargetProtocol::Start))
+                    u.measurementEnded = false;
+                else if (kind == Kind::Event
+                    && (word == QLatin1String(StarsProtocol::EvEndMeas)
+                        || word == QLatin1String(StarsProtocol::EvEndQMeas)))
+                    u.measurementEnded = true;
+            }
+        }
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT max(time) FROM messages WHERE run_id = ?"));
+    q.prepare(QStringLiteral("SELECT max(time) FROM messages WHERE run_id = ? AND time BETWEEN 0 AND ?"));
     q.addBindValue(u.run.id);
+    q.addBindValue(MaxTimeMs);
     if (q.exec() && q.next() && !q.value(0).isNull())
         later(timeOf(q.value(0)));
+    // The first gap in the record, written or only marked.
+    q.prepare(QStringLiteral("SELECT min(time) FROM messages WHERE run_id = ? AND kind = ? AND time BETWEEN 0 AND ?"));
+    q.addBindValue(u.run.id);
+    q.addBindValue(kindText(Kind::Gap));
+    q.addBindValue(MaxTimeMs);
+    if (q.exec() && q.next() && !q.value(0).isNull())
+        u.gapFrom = timeOf(q.value(0));
+    qint64 markedRun = 0, markedFrom = 0;
+    if (readGapMark(&markedRun, &markedFrom) && markedRun == u.run.id) {
+        const QDateTime marked = QDateTime::fromMSecsSinceEpoch(markedFrom, Qt::UTC);
+        if (!u.gapFrom.isValid() || marked < u.gapFrom)
+            u.gapFrom = marked;
+    }
 
     // The entries done: this run's, and those of the runs it resumed on the same schedule.
     QList<int> done;
@@ -745,7 +1065,7 @@ std::optional<RunHistory::Unfinished> RunHistory::unfinishedRun() const
         }
         if (cur->startMode == FromInitMode || cur->scheduleHash.isEmpty())
             break;
-        const QList<Run> before = runsWhere(QStringLiteral("WHERE id < ? ORDER BY id DESC LIMIT 1"), { cur->id });
+        const QList<Run> before = runsWhere(QStringLiteral("WHERE id < ? ORDER BY id DESC"), { cur->id }, 1);
         if (before.isEmpty() || before.first().scheduleHash != cur->scheduleHash)
             break;
         cur = before.first();
@@ -796,14 +1116,22 @@ QList<RunHistory::Recorded> RunHistory::recentEntries(int limit) const
     q.prepare(QStringLiteral("SELECT id, time, kind, peer, text FROM messages WHERE entry_id = ? ORDER BY id"));
     for (auto it = recent.crbegin(); it != recent.crend(); ++it) {
         Recorded r { *it, {} };
+        bool whole = true; // no gap in the entry's record, and every time in range
         q.addBindValue(it->id);
         if (q.exec()) {
             while (q.next()) {
-                r.messages.append({ q.value(0).toLongLong(), it->id, timeOf(q.value(1)), kindOf(q.value(2).toString()),
-                    q.value(3).toString(), q.value(4).toString() });
+                const Kind kind = kindOf(q.value(2).toString());
+                if (kind == Kind::Gap || q.value(1).isNull() || !timeInRange(q.value(1))) {
+                    whole = false;
+                    break;
+                }
+                r.messages.append({ q.value(0).toLongLong(), it->id, timeOf(q.value(1)), kind, q.value(3).toString(),
+                    q.value(4).toString() });
             }
         }
-        list.append(r);
+        // Durations are learnt from whole records only.
+        if (whole)
+            list.append(r);
     }
     return list;
 }

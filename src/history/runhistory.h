@@ -3,6 +3,7 @@
 #include "history/entryrecord.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -36,7 +37,19 @@ public:
     static const QString FileKey;
     static const QString DefaultFileName;
 
-    enum class Kind { Command, Answer, Event, Prompt, PromptAnswered, Note };
+    // Gap: from its time on, something was not recorded (the file could not be written).
+    enum class Kind { Command, Answer, Event, Prompt, PromptAnswered, Note, Gap };
+
+    // What one stored message may hold: a longer text is cut, with its length noted.
+    static constexpr int MaxTextChars = 4096;
+    static constexpr int MaxPeerChars = 256;
+    // What is read back is checked against these; a run, entry, stage or message outside
+    // them is skipped (with a line in the developer log), and no duration learnt from it.
+    static constexpr qint64 MaxId = Q_INT64_C(1) << 53;
+    static constexpr int MaxEntryIndex = 100000; // an entry's place in its schedule
+    static constexpr qint64 MaxTimeMs = Q_INT64_C(253402300799999); // the end of the year 9999
+    static constexpr double MaxSeconds = 1e6; // one entry, block time or part of an entry (11.6 days)
+    static constexpr int MaxPoints = 1000000; // of one block
     // Running: not ended (yet). An entry that completed its measurement is Ok.
     enum class Result { Running, Ok, Failed, Stopped, Abandoned };
 
@@ -92,9 +105,13 @@ public:
         int runningIndex = -1; // the entry that had started and not ended; -1 for none
         QDateTime runningSince;
         QString runningStage;
+        // The running entry's measurement had ended (its end event came) when the record stops.
+        bool measurementEnded = false;
         // Entries measured to the end in this run and in the runs it resumed.
         QList<int> doneIndices;
         QDateTime lastActivity;
+        // Invalid unless the record of the run has a gap: from then on it may miss what the run did.
+        QDateTime gapFrom;
     };
 
     explicit RunHistory(QObject *parent = nullptr);
@@ -153,6 +170,8 @@ public:
 
 Q_SIGNALS:
     void failed(const QString &reason);
+    // Writing works again after failing; a run open meanwhile has a gap from fromMs to toMs.
+    void recovered(qint64 fromMs, qint64 toMs);
 
 private:
     bool initialise();
@@ -165,10 +184,26 @@ private:
     qint64 now() const;
     bool closeOpenStage(qint64 at);
     bool closeOpenEntry(qint64 at, Result r);
-    QList<Run> runsWhere(const QString &condition, const QVariantList &values) const;
+    // Rows that fail the checks are skipped; at most limit rows are returned (0: all).
+    QList<Run> runsWhere(const QString &condition, const QVariantList &values, int limit = 0) const;
     QList<Entry> entriesWhere(const QString &condition, const QVariantList &values) const;
 
+    // An id for a new row of table: above the largest one in range and not below the clock,
+    // so that a damaged id (negative, or near the top) neither stops recording nor takes
+    // the place of the newest run.
+    qint64 newId(const char *table);
+    void recoveredNow();
+    // The gap mark: a small file beside the history, written in place when recording fails,
+    // so that a run cut off while the disk is full is known to have a gap.
+    QString gapMarkPath() const;
+    void prepareGapMark();
+    void writeGapMark(qint64 runId, qint64 fromMs);
+    bool readGapMark(qint64 *runId, qint64 *fromMs) const;
+    void foldGapMark();
+
     QString m_connection;
+    QHash<QByteArray, qint64> m_lastIds; // by table
+    qint64 m_gapFrom = 0; // ms: recording failed with a run open; 0 for none
     QString m_path;
     QString m_error;
     bool m_open = false;

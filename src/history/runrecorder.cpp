@@ -29,6 +29,7 @@ bool RunRecorder::open(const QString &path)
     // Once the thread's loop has ended; the file is closed on that thread.
     connect(m_thread, &QThread::finished, m_history, &QObject::deleteLater);
     connect(m_history, &RunHistory::failed, this, &RunRecorder::failed, Qt::QueuedConnection);
+    connect(m_history, &RunHistory::recovered, this, &RunRecorder::recovered, Qt::QueuedConnection);
     m_thread->start();
 
     bool ok = false;

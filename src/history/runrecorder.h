@@ -63,6 +63,8 @@ public:
 
 Q_SIGNALS:
     void failed(const QString &reason);
+    // Writing works again; a run open meanwhile has a gap from fromMs to toMs (both 0 for none).
+    void recovered(qint64 fromMs, qint64 toMs);
     void modelLearnt();
 
 private:

@@ -60,6 +60,8 @@ QString RunAlerts::word(Cause c)
         return QStringLiteral("target");
     case PromptOpen:
         return QStringLiteral("prompt");
+    case HistoryFailing:
+        return QStringLiteral("history");
     case NoEvent:
         break;
     }
@@ -92,6 +94,8 @@ bool RunAlerts::wanted(Cause c, const State &s, qint64 now) const
         return m_settings.lostLink && !s.targetReady;
     case PromptOpen:
         return m_settings.prompt && s.promptOpen;
+    case HistoryFailing:
+        return s.historyFailing;
     case NoEvent:
         break;
     }
@@ -116,7 +120,7 @@ void RunAlerts::raise(Cause c, const State &s, qint64 now)
 
 void RunAlerts::update(const State &state, qint64 now)
 {
-    for (Cause c : { LinkDown, TargetGone, PromptOpen, NoEvent }) {
+    for (Cause c : { LinkDown, TargetGone, PromptOpen, NoEvent, HistoryFailing }) {
         const bool want = wanted(c, state, now);
         const auto it = std::find_if(m_active.begin(), m_active.end(), [c](const Alert &a) { return a.cause == c; });
         if (want && it == m_active.end()) {
@@ -145,6 +149,8 @@ QString RunAlerts::text(const Alert &a, qint64 now) const
         return tr("Waiting for the target %1, gone for %2").arg(m_targetName, lasted);
     case PromptOpen:
         return tr("Waiting for a set-up change by hand for %1").arg(lasted);
+    case HistoryFailing:
+        return tr("The run history cannot be written for %1: the run goes on, unrecorded").arg(lasted);
     case NoEvent:
         break;
     }
@@ -154,5 +160,10 @@ QString RunAlerts::text(const Alert &a, qint64 now) const
 
 QString RunAlerts::summary(qint64 now) const
 {
-    return m_active.isEmpty() ? QString() : text(m_active.first(), now);
+    if (m_active.isEmpty())
+        return QString();
+    QString shown = text(m_active.first(), now);
+    if (m_active.first().cause != HistoryFailing && m_active.last().cause == HistoryFailing)
+        shown += QStringLiteral("; ") + text(m_active.last(), now);
+    return shown;
 }

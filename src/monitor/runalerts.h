@@ -15,8 +15,9 @@ class RunAlerts : public QObject
     Q_OBJECT
 
 public:
-    // In the order of importance: the first one under way is what the window shows.
-    enum Cause { LinkDown, TargetGone, PromptOpen, NoEvent };
+    // In the order of importance: the first one under way is what the window shows
+    // (with HistoryFailing beside it: the run goes on, but its record does not).
+    enum Cause { LinkDown, TargetGone, PromptOpen, NoEvent, HistoryFailing };
     Q_ENUM(Cause)
 
     // Configuration keys, with the defaults of Settings.
@@ -58,6 +59,7 @@ public:
         bool waitsForTarget = false;
         double expectedWait = 0; // s the estimate gives what it waits for
         qint64 lastWord = 0; // ms since the epoch: the target's last event or answer, or the wait's start
+        bool historyFailing = false; // the run history cannot be written
     };
 
     struct Alert
@@ -81,9 +83,9 @@ public:
     bool isActive(Cause c) const;
     // What the user reads: what the run waits for and for how long.
     QString text(const Alert &a, qint64 now) const;
-    // The most important alert under way; empty when there is none.
+    // The most important alert under way, and the history's when it is another; empty when there is none.
     QString summary(qint64 now) const;
-    // The cause's word in the Stars event ("prompt", "target", "stars", "silence").
+    // The cause's word in the Stars event ("prompt", "target", "stars", "silence", "history").
     static QString word(Cause c);
     // The Stars event sent to the configured node: "_EvZentrelAlert 1 prompt 3" when an
     // alert calls someone, the same with 0 when it is over; entryNo is the running entry's

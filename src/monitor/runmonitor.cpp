@@ -12,6 +12,7 @@
 #include "schedule/csv.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
+#include "text/logexcerpt.h"
 #include "widgets/logarea.h"
 
 #include "ui_scheduleedit.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QToolTip>
@@ -41,7 +43,9 @@ constexpr int ShowEntryMargin = 50; // px
 // Notes of the history, for whoever reads it later; not shown in the window.
 namespace Notes {
 const QString NotSent = QStringLiteral("not sent: %1");
-const QString OtherSender = QStringLiteral("event from %1, not the target: %2");
+// Lines of other nodes are counted, not kept: any node of the server may send thousands.
+const QString OtherLines = QStringLiteral("not recorded: %1 event(s) and %2 answer(s) from %3, not the target");
+const QString OtherNodes = QStringLiteral("(more nodes)");
 const QString Alert = QStringLiteral("alert %1: %2");
 const QString AlertOver = QStringLiteral("alert over %1");
 const QString Closed = QStringLiteral("the program was closed with the run under way");
@@ -128,6 +132,7 @@ RunMonitor::RunMonitor(Body &body)
     connect(body.undoStack(), &QUndoStack::indexChanged, this, &RunMonitor::refreshSoon);
 
     connect(m_recorder.get(), &RunRecorder::failed, this, &RunMonitor::historyFailed);
+    connect(m_recorder.get(), &RunRecorder::recovered, this, &RunMonitor::historyRecovered);
     connect(m_recorder.get(), &RunRecorder::modelLearnt, this, [this] {
         m_estimateStale = true;
         refresh();
@@ -213,7 +218,30 @@ bool RunMonitor::openHistory()
 
 void RunMonitor::historyFailed(const QString &reason)
 {
-    log(tr("Recording into the run history failed: %1. The run goes on.").arg(reason), AlertColor);
+    m_historyFailing = true;
+    log(tr("Recording into the run history failed: %1. The run goes on; recording is tried again with every step.")
+            .arg(reason),
+        AlertColor);
+    showSoon();
+}
+
+void RunMonitor::historyRecovered(qint64 fromMs, qint64 toMs)
+{
+    if (!m_historyFailing)
+        return;
+    m_historyFailing = false;
+    if (fromMs > 0) {
+        const QLocale locale;
+        const auto when = [&locale](qint64 ms) {
+            return locale.toString(QDateTime::fromMSecsSinceEpoch(ms), QStringLiteral("HH:mm:ss"));
+        };
+        log(tr("Recording into the run history works again. The record of this run has a gap from %1 to %2.")
+                .arg(when(fromMs), when(toMs)),
+            AlertColor);
+    } else {
+        log(tr("Recording into the run history works again."));
+    }
+    showSoon();
 }
 
 void RunMonitor::startUp(bool scripted)
@@ -278,6 +306,7 @@ void RunMonitor::entryStarted(int step)
     const qint64 t = now();
     m_times.entryStarted(step, t);
     m_lastWord = t;
+    recordOtherLines();
     EntryRecord r = recordOf(list[step]);
     r.index = step;
     m_recorder->beginEntry(r);
@@ -291,6 +320,7 @@ void RunMonitor::stageStarted(int, int stage)
 
 void RunMonitor::entryMeasured(int step)
 {
+    recordOtherLines();
     m_recorder->endEntry(RunHistory::Result::Ok);
     m_times.entryMeasured(step, now());
     if (const ScheduleEdit *e = m_body.engine().entries().value(step))
@@ -312,6 +342,7 @@ void RunMonitor::runFinished(bool ok)
     } else if (exec.execP() < exec.entries().size()) {
         result = RunHistory::Result::Stopped; // Stop: a pause before a Resume
     }
+    recordOtherLines();
     m_recorder->endRun(result);
     m_times.end(now());
     m_recorder->learn();
@@ -346,18 +377,51 @@ void RunMonitor::commandSent(const QString &result)
 void RunMonitor::eventReceived(const AMsg &msg)
 {
     if (msg.from != m_body.targetNode()) {
-        m_recorder->recordMessage(RunHistory::Kind::Note, msg.from, Notes::OtherSender.arg(msg.from, messageText(msg)));
+        countOtherLine(msg.from, true);
         return;
     }
     m_lastWord = now();
-    m_recorder->recordMessage(RunHistory::Kind::Event, msg.from, messageText(msg));
+    m_recorder->recordMessage(RunHistory::Kind::Event, msg.from, masked(messageText(msg)));
 }
 
 void RunMonitor::answerReceived(const AMsg &msg)
 {
-    if (msg.fromNode == m_body.targetNode())
-        m_lastWord = now();
-    m_recorder->recordMessage(RunHistory::Kind::Answer, msg.from, messageText(msg));
+    // The target answers from the channel its commands go to, or from its node.
+    if (msg.from != m_body.remoteNode() && msg.from != m_body.targetNode()) {
+        countOtherLine(msg.from, false);
+        return;
+    }
+    m_lastWord = now();
+    m_recorder->recordMessage(RunHistory::Kind::Answer, msg.from, masked(messageText(msg)));
+}
+
+QString RunMonitor::masked(const QString &text) const
+{
+    return m_body.stars()->withKeysMasked(text);
+}
+
+void RunMonitor::countOtherLine(const QString &from, bool event)
+{
+    if (!m_recorder->runOpen())
+        return;
+    // A bounded table: nodes beyond it are counted together.
+    auto it = m_otherLines.find(from);
+    if (it == m_otherLines.end())
+        it = m_otherLines.size() < MaxCountedNodes ? m_otherLines.insert(from, {})
+                                                   : m_otherLines.find(Notes::OtherNodes);
+    if (it == m_otherLines.end())
+        it = m_otherLines.insert(Notes::OtherNodes, {});
+    ++(event ? it->events : it->answers);
+}
+
+void RunMonitor::recordOtherLines()
+{
+    for (auto it = m_otherLines.cbegin(); it != m_otherLines.cend(); ++it) {
+        const QString node = masked(plainExcerpt(it.key(), RunHistory::MaxPeerChars));
+        m_recorder->recordMessage(RunHistory::Kind::Note, node,
+            Notes::OtherLines.arg(QString::number(it->events), QString::number(it->answers), node));
+    }
+    m_otherLines.clear();
 }
 
 // Estimates and progress.
@@ -545,6 +609,7 @@ RunAlerts::State RunMonitor::alertState() const
     s.waitsForTarget = LostLinkWatch::waitsForTarget(*c);
     s.expectedWait = expectedWait();
     s.lastWord = m_lastWord;
+    s.historyFailing = m_historyFailing;
     return s;
 }
 

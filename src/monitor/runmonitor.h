@@ -100,6 +100,12 @@ private:
     void eventReceived(const AMsg &msg);
     void answerReceived(const AMsg &msg);
     void historyFailed(const QString &reason);
+    void historyRecovered(qint64 fromMs, qint64 toMs);
+    // What peers send, as the history keeps it: the keys they may echo masked.
+    QString masked(const QString &text) const;
+    void countOtherLine(const QString &from, bool event);
+    // One note per node for the lines counted since the last notes.
+    void recordOtherLines();
     void showEntry(int index);
 
     // The progress panel, the alerts and the title from the estimate as it is.
@@ -157,6 +163,14 @@ private:
     // What the last runs did to each entry: kept while the list changes, until a run from the first entry.
     QHash<const ScheduleEdit *, TimelineModel::State> m_states;
     qint64 m_lastWord = 0; // the last command, event or answer of the run
+    static constexpr int MaxCountedNodes = 64;
+    struct OtherLines
+    {
+        int events = 0;
+        int answers = 0;
+    };
+    QHash<QString, OtherLines> m_otherLines; // other nodes' lines since the last notes, by node
+    bool m_historyFailing = false;
     QString m_stage;
     QSet<const QObject *> m_watchedNumbers;
 

@@ -649,6 +649,8 @@ void ScheduleEdit::checkBlocks(QStringList &errors) const
         const OneBlock *node = blocks->node(i);
         if (node->points() <= 0)
             errors << tr("Block %1: Points must be a positive whole number.").arg(i + 1);
+        else if (node->points() > MaxPoints)
+            errors << tr("Block %1: Points must not be more than %2.").arg(i + 1).arg(MaxPoints);
         if (!isNumber(node->deltaText()))
             errors << tr("Block %1: Delta must be a number.").arg(i + 1);
         if (!node->isReachable())

@@ -21,6 +21,11 @@ class ScheduleEdit : public QFrame
     Q_OBJECT
 
 public:
+    // The most points one block may have: more is an error of the entry. A quick scan at
+    // 0.01 eV over 10 keV has 10^6; with ten blocks the entry's points still fit an int,
+    // and no estimate overflows.
+    static constexpr int MaxPoints = 1000000;
+
     explicit ScheduleEdit(QWidget *parent = nullptr);
     ~ScheduleEdit() override;
 

@@ -1,5 +1,7 @@
 #include "history/runhistory.h"
 
+#include "history/resumeoffer.h"
+
 #include "app/config.h"
 #include "common/scratchfiles.h"
 #include "history/durationmodel.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 
@@ -166,6 +169,14 @@ private Q_SLOTS:
     void samplesMeasureBetweenCommandsAndEvents();
     void aFullDiskIsReportedOnceAndLosesNothingWritten();
     void aKilledWriterLosesNoReportedEvent();
+    void aFullDiskLeavesAGapInTheRecord_data();
+    void aFullDiskLeavesAGapInTheRecord();
+    void damagedValuesAreSkipped_data();
+    void damagedValuesAreSkipped();
+    void storedLinesAreCapped();
+    void madeForTheUserAlone();
+    void stageAfterTheEndOfAMeasurement_data();
+    void stageAfterTheEndOfAMeasurement();
     void defaultPath();
     void scheduleHash_data();
     void scheduleHash();
@@ -634,6 +645,284 @@ void tst_RunHistory::aKilledWriterLosesNoReportedEvent()
     QCOMPARE(got.at(reported - 1), QStringLiteral("Tick %1").arg(reported));
     RawDb raw(dbPath());
     QCOMPARE(raw.value("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+}
+
+// A finished run of two entries and an unfinished one of the same schedule, with every
+// part a model learns from; the tests below damage it.
+static void recordTwoRuns(RunHistory &h, ManualClock &clock)
+{
+    for (int r = 0; r < 2; ++r) {
+        h.beginRun({ "plan.csv", Rows, 1 });
+        for (int i = 0; i < 2; ++i) {
+            h.beginEntry(record(i));
+            h.beginStage(2, "Move Mono. and S. Holder");
+            h.recordMessage(Kind::Command, "Dravik.remote", "MoveSHolderTo 1");
+            clock.advance(2000);
+            h.recordMessage(Kind::Event, "Dravik", "EvChangerMoving 0");
+            h.beginStage(8, "In Meas.");
+            h.recordMessage(Kind::Command, "Dravik.remote", "Start");
+            clock.advance(5000);
+            h.recordMessage(Kind::Event, "Dravik", "EvEndMeas");
+            if (r == 1 && i == 1)
+                return; // killed before the entry ended
+            h.endEntry(Result::Ok);
+        }
+        h.endRun(Result::Ok);
+    }
+}
+
+void tst_RunHistory::aFullDiskLeavesAGapInTheRecord_data()
+{
+    QTest::addColumn<QString>("room"); // when there is room again
+    QTest::newRow("room back during the run") << "run";
+    QTest::newRow("room back at the next start") << "start";
+    QTest::newRow("still full at the next start") << "never";
+}
+
+// The record of a run that lost writes says from when it cannot be trusted: in the file
+// once there is room, and until then in the gap mark beside it.
+void tst_RunHistory::aFullDiskLeavesAGapInTheRecord()
+{
+    QFETCH(QString, room);
+    ManualClock clock;
+    qint64 failedAt = 0;
+    {
+        RunHistory h;
+        h.setClock(clock.fn());
+        QVERIFY(h.open(dbPath()));
+        QSignalSpy failed(&h, &RunHistory::failed);
+        QSignalSpy recovered(&h, &RunHistory::recovered);
+        h.beginRun({ "plan.csv", Rows, 1 });
+        for (int i = 0; i < 2; ++i) {
+            h.beginEntry(record(i));
+            h.beginStage(8, "In Meas.");
+            clock.advance(1000);
+            h.endEntry(Result::Ok);
+        }
+        {
+            // No room to grow the journal: the next write fails.
+            ScratchFiles::FileSizeLimit limit(QFileInfo(dbPath() + "-wal").size());
+            clock.advance(10);
+            failedAt = clock.ms;
+            h.beginEntry(record(2));
+            QCOMPARE(failed.count(), 1);
+            // What the run does meanwhile is lost: entry 3 is measured and entry 4 begins.
+            clock.advance(1000);
+            h.recordMessage(Kind::Event, "Dravik", "EvEndMeas");
+            h.endEntry(Result::Ok);
+            h.beginEntry(record(3));
+            QCOMPARE(failed.count(), 1);
+            if (room != QLatin1String("run"))
+                h.close(); // killed with the disk full
+        }
+        if (room == QLatin1String("run")) {
+            clock.advance(500);
+            h.recordMessage(Kind::Event, "Dravik", "EvEndMeas");
+            QCOMPARE(recovered.count(), 1);
+            QCOMPARE(recovered.at(0).at(0).toLongLong(), failedAt);
+            QCOMPARE(recovered.at(0).at(1).toLongLong(), clock.ms);
+            const QList<RunHistory::Message> msgs = h.messages(h.currentRunId());
+            QCOMPARE(std::count_if(msgs.cbegin(), msgs.cend(), [](const auto &m) { return m.kind == Kind::Gap; }), 1);
+            h.close();
+        }
+    }
+    QVERIFY(recorderGone(dbPath()));
+    std::unique_ptr<ScratchFiles::FileSizeLimit> full;
+    if (room == QLatin1String("never"))
+        full = std::make_unique<ScratchFiles::FileSizeLimit>(QFileInfo(dbPath()).size());
+    RunHistory h;
+    QVERIFY2(h.open(dbPath()), qPrintable(h.errorString()));
+    const std::optional<RunHistory::Unfinished> u = h.unfinishedRun();
+    full.reset();
+    QVERIFY(u);
+    QCOMPARE(u->gapFrom.toMSecsSinceEpoch(), failedAt);
+    QCOMPARE(u->doneIndices, (QList<int> { 0, 1 }));
+    const QString offer = ResumeOffer(*u).text(ResumeOffer::Match::Same);
+    QVERIFY2(offer.contains(QStringLiteral("The record of this run has a gap from ")), qPrintable(offer));
+    qInfo().noquote() << offer;
+    if (room == QLatin1String("start")) {
+        // Folded into the file: the mark is blank again, and the gap stays.
+        RunHistory again;
+        QVERIFY(again.open(dbPath()));
+        QCOMPARE(again.unfinishedRun()->gapFrom.toMSecsSinceEpoch(), failedAt);
+        QFile mark(dbPath() + ".gap");
+        QVERIFY(mark.open(QIODevice::ReadOnly));
+        QCOMPARE(mark.readAll().trimmed(), QByteArray());
+    }
+}
+
+void tst_RunHistory::damagedValuesAreSkipped_data()
+{
+    QTest::addColumn<QString>("sql"); // the damage
+    QTest::addColumn<int>("runs"); // read back
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("runningIndex"); // of the unfinished run; -1 for none
+
+    QTest::newRow("nothing damaged") << "" << 2 << 4 << 1;
+    QTest::newRow("an entry index near INT_MAX")
+        << "UPDATE entries SET idx = 2147483647 WHERE id = (SELECT max(id) FROM entries)" << 2 << 3 << -1;
+    QTest::newRow("a negative entry index")
+        << "UPDATE entries SET idx = -2147483648 WHERE id = (SELECT max(id) FROM entries)" << 2 << 3 << -1;
+    QTest::newRow("an entry of -1.2e308 seconds")
+        << "UPDATE entry_blocks SET seconds = -1.2e308 WHERE entry_id = (SELECT min(id) FROM entries)" << 2 << 3 << 1;
+    QTest::newRow("an entry of infinite seconds")
+        << "UPDATE entry_blocks SET seconds = 9e999 WHERE entry_id = (SELECT min(id) FROM entries)" << 2 << 3 << 1;
+    QTest::newRow("points past any block")
+        << "UPDATE entry_blocks SET points = 2000000000 WHERE entry_id = (SELECT min(id) FROM entries)" << 2 << 3 << 1;
+    QTest::newRow("timestamps far apart")
+        << "UPDATE entries SET ended = started + 1000000000000000 WHERE id = (SELECT min(id) FROM entries)" << 2 << 3
+        << 1;
+    QTest::newRow("messages far apart")
+        << "UPDATE messages SET time = time + 100000000000000 WHERE text = 'EvEndMeas' AND entry_id = (SELECT min(id) "
+           "FROM entries)"
+        << 2 << 3 << 1;
+    QTest::newRow("a time before 1970") << "UPDATE entries SET started = -5 WHERE id = (SELECT min(id) FROM entries)"
+                                        << 2 << 3 << 1;
+    QTest::newRow("a run id of INT64_MAX")
+        << "UPDATE runs SET id = 9223372036854775807 WHERE id = (SELECT min(id) FROM runs)" << 1 << 4 << 1;
+    QTest::newRow("a run id of -1") << "UPDATE runs SET id = -1 WHERE id = (SELECT max(id) FROM runs)" << 1 << 4 << -1;
+    QTest::newRow("an entry count of -3")
+        << "UPDATE runs SET entry_count = -3 WHERE id = (SELECT max(id) FROM runs)" << 1 << 4 << -1;
+}
+
+// A damaged file gives no entry numbers beyond the schedule, no garbage or NaN to the
+// model, and takes new runs whatever ids it holds.
+void tst_RunHistory::damagedValuesAreSkipped()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, runs);
+    QFETCH(int, samples);
+    QFETCH(int, runningIndex);
+    ManualClock clock;
+    {
+        RunHistory h;
+        h.setClock(clock.fn());
+        QVERIFY(h.open(dbPath()));
+        recordTwoRuns(h, clock);
+    }
+    QVERIFY(recorderGone(dbPath()));
+    if (!sql.isEmpty()) {
+        RawDb raw(dbPath());
+        QVERIFY(raw.exec(sql));
+    }
+
+    RunHistory h;
+    h.setClock(clock.fn());
+    QVERIFY(h.open(dbPath()));
+    QCOMPARE(h.runs().size(), runs);
+    const QList<DurationModel::Sample> learnt = DurationModel::samplesFrom(h);
+    QCOMPARE(learnt.size(), samples);
+    for (const DurationModel::Sample &x : learnt) {
+        for (const double v : { x.timeSum, x.pointSeconds, x.holderMove, x.monoMove, x.dark, x.meas, x.overhead })
+            QVERIFY2(std::isfinite(v) && v >= -1 && v <= RunHistory::MaxSeconds * RunHistory::MaxPoints * 10,
+                qPrintable(QString::number(v)));
+    }
+    const DurationModel model = DurationModel::learn(learnt);
+    QVERIFY(std::isfinite(model.holderMove) && std::isfinite(model.entryOverhead));
+    const std::optional<RunHistory::Unfinished> u = h.unfinishedRun();
+    QCOMPARE(u ? u->runningIndex : -1, runningIndex);
+    if (u)
+        QVERIFY(!ResumeOffer(*u).text(ResumeOffer::Match::Same).contains(QStringLiteral("Entry -")));
+
+    // A new run is recorded and is the newest, whatever ids the file holds.
+    clock.advance(60000);
+    const qint64 id = h.beginRun({ "next.csv", Rows, 1 });
+    QVERIFY(id >= 1 && id <= RunHistory::MaxId);
+    QVERIFY(h.runOpen());
+    h.beginEntry(record(0));
+    h.endRun(Result::Ok);
+    QCOMPARE(h.runs().last().id, id);
+    QCOMPARE(h.runs().last().scheduleFile, QStringLiteral("next.csv"));
+    QCOMPARE(h.entries(id).size(), 1);
+}
+
+void tst_RunHistory::storedLinesAreCapped()
+{
+    RunHistory h;
+    QVERIFY(h.open(dbPath()));
+    h.beginRun({ "plan.csv", Rows, 1 });
+    const QString huge(1000043, QLatin1Char('e'));
+    h.recordMessage(Kind::Event, QString(5000, QLatin1Char('n')), huge);
+    h.recordMessage(Kind::Event, "Dravik", QString(RunHistory::MaxTextChars, QLatin1Char('k')));
+    const QList<RunHistory::Message> msgs = h.messages(h.currentRunId());
+    QCOMPARE(msgs.size(), 2);
+    QVERIFY(msgs[0].text.startsWith(QString(RunHistory::MaxTextChars, QLatin1Char('e')) + QStringLiteral("…")));
+    QVERIFY(msgs[0].text.endsWith(QStringLiteral("(cut: 1000043 characters in all)")));
+    QVERIFY(msgs[0].text.size() < RunHistory::MaxTextChars + 64);
+    QVERIFY(msgs[0].peer.endsWith(QStringLiteral("(cut: 5000 characters in all)")));
+    QCOMPARE(msgs[1].text.size(), RunHistory::MaxTextChars); // the longest kept whole
+}
+
+void tst_RunHistory::madeForTheUserAlone()
+{
+    const QString folder = m_dir->filePath("new/history");
+    const QString file = folder + "/h.sqlite";
+    {
+        RunHistory h;
+        QVERIFY(h.open(file));
+        h.beginRun({ "plan.csv", Rows, 1 });
+        h.recordMessage(Kind::Command, "Dravik.remote", "Start");
+        const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+        const QFile::Permissions group = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup;
+        const QFile::Permissions other = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(folder).permissions() & (group | other), QFile::Permissions());
+        QVERIFY(QFileInfo(folder).permissions() & QFile::ExeOwner);
+        for (const QString &f : { file, file + "-wal", file + "-shm", file + ".gap" }) {
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+            QCOMPARE(QFileInfo(f).permissions() & (own | group | other), own);
+        }
+    }
+    // A folder that is there already keeps its permissions.
+    QVERIFY(QFile::setPermissions(
+        folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+    RunHistory h;
+    QVERIFY(h.open(folder + "/second.sqlite"));
+    QVERIFY(QFileInfo(folder).permissions() & QFile::ReadGroup);
+}
+
+void tst_RunHistory::stageAfterTheEndOfAMeasurement_data()
+{
+    QTest::addColumn<QStringList>("last"); // recorded after the entry began: "stage N", "cmd X", "event X"
+    QTest::addColumn<QString>("says");
+
+    QTest::newRow("killed just after the end event")
+        << QStringList { "stage 8", "cmd Start", "event EvEndMeas" } << "after the end of its measurement";
+    QTest::newRow("after the end of a quick scan")
+        << QStringList { "stage 8", "cmd Start", "event EvEndQMeas" } << "after the end of its measurement";
+    QTest::newRow("measuring") << QStringList { "stage 8", "cmd Start" } << "at the stage \"In Meas.\"";
+    QTest::newRow("an end event of an earlier start")
+        << QStringList { "stage 8", "event EvEndMeas", "cmd Start" } << "at the stage \"In Meas.\"";
+    QTest::newRow("before its first stage") << QStringList() << "before its first stage";
+}
+
+void tst_RunHistory::stageAfterTheEndOfAMeasurement()
+{
+    QFETCH(QStringList, last);
+    QFETCH(QString, says);
+    {
+        RunHistory h;
+        QVERIFY(h.open(dbPath()));
+        h.beginRun({ "plan.csv", Rows, 1 });
+        h.beginEntry(record(0));
+        h.endEntry(Result::Ok);
+        h.beginEntry(record(1));
+        for (const QString &l : last) {
+            const QString word = l.section(QLatin1Char(' '), 1);
+            if (l.startsWith(QLatin1String("stage")))
+                h.beginStage(word.toInt(), QStringLiteral("In Meas."));
+            else
+                h.recordMessage(l.startsWith(QLatin1String("cmd")) ? Kind::Command : Kind::Event, "Dravik", word);
+        }
+    }
+    QVERIFY(recorderGone(dbPath()));
+    RunHistory h;
+    QVERIFY(h.open(dbPath()));
+    const std::optional<RunHistory::Unfinished> u = h.unfinishedRun();
+    QVERIFY(u);
+    QCOMPARE(u->runningIndex, 1);
+    const QString text = ResumeOffer(*u).text(ResumeOffer::Match::Same);
+    QVERIFY2(text.contains(QStringLiteral("Entry 2 was running since ")) && text.contains(says), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("\"\"")));
 }
 
 void tst_RunHistory::defaultPath()

@@ -570,11 +570,13 @@ void tst_RunMonitor::resumeOffer()
     QVERIFY(finished.at(0).at(0).toBool());
     QCOMPARE(TargetJournal::measured(journal()).mid(before), measuredAfter);
     const QString loaded = bodyUi(*body)->ScheduleFile->text();
-    if (change == QLatin1String("gone"))
-        QVERIFY2(loaded.endsWith(QStringLiteral("recovered-run-1.csv")), qPrintable(loaded));
-    else
-        QCOMPARE(loaded, schedulePath());
     const std::unique_ptr<RunHistory> h = history();
+    if (change == QLatin1String("gone")) {
+        const QString copy = QStringLiteral("recovered-run-%1.csv").arg(h->runs().first().id);
+        QVERIFY2(loaded.endsWith(copy), qPrintable(loaded));
+    } else {
+        QCOMPARE(loaded, schedulePath());
+    }
     const QList<RunHistory::Run> runs = h->runs();
     QCOMPARE(runs.size(), 2);
     QCOMPARE(runs[0].result, RunHistory::Result::Abandoned);

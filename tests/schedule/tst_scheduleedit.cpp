@@ -1575,6 +1575,14 @@ void tst_ScheduleEdit::blockErrors_data()
     QTest::newRow("points 50 in deg") << 3 << 2 << "Points"
                                       << "50"
                                       << "";
+    const QString tooMany = QStringLiteral("Block %1: Points must not be more than 1000000.");
+    QTest::newRow("points 1000000 are the most") << 0 << 4 << "Points"
+                                                 << "1000000"
+                                                 << "";
+    QTest::newRow("points 1000001 are too many") << 0 << 4 << "Points"
+                                                 << "1000001" << tooMany.arg(4);
+    QTest::newRow("points 2000000000 are too many") << 1 << 2 << "Points"
+                                                    << "2000000000" << tooMany.arg(2);
     QTest::newRow("delta that is no number") << 0 << 4 << "Delta"
                                              << "x" << delta.arg(4);
     QTest::newRow("empty delta in A") << 2 << 3 << "Delta"
