@@ -1580,6 +1580,11 @@ Then Click Ok.</source>
 <context>
     <name>LostLinkWatch</name>
     <message>
+        <location filename="../src/exec/lostlinkwatch.cpp"/>
+        <source>Entry %1 no longer waits for %2: the link is back, and the entry is measured again.</source>
+        <translation>エントリー %1 の%2の待機を解除しました(接続が戻ったため、エントリーを測定し直します)。</translation>
+    </message>
+    <message>
         <location filename="../src/schedule/lostlinkwatch.cpp"/>
         <source>Entry %1 (%2) has waited since %3 for %4, but %5: the event may never come.</source>
         <translation>エントリー %1 (%2) は %3 から%4を待っていますが、%5。このイベントは届かないかもしれません。</translation>
@@ -2110,6 +2115,29 @@ Then Click Ok.</source>
         <translation>
             <numerusform>%n 秒間の保留は測定の終了とともに終わりました。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LinkHold</name>
+    <message>
+        <location filename="../src/watch/linkhold.cpp"/>
+        <source>the link to %1 is lost or not yet settled</source>
+        <translation>%1 との接続が切れているか、まだ安定していません</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/linkhold.cpp"/>
+        <source>The link to %1 did not come back within %2 s.</source>
+        <translation>%1 との接続が %2 秒以内に戻りませんでした。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/linkhold.cpp"/>
+        <source>The run is held: the link to %1 is lost; the entry under way is measured again once it is back.</source>
+        <translation>測定を保留します: %1 との接続が切れました。接続が戻り次第、測定中のエントリーを測定し直します。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/linkhold.cpp"/>
+        <source>The link to %1 is back and settled; the run goes on.</source>
+        <translation>%1 との接続が戻り安定しました。測定を続けます。</translation>
     </message>
 </context>
 <context>

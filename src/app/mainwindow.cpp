@@ -1,16 +1,28 @@
 #include "mainwindow.h"
 
+#include "app/scriptedrun.h"
 #include "history/runrecorder.h"
 #include "monitor/runmonitor.h"
 #include "rehearsal/rehearsallauncher.h"
 #include "rehearsal/rehearsalwindow.h"
 #include "watch/beamwatchlink.h"
 
+namespace {
+
+// A run without a person at the window: a lost link is then taken as a hold by default.
+bool scripted()
+{
+    const ScriptedRun::Options o = ScriptedRun::fromConfig();
+    return o.start || o.quitAtEnd;
+}
+
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent)
     : Body(parent)
     , m_runMonitor(std::make_unique<RunMonitor>(*this))
     , m_rehearsal(std::make_unique<RehearsalLauncher>(*this, m_runMonitor->recorder()))
-    , m_beamWatch(std::make_unique<BeamWatchLink>(*this))
+    , m_beamWatch(std::make_unique<BeamWatchLink>(*this, scripted()))
 { }
 
 MainWindow::~MainWindow()

@@ -244,7 +244,7 @@ void Exec::ticExec()
 {
     if (m_ctrl->holdsBack())
         return;
-    if (m_held && (m_stage == Initialize || m_stage == InMeas))
+    if (m_heldBy && (m_stage == Initialize || m_stage == InMeas))
         return;
     Q_ASSERT(m_execP >= 0 && m_execP < m_entries.size());
     ScheduleEdit *cur = m_entries[m_execP];
@@ -576,9 +576,26 @@ void Exec::noticedPromptOk(PromptType pType)
     }
 }
 
-void Exec::setHeld(bool f)
+void Exec::setHeld(bool f, int source)
 {
-    m_held = f;
+    Q_ASSERT(source >= 0 && source < 32);
+    const unsigned b = 1u << source;
+    m_heldBy = f ? m_heldBy | b : m_heldBy & ~b;
+}
+
+void Exec::beginEntryAgain()
+{
+    if (!m_running || m_stage == Initialize)
+        return;
+    const bool started = m_stage == OneMeasEnd;
+    sendToTarget(TargetProtocol::command(TargetProtocol::Stop));
+    for (ExecCtrl::Flag f : { ExecCtrl::SHolderMoving, ExecCtrl::MainThMoving, ExecCtrl::DarkMeasuring,
+             ExecCtrl::InXafsMeas, ExecCtrl::BusyAskingBlockNum })
+        m_ctrl->setFlag(f, false);
+    if (started && !m_spoiled)
+        ++m_repeat;
+    m_startStopped = started;
+    beginAgain();
 }
 
 bool Exec::measurementUnderWay() const

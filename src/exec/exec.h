@@ -82,7 +82,7 @@ public:
     int prompterCount() const { return m_prompterCount; }
     // Whether the run is held: no entry begins its first command, and no measurement its
     // "Start", until the hold ends.
-    bool held() const { return m_held; }
+    bool held() const { return m_heldBy != 0; }
     // The target measures the current entry: "Start" was sent and its end has not come.
     bool measurementUnderWay() const;
     // How often the current entry has been measured again, and the data file name its
@@ -138,8 +138,13 @@ public Q_SLOTS:
     void setReceivedBlockNum(int blockNum);
     void noticedPrompterStat(int count);
     void noticedPromptOk(PromptType pType);
-    // Holds the run before the next entry's first command and before the next "Start".
-    void setHeld(bool f);
+    // Holds the run before the next entry's first command and before the next "Start", while
+    // one source or another holds it (sources 0 to 31, each its own).
+    void setHeld(bool f, int source = 0);
+    // The current entry begins again from its first stage: "Stop" is sent in case the target
+    // measures, the waits for the target's events are given up, and a measurement begun goes
+    // to the next repeat name. Nothing happens while idle or before the entry's first command.
+    void beginEntryAgain();
     // The measurement under way is spoiled. With stopNow the target is stopped and the
     // entry begins again from its first stage; otherwise that happens once the measurement
     // has ended. Either way the next measurement goes to the next repeat name. False, with
@@ -195,7 +200,7 @@ private:
     bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever prev shows
     int m_blockNum = 1;
     int m_prompterCount = 0;
-    bool m_held = false;
+    unsigned m_heldBy = 0; // a bit per source that holds the run
     int m_repeat = 0; // of m_repeatOf
     const ScheduleEdit *m_repeatOf = nullptr;
     bool m_spoiled = false; // the measurement under way is measured again once it ends

@@ -145,7 +145,7 @@ void LostLinkWatch::runFinished(bool)
     changed();
 }
 
-void LostLinkWatch::releaseLostWaits()
+void LostLinkWatch::releaseLostWaits(bool byUser)
 {
     m_lostCommands = 0;
     if (!m_lost)
@@ -156,8 +156,10 @@ void LostLinkWatch::releaseLostWaits()
         m_exec.ctrl()->setFlag(f, false);
     m_releasing = false;
     m_lost = 0;
-    emit log(
-        tr("Entry %1 no longer waits for %2: the run was resumed by the user.").arg(entryText(), given), AlertColor);
+    emit log(byUser ? tr("Entry %1 no longer waits for %2: the run was resumed by the user.").arg(entryText(), given)
+                    : tr("Entry %1 no longer waits for %2: the link is back, and the entry is measured again.")
+                          .arg(entryText(), given),
+        AlertColor);
     changed();
 }
 

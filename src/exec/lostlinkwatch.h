@@ -46,7 +46,8 @@ public:
     QString note() const;
 
     // Before a run starts or resumes (the link is up then): the lost waits are given up.
-    void releaseLostWaits();
+    // byUser false: the run measures the entry again by itself.
+    void releaseLostWaits(bool byUser = true);
 
     // The wait flags that end with a target event.
     static bool isTargetWait(ExecCtrl::Flag f);

@@ -40,7 +40,7 @@ BeamHold::BeamHold(Exec &exec, BeamWatchSet &watches, const Settings &s, QObject
     connect(&exec, &Exec::executing, this, &BeamHold::runStateChanged);
     connect(&exec, &Exec::finished, this, &BeamHold::runStateChanged);
     connect(&exec, &Exec::measuringAgain, this, &BeamHold::measuringAgain);
-    exec.setHeld(!watches.allUp());
+    exec.setHeld(!watches.allUp(), HoldSource);
 }
 
 QString BeamHold::reason() const
@@ -57,7 +57,7 @@ QString BeamHold::note() const
 
 void BeamHold::allUpChanged(bool up)
 {
-    m_exec.setHeld(!up);
+    m_exec.setHeld(!up, HoldSource);
     if (!up && m_exec.measurementUnderWay()) {
         const int step = m_exec.execP();
         if (m_exec.repeat() >= m_s.repeatLimit) {

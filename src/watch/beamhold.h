@@ -23,6 +23,7 @@ public:
     };
     static constexpr const char *RepeatsKey = "BEAM_WATCH_REPEATS";
     static constexpr const char *FinishKey = "BEAM_WATCH_FINISH";
+    static constexpr int HoldSource = 0; // the engine's hold source
     static Settings fromConfig();
 
     BeamHold(Exec &exec, BeamWatchSet &watches, const Settings &s, QObject *parent = nullptr);

@@ -1,9 +1,11 @@
 #include "beamwatchlink.h"
 
+#include "exec/lostlinkwatch.h"
 #include "schedule/body.h"
 #include "stars/stars.h"
 #include "watch/beamhold.h"
 #include "watch/beamwatchset.h"
+#include "watch/linkhold.h"
 #include "widgets/logarea.h"
 
 #include <QLabel>
@@ -16,9 +18,21 @@ const QString NoteStyle
 
 } // namespace
 
-BeamWatchLink::BeamWatchLink(Body &body, QObject *parent)
+BeamWatchLink::BeamWatchLink(Body &body, bool scripted, QObject *parent)
     : QObject(parent)
 {
+    Exec *exec = &body.engine();
+    const LinkHold::Settings linkSettings = LinkHold::fromConfig(scripted);
+    if (linkSettings.on) {
+        m_linkHold = new LinkHold(*exec, *body.lostLinkWatch(), body.targetNode(), linkSettings, this);
+        connect(body.stars(), &Stars::starsIsNotReady, m_linkHold, &LinkHold::starsLost);
+        connect(&body, &Body::setTargetIsReady, m_linkHold, &LinkHold::targetReadyChanged);
+        connect(m_linkHold, &LinkHold::log, body.logWindow(), &LogArea::log);
+        connect(m_linkHold, &LinkHold::stopRun, exec,
+            [exec](const QString &reason) { exec->setErrStartingXAFSMeas(true, reason); });
+        connect(m_linkHold, &LinkHold::holdChanged, this, &BeamWatchLink::holdChanged);
+    }
+
     const QList<BeamWatch::Settings> settings = BeamWatchSet::fromConfig(&m_problems);
     for (const QString &p : std::as_const(m_problems))
         body.logWindow()->log(p, ProblemColor);
@@ -35,7 +49,7 @@ BeamWatchLink::BeamWatchLink(Body &body, QObject *parent)
 
     m_hold = new BeamHold(body.engine(), *m_watches, BeamHold::fromConfig(), this);
     connect(m_hold, &BeamHold::log, body.logWindow(), &LogArea::log);
-    Exec *exec = &body.engine();
+    connect(m_hold, &BeamHold::holdChanged, this, &BeamWatchLink::holdChanged);
     connect(m_hold, &BeamHold::stopRun, exec,
         [exec](const QString &reason) { exec->setErrStartingXAFSMeas(true, reason); });
 
@@ -56,3 +70,29 @@ BeamWatchLink::BeamWatchLink(Body &body, QObject *parent)
 }
 
 BeamWatchLink::~BeamWatchLink() = default;
+
+bool BeamWatchLink::held() const
+{
+    return (m_hold && m_hold->holding()) || (m_linkHold && m_linkHold->holding());
+}
+
+QString BeamWatchLink::heldReason() const
+{
+    QStringList why;
+    if (m_hold && m_hold->holding())
+        why << m_hold->reason();
+    if (m_linkHold && m_linkHold->holding())
+        why << m_linkHold->reason();
+    return why.join(QStringLiteral("; "));
+}
+
+void BeamWatchLink::holdChanged()
+{
+    const bool h = held();
+    const QString r = heldReason();
+    if (h == m_held && r == m_reason)
+        return;
+    m_held = h;
+    m_reason = r;
+    emit heldChanged(h, r);
+}

@@ -1704,7 +1704,7 @@ void tst_ScheduleEdit::blockFileWithoutTimes()
     QCOMPARE(step ? se.savedQuickMeasTimes() : se.savedStepMeasTimes(), otherTimes);
 }
 
-// The line: a unit after the time does not make it the written layout.
+// A hand-written line with a unit after the time is still read, not taken for the written layout.
 void tst_ScheduleEdit::handWrittenLineWithExtraToken()
 {
     const QString path = m_dir.filePath(QStringLiteral("extra-token.prm"));

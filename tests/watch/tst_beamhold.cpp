@@ -10,6 +10,7 @@
 #include "watch/beamhold.h"
 #include "watch/beamwatchlink.h"
 #include "watch/beamwatchset.h"
+#include "watch/linkhold.h"
 
 #include "schedule/scheduleedit.h"
 
@@ -30,6 +31,7 @@ const QStringList Target { "--move-time", "10", "--energy-time", "10", "--dark-t
 const QStringList RingKeys { "ring-a", "ring-b" };
 const QByteArray RingWatch = "BEAM_WATCH \"ring current\" Ring ChangedValue 100 300 0.3 mA\n";
 const QByteArray ShutterWatch = "BEAM_WATCH shutter Shut ChangedValue 0.5 0.5 0.2\n";
+const QByteArray LinkHoldOn = "LOST_LINK_HOLD 1\nLOST_LINK_SETTLE 0.2\n";
 
 // A step (or quick) scan of the standard XAFS set at holder h into file.
 QString row(int h, const QString &file, const QString &scan = QStringLiteral("Step"))
@@ -89,11 +91,15 @@ private Q_SLOTS:
     void repeatLimit();
     void shutterAndRing();
     void stopAndResumeDuringAHold();
+    void targetGoneDuringAMeasurement();
+    void relayKilledDuringAMeasurement();
+    void linkDoesNotComeBack();
 
 private:
     // The relay, the target, the watched nodes (logged in unless absent), the window with its
     // watches and the rows loaded.
-    bool up(const QByteArray &config, const QString &rows, bool ringThere = true, bool shutterThere = false);
+    bool up(const QByteArray &config, const QString &rows, bool ringThere = true, bool shutterThere = false,
+        const QStringList &targetExtra = {});
     bool nodeUp(std::unique_ptr<BeamNode> &n, const QString &name);
     void answerPromptsAsTheyCome();
     // Calls f once, when entry step's measurement is under way (the target measures).
@@ -131,7 +137,8 @@ bool tst_BeamHold::nodeUp(std::unique_ptr<BeamNode> &n, const QString &name)
     return n->login(rig->relay.port, RingKeys);
 }
 
-bool tst_BeamHold::up(const QByteArray &config, const QString &rows, bool ringThere, bool shutterThere)
+bool tst_BeamHold::up(
+    const QByteArray &config, const QString &rows, bool ringThere, bool shutterThere, const QStringList &targetExtra)
 {
     rig = std::make_unique<LinkRig>();
     target = std::make_unique<TargetProcess>();
@@ -154,7 +161,7 @@ bool tst_BeamHold::up(const QByteArray &config, const QString &rows, bool ringTh
     if (!ScratchFiles::writeFile(path, rows.toUtf8()))
         return false;
     body = std::make_unique<Body>();
-    link = std::make_unique<BeamWatchLink>(*body);
+    link = std::make_unique<BeamWatchLink>(*body, false);
     body->show();
     if (!body->openSchedule(path, true))
         return false;
@@ -197,6 +204,7 @@ void tst_BeamHold::withoutWatchesNothingIsTied()
     QVERIFY(up(QByteArray(), row(1, "A.dat"), false));
     QVERIFY(!link->watches());
     QVERIFY(!link->hold());
+    QVERIFY(!link->linkHold()); // off by default in the window
     QVERIFY(!body->engine().held());
     QVERIFY(!body->findChild<QLabel *>(QStringLiteral("BeamHoldNote")));
     answerPromptsAsTheyCome();
@@ -456,6 +464,70 @@ void tst_BeamHold::stopAndResumeDuringAHold()
     ring->set(400);
     QVERIFY(finished.wait(10000));
     QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false }, { "A_r1.dat", true } }));
+}
+
+void tst_BeamHold::targetGoneDuringAMeasurement()
+{
+    QVERIFY(up(LinkHoldOn, row(1, "A.dat") + row(2, "B.dat"), false));
+    QVERIFY(link->linkHold());
+    answerPromptsAsTheyCome();
+    bool gone = false;
+    whenMeasuring(0, [&] {
+        target->stop();
+        gone = true;
+    });
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QTRY_VERIFY(gone);
+    QTRY_VERIFY(link->linkHold()->holding());
+    QVERIFY(link->held());
+    QVERIFY(link->heldReason().contains("Dravik"));
+    QVERIFY(target->start(
+        rig->relay.port, rig->keyFile(QStringLiteral("Dravik")), QStringList { "--journal", journal() } + Target));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished[0][0].toBool(), true);
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A_r1.dat", "B.dat" }));
+    const QStringList log = logLines();
+    QCOMPARE(log.filter("the link is back, and the entry is measured again").size(), 1);
+    QCOMPARE(log.filter("Entry 1 is measured again (repeat 1) into [A_r1.dat]").size(), 0); // no watch told it
+    QVERIFY(body->lostLinkNote()->isHidden());
+}
+
+void tst_BeamHold::relayKilledDuringAMeasurement()
+{
+    QVERIFY(up(LinkHoldOn, row(1, "A.dat") + row(2, "B.dat"), false, false, { "--reconnect-delay", "100" }));
+    body->stars()->setLinkTimes({ Stars::HandshakeTimeoutMs, 50, 200 });
+    answerPromptsAsTheyCome();
+    const quint16 port = rig->relay.port;
+    bool killed = false;
+    whenMeasuring(0, [&] {
+        rig->relay.stop();
+        killed = true;
+    });
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QTRY_VERIFY(killed);
+    QTRY_VERIFY(link->linkHold()->holding());
+    QVERIFY(rig->relay.start(rig->dir.filePath("keys"), port));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished[0][0].toBool(), true);
+    // The first measurement may have ended on the target while the link was down; its end was
+    // never heard, so it was measured again under the next name.
+    const QStringList measured = TargetJournal::measured(journal());
+    QVERIFY2(measured.mid(measured.size() - 2) == QStringList({ "A_r1.dat", "B.dat" }), qPrintable(measured.join(" ")));
+    QCOMPARE(measured.count("B.dat"), 1);
+}
+
+void tst_BeamHold::linkDoesNotComeBack()
+{
+    QVERIFY(up(LinkHoldOn + "LOST_LINK_GIVE_UP 0.5\n", row(1, "A.dat"), false));
+    answerPromptsAsTheyCome();
+    whenMeasuring(0, [this] { target->stop(); });
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished[0][0].toBool(), false);
+    QCOMPARE(body->engine().ctrl()->errMsg(), QStringLiteral("The link to Dravik did not come back within 0.5 s."));
 }
 
 QTEST_MAIN(tst_BeamHold)
