@@ -94,7 +94,7 @@ void bench_Link::eventToNextCommand()
     t.start();
     constexpr int Switches = 40;
     for (int i = 0; i < Switches; ++i)
-        body.followRunningEntry(i);
+        body.followRunningEntry(body.entries().at(i));
     qInfo("the window following the next entry (followRunningEntry): %.2f ms", t.nsecsElapsed() / 1e6 / Switches);
 }
 

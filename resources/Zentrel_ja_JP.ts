@@ -350,10 +350,6 @@
         <translation>ブロックファイル [%1] を読めません: %2。</translation>
     </message>
     <message>
-        <source>Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it shows.</source>
-        <translation>ブロックファイル [%1] は 9809 データファイルです。ブロックは読み込まれず、エントリーに表示中のブロックで測定します。</translation>
-    </message>
-    <message>
         <source>Block file [%1] holds no blocks for a %2 scan, so the entry measures the blocks it shows.</source>
         <translation>ブロックファイル [%1] には %2 スキャンのブロックがないため、エントリーに表示中のブロックで測定します。</translation>
     </message>
@@ -833,6 +829,10 @@
         <translation>警告はありません</translation>
     </message>
     <message>
+        <source>Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it shows.</source>
+        <translation>ブロックファイル [%1] は 9809 データファイルです。ブロックは読み込まれず、エントリーに表示中のブロックで測定します。</translation>
+    </message>
+    <message>
         <location filename="../src/schedule/scheduleedit.cpp"/>
         <source>Block %1: Points must not be more than %2.</source>
         <translation>ブロック %1: 点数は %2 以下にしてください。</translation>
@@ -934,6 +934,22 @@ Then Click Ok.</source>
         <location filename="../src/exec/exec.cpp"/>
         <source>The target answered GetBlockNum with %1: an entry has at most %2 blocks.</source>
         <translation>ターゲットが GetBlockNum に %1 と答えました。エントリーのブロックは最大 %2 個です。</translation>
+    </message>
+    <message>
+        <source>The entry the run stopped at is no longer in the schedule: Resume does nothing. Put it back, or press Start to run the schedule from its beginning.</source>
+        <translation>中断したエントリがスケジュールにありません: 再開は行いません。エントリを戻すか、Start で最初から実行してください。</translation>
+    </message>
+    <message>
+        <source>Internal error: stage %1 went on to stage %2.</source>
+        <translation>内部エラー: 段階 %1 から段階 %2 に進みました。</translation>
+    </message>
+    <message>
+        <source>ExecP = %1, %2: block file [%3] is a 9809 data file: no blocks are read from it; the blocks shown are sent.</source>
+        <translation>ExecP = %1, %2: ブロックファイル [%3] は 9809 データファイルです: ブロックは読み込まれず、表示中のブロックを送ります。</translation>
+    </message>
+    <message>
+        <source>The target refused %1: %2</source>
+        <translation>測定プログラムが %1 を拒否しました: %2</translation>
     </message>
     <message>
         <location filename="../src/exec/exec.cpp"/>

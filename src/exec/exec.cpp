@@ -17,6 +17,7 @@
 #include <QLoggingCategory>
 
 #include <iterator>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcExec, "zentrel.exec")
 
@@ -160,21 +161,31 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
 {
     if (m_running)
         return;
+    const int at = startIndex(mode, ss);
+    if (at < 0) {
+        // Nothing is sent: the user chooses where the run goes on.
+        m_ctrl->setFlag(ExecCtrl::ErrStartingXafsMeas, true);
+        m_ctrl->setErrMsg(tr("The entry the run stopped at is no longer in the schedule: Resume does nothing. "
+                             "Put it back, or press Start to run the schedule from its beginning."));
+        return;
+    }
     switch (mode) {
-    case FromHere:
-        m_stage = Initialize;
-        break;
     case FromInit:
+        // A new run: nothing is known of the beamline's set-up.
+        m_beam = {};
+        m_askedGases.reset();
+        m_askedHocm.reset();
+        m_askedMono.reset();
         m_stage = Initialize;
-        m_execP = 0;
         break;
+    case FromHere:
     case FromNext:
         m_stage = Initialize;
-        ++m_execP;
         break;
-    default: // other values keep both
+    default: // other values keep the stage
         break;
     }
+    m_execP = at;
     m_running = true;
     m_movesOwed = true;
     m_entries = ss;
@@ -182,10 +193,33 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
     emit execNext();
 }
 
+ScheduleEdit *Exec::current() const
+{
+    return m_current;
+}
+
+int Exec::startIndex(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const
+{
+    if (mode == FromInit)
+        return 0;
+    int here = m_execP;
+    if (m_hasCurrent) {
+        const int at = m_current ? int(ss.indexOf(m_current.data())) : -1;
+        if (at < 0)
+            return -1;
+        here = at + (m_currentMeasured ? 1 : 0);
+    }
+    return mode == FromNext ? here + 1 : here;
+}
+
 void Exec::setExecP(int p)
 {
-    if (!m_running)
-        m_execP = qMax(0, p);
+    if (m_running)
+        return;
+    m_execP = qMax(0, p);
+    m_current = nullptr;
+    m_hasCurrent = false;
+    m_currentMeasured = false;
 }
 
 void Exec::stop(bool ok)
@@ -195,10 +229,20 @@ void Exec::stop(bool ok)
     m_running = false;
     m_startStopped = false;
     m_timer.stop();
-    sendToTarget(TargetProtocol::command(TargetProtocol::Stop));
-    sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOff) }));
+    // The end of the measurement came, stage 9 did not: the entry is measured all the same.
+    if (m_stage == OneMeasEnd && m_measEnded && !m_currentMeasured && !m_spoiled)
+        finishMeasured();
+    for (const QString &cmd : TargetProtocol::stopCommands())
+        sendToTarget(cmd);
     emit currentStage(stageName(NotInExec));
     emit finished(ok);
+}
+
+void Exec::finishMeasured()
+{
+    m_measEnded = false;
+    m_currentMeasured = true;
+    emit entryMeasured(m_execP);
 }
 
 void Exec::showExecStat(bool f)
@@ -217,6 +261,10 @@ void Exec::startOneSchedule()
         emit execNext();
         return;
     }
+    m_current = m_entries[m_execP];
+    m_hasCurrent = true;
+    m_currentMeasured = false;
+    m_measEnded = false;
     m_ctrl->setFlag(ExecCtrl::ErrStartingXafsMeas, false);
     m_ctrl->setErrMsg(QString());
     m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, false);
@@ -240,6 +288,14 @@ void Exec::oneScheduleFinished()
     emit execNext();
 }
 
+bool Exec::stageMayFollow(int from, int to)
+{
+    if (from < Initialize || from >= NotInExec)
+        return false;
+    const StageRow &row = stageRow(from);
+    return to == row.follows || to == row.orElse;
+}
+
 void Exec::ticExec()
 {
     if (m_ctrl->holdsBack())
@@ -248,22 +304,19 @@ void Exec::ticExec()
         return;
     Q_ASSERT(m_execP >= 0 && m_execP < m_entries.size());
     ScheduleEdit *cur = m_entries[m_execP];
-    // The nearest entry above that takes part in the run: the beamline is set up for
-    // it, not for an unchecked entry in between. The first such entry is its own prev.
-    ScheduleEdit *prev = cur;
-    for (int i = m_execP - 1; i >= 0; --i) {
-        if (m_entries[i]->ui->Exec->isChecked()) {
-            prev = m_entries[i];
-            break;
-        }
-    }
     emit currentStage(stageName(m_stage));
     for (;;) {
-        const StageRow &row = stageRow(m_stage);
+        const int stage = m_stage;
+        const StageRow &row = stageRow(stage);
         Q_ASSERT(row.work);
-        emit stageStarted(m_execP, m_stage);
-        const Stage next = (this->*row.work)(cur, prev);
-        Q_ASSERT(next == row.follows || next == row.orElse);
+        emit stageStarted(m_execP, stage);
+        const Stage next = (this->*row.work)(cur);
+        if (!stageMayFollow(stage, next)) {
+            // A fault of this program: a run that goes on past it sends what no table says.
+            qCCritical(lcExec) << "stage" << stage << "went on to" << next << "against the stage table";
+            setErrStartingXAFSMeas(true, tr("Internal error: stage %1 went on to stage %2.").arg(stage).arg(next));
+            return;
+        }
         m_stage = next;
         if (!row.sameTick || !m_running)
             return;
@@ -275,26 +328,38 @@ void Exec::sendToTarget(const QString &cmd)
     emit sendCmd(QString(), m_targetCh, cmd);
 }
 
-Exec::Stage Exec::initialize(ScheduleEdit *cur, ScheduleEdit *prev)
+// The set-up by hand is compared with what the user last confirmed in this run; what is
+// asked for becomes the set-up when its prompt is answered. Unknown (a new run), every
+// prompt is raised, naming the entry's own set-up as the old one too.
+Exec::Stage Exec::initialize(ScheduleEdit *cur)
 {
-    // Begun again, the entry keeps the set-up confirmed for it (or its prompts still open).
+    // Begun again, the entry keeps the set-up confirmed for it.
     if (m_again) {
         m_again = false;
         return SelectingEdge;
     }
-    const bool first = prev == cur;
-    if (first || cur->targetAtomicNumber() != prev->targetAtomicNumber() || cur->edgeIndex() != prev->edgeIndex())
-        changeSetupICGases(cur->targetAtom(), prev->targetAtom(), cur->edgeIndex(), prev->edgeIndex());
-    const int newHocm = hocmModeOf(cur), oldHocm = hocmModeOf(prev);
-    if (first || newHocm != oldHocm)
-        changeSetupHOCMMode(newHocm, oldHocm);
-    const int newMono = monoModeOf(cur), oldMono = monoModeOf(prev);
-    if (first || newMono != oldMono)
-        changeSetupMonoMode(newMono, oldMono);
+    const Gases gases { cur->targetAtom(), cur->targetAtomicNumber(), cur->edgeIndex() };
+    if (!m_beam.gases || gases != *m_beam.gases) {
+        const Gases was = m_beam.gases.value_or(gases);
+        m_askedGases = gases;
+        changeSetupICGases(gases.atom, was.atom, gases.edge, was.edge);
+    }
+    const int hocm = hocmModeOf(cur);
+    if (!m_beam.hocmMode || hocm != *m_beam.hocmMode) {
+        const int was = m_beam.hocmMode.value_or(hocm);
+        m_askedHocm = hocm;
+        changeSetupHOCMMode(hocm, was);
+    }
+    const int mono = monoModeOf(cur);
+    if (!m_beam.monoMode || mono != *m_beam.monoMode) {
+        const int was = m_beam.monoMode.value_or(mono);
+        m_askedMono = mono;
+        changeSetupMonoMode(mono, was);
+    }
     return SelectingEdge;
 }
 
-Exec::Stage Exec::selectEdge(ScheduleEdit *cur, ScheduleEdit *)
+Exec::Stage Exec::selectEdge(ScheduleEdit *cur)
 {
     using namespace TargetProtocol;
     sendToTarget(command(SelectAtom, { num(cur->targetAtomicNumber()) }));
@@ -302,39 +367,44 @@ Exec::Stage Exec::selectEdge(ScheduleEdit *cur, ScheduleEdit *)
     return MoveMonoAndSHolder;
 }
 
-Exec::Stage Exec::moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev)
+// Compared with what was last sent in this run. After a start or resume the positions
+// are not known (a move may have been cut off or may have failed): both are sent.
+Exec::Stage Exec::moveMonoAndSHolder(ScheduleEdit *cur)
 {
     using namespace TargetProtocol;
-    // After a start or resume the positions are not known (a move may have been cut
-    // off or may have failed), so the first entry always moves both.
-    const bool first = prev == cur || m_movesOwed;
+    const bool owed = m_movesOwed;
     m_movesOwed = false;
-    const OneBlock *newStart = startNode(cur);
-    const OneBlock *oldStart = startNode(prev);
+    const OneBlock *start = startNode(cur);
+    const QString startText = num(start->valueInUnit());
     emit log(tr("ExecP = %1, new Start = %2, old Start = %3")
                  .arg(m_execP)
-                 .arg(num(newStart->valueInUnit()), num(oldStart->valueInUnit())),
+                 .arg(startText, m_beam.startText.isEmpty() ? startText : m_beam.startText),
         StageLogColor);
+    m_beam.startText = startText;
     // Compared as the keV values sent, whatever unit each entry shows its blocks in: the
     // eV values of one energy typed in eV and in keV may differ in their last bit.
-    const double newKeV = newStart->energy() / 1000;
-    const double oldKeV = oldStart->energy() / 1000;
-    if (first || newKeV != oldKeV) {
+    const double keV = start->energy() / 1000;
+    if (owed || !m_beam.startKeV || keV != *m_beam.startKeV) {
         m_ctrl->setFlag(ExecCtrl::MainThMoving, true);
-        sendToTarget(command(SetCurrentEnergy, { num(newKeV) }));
+        m_beam.startKeV = keV;
+        sendToTarget(command(SetCurrentEnergy, { num(keV) }));
     }
 
-    const QString newHolder = cur->ui->HolderNo->text();
-    const QString oldHolder = prev->ui->HolderNo->text();
-    emit log(tr("ExecP = %1, new Holder = %2, old Holder = %3").arg(m_execP).arg(newHolder, oldHolder), StageLogColor);
-    if (first || newHolder != oldHolder) {
+    const QString holder = cur->ui->HolderNo->text();
+    emit log(tr("ExecP = %1, new Holder = %2, old Holder = %3")
+                 .arg(m_execP)
+                 .arg(holder, m_beam.holderText.isNull() ? holder : m_beam.holderText),
+        StageLogColor);
+    m_beam.holderText = holder;
+    if (owed || !m_beam.holder || holder != *m_beam.holder) {
         m_ctrl->setFlag(ExecCtrl::SHolderMoving, true);
-        sendToTarget(command(MoveSHolderTo, { newHolder }));
+        m_beam.holder = holder;
+        sendToTarget(command(MoveSHolderTo, { holder }));
     }
     return SelectingMode;
 }
 
-Exec::Stage Exec::selectMode(ScheduleEdit *cur, ScheduleEdit *)
+Exec::Stage Exec::selectMode(ScheduleEdit *cur)
 {
     using namespace TargetProtocol;
     const int scan = cur->ui->ScanType->currentIndex();
@@ -344,7 +414,7 @@ Exec::Stage Exec::selectMode(ScheduleEdit *cur, ScheduleEdit *)
     return SettingFileName;
 }
 
-Exec::Stage Exec::setFileName(ScheduleEdit *cur, ScheduleEdit *)
+Exec::Stage Exec::setFileName(ScheduleEdit *cur)
 {
     using namespace TargetProtocol;
     const QString file = dataFileName(cur);
@@ -354,7 +424,7 @@ Exec::Stage Exec::setFileName(ScheduleEdit *cur, ScheduleEdit *)
     return SettingBlockParams;
 }
 
-Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
+Exec::Stage Exec::setBlockParams(ScheduleEdit *cur)
 {
     using namespace TargetProtocol;
     switch (cur->ui->BlockDefType->currentIndex()) {
@@ -368,7 +438,8 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
     }
     case FileSet: {
         const QString file = cur->ui->BlockDefFile->text();
-        if (ScheduleEdit::isFile9809(file) == 2) { // cannot be opened
+        const int kind = ScheduleEdit::isFile9809(file);
+        if (kind == 2) { // cannot be opened
             // The shown blocks may be another layout's: measuring with them would be a wrong scan.
             // A relative name is resolved against the working directory: say which one.
             setErrStartingXAFSMeas(true,
@@ -377,6 +448,13 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur, ScheduleEdit *)
                           .arg(file, QDir::currentPath())
                     : tr("Block file [%1] cannot be read.").arg(file));
             return MeasuringDark;
+        }
+        if (kind == 1) {
+            emit log(tr("ExecP = %1, %2: block file [%3] is a 9809 data file: no blocks are read from it; the "
+                        "blocks shown are sent.")
+                         .arg(m_execP)
+                         .arg(cur->ui->DataFile->text(), file),
+                StageLogColor);
         }
         cur->loadBlockFile(file);
         sendUserBlocks(cur);
@@ -414,7 +492,7 @@ void Exec::sendUserBlocks(ScheduleEdit *cur)
     sendToTarget(command(SetXafsFileName, { dataFileName(cur) }));
 }
 
-Exec::Stage Exec::setMeasTimes(ScheduleEdit *cur, ScheduleEdit *)
+Exec::Stage Exec::setMeasTimes(ScheduleEdit *cur)
 {
     using namespace TargetProtocol;
     for (int i = 0; i < m_blockNum; ++i)
@@ -422,7 +500,7 @@ Exec::Stage Exec::setMeasTimes(ScheduleEdit *cur, ScheduleEdit *)
     return MeasuringDark;
 }
 
-Exec::Stage Exec::measureDark(ScheduleEdit *cur, ScheduleEdit *)
+Exec::Stage Exec::measureDark(ScheduleEdit *cur)
 {
     using namespace TargetProtocol;
     switch (cur->ui->MeasDark->currentIndex()) {
@@ -441,7 +519,7 @@ Exec::Stage Exec::measureDark(ScheduleEdit *cur, ScheduleEdit *)
     return InMeas;
 }
 
-Exec::Stage Exec::startMeas(ScheduleEdit *, ScheduleEdit *)
+Exec::Stage Exec::startMeas(ScheduleEdit *)
 {
     m_startStopped = false;
     sendToTarget(TargetProtocol::command(TargetProtocol::Start));
@@ -449,13 +527,13 @@ Exec::Stage Exec::startMeas(ScheduleEdit *, ScheduleEdit *)
     return OneMeasEnd;
 }
 
-Exec::Stage Exec::endOneMeas(ScheduleEdit *, ScheduleEdit *)
+Exec::Stage Exec::endOneMeas(ScheduleEdit *)
 {
     if (m_spoiled) {
         beginAgain();
         return Initialize;
     }
-    emit entryMeasured(m_execP);
+    finishMeasured();
     oneScheduleFinished();
     // The next entry has begun at Initialize, unless the run ended past the last one.
     return Stage(m_stage);
@@ -478,16 +556,22 @@ void Exec::setSHolderIsMoving(bool f)
 
 void Exec::setICGasesChanging(bool f)
 {
+    if (!f)
+        confirmPrompt(PromptICGases);
     m_ctrl->setFlag(ExecCtrl::ICGasesChanging, f);
 }
 
 void Exec::setHOCMModeChanging(bool f)
 {
+    if (!f)
+        confirmPrompt(PromptHOCMMode);
     m_ctrl->setFlag(ExecCtrl::HOCMChanging, f);
 }
 
 void Exec::setMonoModeChanging(bool f)
 {
+    if (!f)
+        confirmPrompt(PromptMonoMode);
     m_ctrl->setFlag(ExecCtrl::MonoChanging, f);
 }
 
@@ -501,6 +585,8 @@ void Exec::setInXafsMeas(bool f)
     // The start event of a measurement stopped to be measured again may come after its Stop.
     if (f && m_startStopped)
         return;
+    if (!f && m_running && m_stage == OneMeasEnd && m_ctrl->flag(ExecCtrl::InXafsMeas))
+        m_measEnded = true;
     m_ctrl->setFlag(ExecCtrl::InXafsMeas, f);
 }
 
@@ -529,6 +615,7 @@ void Exec::setErrSHolderMove(bool f, const QString &)
 {
     m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, f);
     if (f) {
+        m_beam.holder.reset();
         m_ctrl->setFlag(ExecCtrl::SHolderMoving, false);
         stop(false);
     }
@@ -552,6 +639,33 @@ void Exec::setReceivedBlockNum(int blockNum)
         return;
     }
     m_blockNum = blockNum;
+}
+
+void Exec::setErrAnswer(const QString &command, const QString &answer)
+{
+    using namespace TargetProtocol;
+    if (!m_running)
+        return;
+    ExecCtrl::Flag wait;
+    if (command == QLatin1String(MoveSHolderTo))
+        wait = ExecCtrl::SHolderMoving;
+    else if (command == QLatin1String(SetCurrentEnergy))
+        wait = ExecCtrl::MainThMoving;
+    else if (command == QLatin1String(MeasDark))
+        wait = ExecCtrl::DarkMeasuring;
+    else if (command == QLatin1String(Start))
+        wait = ExecCtrl::InXafsMeas;
+    else
+        return;
+    if (!m_ctrl->flag(wait))
+        return; // no wait of the run: an answer to a command of another time
+    // No event will end the wait; nor is the position known that the command asked for.
+    m_ctrl->setFlag(wait, false);
+    if (wait == ExecCtrl::SHolderMoving)
+        m_beam.holder.reset();
+    else if (wait == ExecCtrl::MainThMoving)
+        m_beam.startKeV.reset();
+    setErrStartingXAFSMeas(true, tr("The target refused %1: %2").arg(command, answer));
 }
 
 void Exec::noticedPrompterStat(int count)
@@ -625,6 +739,7 @@ bool Exec::measureAgain(bool stopNow)
 void Exec::beginAgain()
 {
     m_spoiled = false;
+    m_measEnded = false;
     m_again = true;
     m_movesOwed = true;
     m_stage = Initialize;
@@ -661,6 +776,7 @@ void Exec::changeSetupICGases(const aAtom &na, const aAtom &oa, int nCore, int o
 
 void Exec::ICGasesChanged()
 {
+    confirmPrompt(PromptICGases);
     m_ctrl->setFlag(ExecCtrl::ICGasesChanging, false);
 }
 
@@ -675,6 +791,7 @@ void Exec::changeSetupHOCMMode(int nMode, int oMode)
 
 void Exec::HOCMModeChanged()
 {
+    confirmPrompt(PromptHOCMMode);
     m_ctrl->setFlag(ExecCtrl::HOCMChanging, false);
 }
 
@@ -689,7 +806,27 @@ void Exec::changeSetupMonoMode(int nMode, int oMode)
 
 void Exec::MonoModeChanged()
 {
+    confirmPrompt(PromptMonoMode);
     m_ctrl->setFlag(ExecCtrl::MonoChanging, false);
+}
+
+// The OK of a prompt: the beamline is now set up as its kind was last asked for.
+void Exec::confirmPrompt(PromptType pType)
+{
+    switch (pType) {
+    case PromptICGases:
+        if (m_askedGases)
+            m_beam.gases = std::exchange(m_askedGases, std::nullopt);
+        break;
+    case PromptHOCMMode:
+        if (m_askedHocm)
+            m_beam.hocmMode = std::exchange(m_askedHocm, std::nullopt);
+        break;
+    case PromptMonoMode:
+        if (m_askedMono)
+            m_beam.monoMode = std::exchange(m_askedMono, std::nullopt);
+        break;
+    }
 }
 
 // A mode number without a row in its table shows "-" for both limits.

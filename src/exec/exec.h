@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 class ExecCtrl;
 struct EnergyMode;
 class ScheduleEdit;
@@ -77,6 +79,17 @@ public:
     // start(FromNext) after it: a run resumed at entry p in a program that never ran it.
     // Ignored while running; below 0 counts as 0.
     void setExecP(int p);
+    // The entry that runs, or that the run stopped at; after its measurement ended (and
+    // when the run went past the last entry) the one measured last, currentMeasured() true.
+    // Null before any run and after setExecP.
+    ScheduleEdit *current() const;
+    bool currentMeasured() const { return m_currentMeasured; }
+    // Where start(mode, ss) begins in ss: FromHere at the entry the run stopped at (the one
+    // after it when it was measured), FromNext after that, wherever they are in ss now; FromInit
+    // at 0. -1 when the entry the run stopped at is not in ss (cut): start then does nothing.
+    int startIndex(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const;
+    // Whether the stage table lets stage `to` follow stage `from`.
+    static bool stageMayFollow(int from, int to);
     int stage() const { return m_stage; }
     int blockNum() const { return m_blockNum; }
     int prompterCount() const { return m_prompterCount; }
@@ -103,7 +116,8 @@ Q_SIGNALS:
     void executing(int step);
     // A stage of entry step is about to run; stages that follow in the same tick each come too.
     void stageStarted(int step, int stage);
-    // Entry step reached stage 9: it was measured to its end.
+    // Entry step was measured to its end: it reached stage 9, or the run stopped after the
+    // end of its measurement, before stage 9.
     void entryMeasured(int step);
     // Entry step begins again from its first stage, its measurement spoiled: the repeat-th
     // time, into file.
@@ -136,6 +150,9 @@ public Q_SLOTS:
     void setErrRemote(bool f, const QString &msg);
     void setErrSHolderMove(bool f, const QString &msg);
     void setReceivedBlockNum(int blockNum);
+    // The target answered command (its word) with an error: when the engine waits on that
+    // command, the wait ends and the run stops with the answer's text, resumable.
+    void setErrAnswer(const QString &command, const QString &answer);
     void noticedPrompterStat(int count);
     void noticedPromptOk(PromptType pType);
     // Holds the run before the next entry's first command and before the next "Start", while
@@ -164,7 +181,7 @@ private Q_SLOTS:
     void MonoModeChanged();
 
 private:
-    using StageWork = Stage (Exec::*)(ScheduleEdit *cur, ScheduleEdit *prev);
+    using StageWork = Stage (Exec::*)(ScheduleEdit *cur);
     struct StageRow
     {
         const char *name; // translated in the context "Exec"
@@ -176,28 +193,60 @@ private:
     static const StageRow &stageRow(int stage);
 
     // One function per stage; each sends its commands and returns the stage that follows.
-    Stage initialize(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage selectEdge(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage moveMonoAndSHolder(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage selectMode(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage setFileName(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage setBlockParams(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage setMeasTimes(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage measureDark(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage startMeas(ScheduleEdit *cur, ScheduleEdit *prev);
-    Stage endOneMeas(ScheduleEdit *cur, ScheduleEdit *prev);
+    Stage initialize(ScheduleEdit *cur);
+    Stage selectEdge(ScheduleEdit *cur);
+    Stage moveMonoAndSHolder(ScheduleEdit *cur);
+    Stage selectMode(ScheduleEdit *cur);
+    Stage setFileName(ScheduleEdit *cur);
+    Stage setBlockParams(ScheduleEdit *cur);
+    Stage setMeasTimes(ScheduleEdit *cur);
+    Stage measureDark(ScheduleEdit *cur);
+    Stage startMeas(ScheduleEdit *cur);
+    Stage endOneMeas(ScheduleEdit *cur);
 
     void sendUserBlocks(ScheduleEdit *cur);
     void beginAgain();
     void sendToTarget(const QString &cmd);
     static QString modeMessage(const QString &text, const QList<EnergyMode> &table, int nMode, int oMode);
 
+    // What the beamline was last set up for in this run, by what the engine sent and what
+    // the user confirmed; never read back from the entries, which may change meanwhile.
+    struct Gases
+    {
+        aAtom atom;
+        int number = 0; // targetAtomicNumber()
+        int edge = -1;
+        bool operator!=(const Gases &o) const { return number != o.number || edge != o.edge; }
+    };
+    struct Beamline
+    {
+        std::optional<double> startKeV; // the last "SetCurrentEnergy"
+        std::optional<QString> holder; // the last "MoveSHolderTo"
+        std::optional<Gases> gases; // confirmed by the OK of their prompts
+        std::optional<int> hocmMode;
+        std::optional<int> monoMode;
+        // For the log: the start (in its unit) and holder of the entry compared last.
+        QString startText;
+        QString holderText;
+    };
+    void confirmPrompt(PromptType pType);
+    void finishMeasured();
+
     QString m_targetCh;
     bool m_running = false;
     QList<ScheduleEdit *> m_entries;
     int m_execP = 0;
     int m_stage = Initialize;
-    bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever prev shows
+    QPointer<ScheduleEdit> m_current;
+    bool m_hasCurrent = false; // m_current was set: a null one was deleted
+    bool m_currentMeasured = false;
+    bool m_measEnded = false; // the current entry's measurement ended, stage 9 not yet run
+    bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever was sent
+    Beamline m_beam;
+    // The set-up each open prompt kind asks for; confirmed by its OK.
+    std::optional<Gases> m_askedGases;
+    std::optional<int> m_askedHocm;
+    std::optional<int> m_askedMono;
     int m_blockNum = 1;
     int m_prompterCount = 0;
     unsigned m_heldBy = 0; // a bit per source that holds the run

@@ -64,9 +64,8 @@ void LostLinkWatch::targetReadyChanged(bool ready)
     m_upSince = QDateTime::currentDateTime();
     if (m_stopOwed) {
         m_stopOwed = false;
-        using namespace TargetProtocol;
-        emit sendCmd(QString(), m_remoteName, command(Stop));
-        emit sendCmd(QString(), m_remoteName, command(SetZentrel, { QString::number(ZentrelOff) }));
+        for (const QString &cmd : TargetProtocol::stopCommands())
+            emit sendCmd(QString(), m_remoteName, cmd);
         emit log(
             tr("The link to %1 is back: the Stop of the run, which could not reach it, is sent now.").arg(m_targetName),
             AlertColor);

@@ -24,4 +24,9 @@ QString command(const char *word, const QStringList &args)
     return line;
 }
 
+QStringList stopCommands()
+{
+    return { command(Stop), command(SetZentrel, { number(ZentrelOff) }) };
+}
+
 } // namespace TargetProtocol

@@ -48,4 +48,7 @@ QString number(double v);
 // "word", or "word arg1 arg2 ...": the arguments joined by single blanks.
 QString command(const char *word, const QStringList &args = {});
 
+// What ends a run at the target: "Stop", then "SetZentrel 0".
+QStringList stopCommands();
+
 } // namespace TargetProtocol

@@ -265,18 +265,9 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
     openHistory();
     m_pendingResume.reset();
     const Exec &exec = m_body.engine();
-    switch (mode) {
-    case Exec::FromInit:
-        m_runFrom = 0;
+    m_runFrom = qMax(0, exec.startIndex(mode, ss));
+    if (mode == Exec::FromInit)
         m_states.clear();
-        break;
-    case Exec::FromNext:
-        m_runFrom = exec.execP() + 1;
-        break;
-    default:
-        m_runFrom = exec.execP();
-        break;
-    }
     // What was measured stays measured; the entry that failed is tried again.
     for (auto it = m_states.begin(); it != m_states.end();) {
         if (*it == TimelineModel::State::Done)
@@ -337,7 +328,9 @@ void RunMonitor::runFinished(bool ok)
         const QString why = exec.ctrl()->errMsg();
         if (!why.isEmpty())
             m_recorder->recordMessage(RunHistory::Kind::Note, QString(), why);
-        if (const ScheduleEdit *e = exec.entries().value(m_failedEntry))
+        // An entry whose measurement ended before the failure stays measured.
+        const ScheduleEdit *e = exec.entries().value(m_failedEntry);
+        if (e && !exec.currentMeasured())
             m_states.insert(e, TimelineModel::State::Failed);
     } else if (exec.execP() < exec.entries().size()) {
         result = RunHistory::Result::Stopped; // Stop: a pause before a Resume

@@ -707,13 +707,14 @@ void Rehearsal::stalled()
         tr("No word from the simulated target for %1 s at the stage \"%2\": the entry was given up.")
             .arg(number(m_stallTimer.interval() / 1000.0), m_stageText));
     m_stallNoted = true;
-    // Nothing the target still owes may hold back the entries that follow.
+    // Stopped first: a measuring flag cleared while the run goes would read as the end of
+    // the measurement. Nothing the target still owes may hold back the entries that follow.
+    m_exec.stop(false);
     m_exec.setMainThIsMoving(false);
     m_exec.setSHolderIsMoving(false);
     m_exec.setInDarkMeas(false);
     m_exec.setInXafsMeas(false);
     m_exec.setBusyAskingBlockNum(false);
-    m_exec.stop(false);
 }
 
 void Rehearsal::addProblem(int entry, Report::Kind kind, Report::Severity s, const QString &text)

@@ -2,6 +2,8 @@
 
 #include "app/config.h"
 #include "exec/prompter.h"
+#include "monitor/runmonitor.h"
+#include "rehearsal/rehearsalwindow.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
 #include "schedule/schedulechecks.h"
@@ -161,6 +163,7 @@ void Body::adopt(ScheduleEdit *e)
 void Body::showSs()
 {
     m_entries->show();
+    showCurrentNo();
 }
 
 void Body::newAtTop()
@@ -436,8 +439,7 @@ QString Body::generatedDataFileName(const QDateTime &when, int no, const QString
 
 void Body::prepareEntries()
 {
-    for (ScheduleEdit *e : entries())
-        showEntryState(e, EntryState::Plain);
+    markRunEntry(nullptr, EntryState::Plain);
     emit setErrStartingXAFSMeas(false, QString());
     for (int j = 0; j < entries().size(); ++j) {
         ScheduleEdit *e = entries()[j];

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -184,16 +185,19 @@ public Q_SLOTS:
     void noticedCurrentExecStage(const QString &stage);
 
 public:
-    // An entry's place in a run, as its background shows it.
-    enum class EntryState { Plain, Running, Done, Failed };
+    // An entry's place in a run, as its background shows it. One entry at most has one of
+    // its own: the one that runs, or the one the last run ended at. Stopped: stopped before
+    // its measurement ended, neither done nor failed.
+    enum class EntryState { Plain, Running, Done, Stopped, Failed };
     // Gives e the colour of state s: the one place that colours entries for a run.
     static void showEntryState(ScheduleEdit *e, EntryState s);
+    EntryState entryState(const ScheduleEdit *e) const;
 
-    // The list's part of noticedExecuting: entry idx takes the running colour, the others
+    // The list's part of noticedExecuting: entry e takes the running colour, the others
     // lose theirs, and the list scrolls it into view. noticedExecuting leaves it until the
     // engine's next tick has sent the entry's first commands, since restyling the entries
     // and repainting the list take longer than a tick.
-    void followRunningEntry(int idx);
+    void followRunningEntry(ScheduleEdit *e);
 
 Q_SIGNALS:
     void closed();
@@ -215,6 +219,7 @@ Q_SIGNALS:
     void setInXafsMeas(bool f);
     void setBusyAskingBlockNum(bool f);
     void setReceivedBlockNum(int blockNum);
+    void setErrAnswer(const QString &command, const QString &answer);
     void setErrStartingXAFSMeas(bool f, const QString &msg);
     void setErrRemote(bool f, const QString &msg);
     void setErrSHolderMove(bool f, const QString &msg);
@@ -257,6 +262,11 @@ private:
     void startRun(bool resume);
     void sendLines(const QStringList &lines);
     void noticedSendingAsk(const QString &result);
+    bool fromTarget(const AMsg &msg) const;
+    // e gets state s, every other entry (in the list or cut) none.
+    void markRunEntry(ScheduleEdit *e, EntryState s);
+    // CurrentNo: the running entry's place in the list as it is now, "-" when none.
+    void showCurrentNo();
 
     // Shaping (bodyshape.cpp).
     void setupShaping();
@@ -297,7 +307,10 @@ private:
     QList<RequestHandler> m_requestHandlers;
     RepeatThrottle m_foreignAnswerLog; // answers to GetBlockNum from other nodes, told in the log
     QTimer m_followTimer;
-    int m_followIdx = -1;
+    QPointer<ScheduleEdit> m_runEntry; // the entry the engine runs, by object
+    bool m_runEntryMeasured = false;
+    QPointer<ScheduleEdit> m_markedEntry;
+    EntryState m_mark = EntryState::Plain;
     LostLinkWatch *m_lostLink = nullptr;
     QLabel *m_lostLinkNote = nullptr;
     // Shaping.

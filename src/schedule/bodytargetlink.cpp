@@ -8,6 +8,7 @@
 #include "exec/execctrl.h"
 #include "exec/lostlinkwatch.h"
 #include "exec/prompter.h"
+#include "exec/targetevents.h"
 #include "exec/targetprotocol.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUndoStack>
 
 namespace {
 
@@ -53,18 +55,23 @@ const QString RunningGoStyle = QStringLiteral("background-color: rgb(255, 255, 1
 const QColor RunningEntryColour(211, 255, 241);
 const QColor DoneEntryColour(176, 192, 192);
 const QColor FailedEntryColour(255, 192, 192);
+// Stopped before its measurement ended: neither done nor failed, measured again by "This(here)".
+const QColor StoppedEntryColour(255, 224, 160);
 const QString NoEntry = QStringLiteral("-"); // CurrentNo while no entry runs
 const QColor DroppedColor(255, 0, 0);
 const QColor ForeignAnswerColor(255, 0, 0);
 const QString LostLinkNoteStyle
     = QStringLiteral("background-color: rgb(255, 192, 192); color: rgb(128, 0, 0); font-weight: bold; padding: 4px;");
 
-// A decimal integer; 0 when the text is none.
-int decimalOr0(const QString &text)
+// The commands whose wait ends with an event, which an error answer never brings.
+bool awaitsAnEvent(const QString &word)
 {
-    bool ok = false;
-    const int v = text.toInt(&ok, 10);
-    return ok ? v : 0;
+    using namespace TargetProtocol;
+    for (const char *w : { MoveSHolderTo, SetCurrentEnergy, MeasDark, Start }) {
+        if (word == QLatin1String(w))
+            return true;
+    }
+    return false;
 }
 
 // A decimal integer of any size, as a count too large for an int still is one.
@@ -131,17 +138,24 @@ void Body::setupEngine()
     connect(this, &Body::setInXafsMeas, &exec, &Exec::setInXafsMeas);
     connect(this, &Body::setBusyAskingBlockNum, &exec, &Exec::setBusyAskingBlockNum);
     connect(this, &Body::setReceivedBlockNum, &exec, &Exec::setReceivedBlockNum);
+    connect(this, &Body::setErrAnswer, &exec, &Exec::setErrAnswer);
     connect(this, &Body::setErrStartingXAFSMeas, &exec, &Exec::setErrStartingXAFSMeas);
     connect(this, &Body::setErrRemote, &exec, &Exec::setErrRemote);
     connect(this, &Body::setErrSHolderMove, &exec, &Exec::setErrSHolderMove);
 
     connect(&exec, &Exec::finished, this, &Body::noticedExecFinished);
     connect(&exec, &Exec::executing, this, &Body::noticedExecuting);
+    // The number beside Start follows the running entry through every change of the list.
+    connect(undoStack(), &QUndoStack::indexChanged, this, &Body::showCurrentNo);
+    connect(&exec, &Exec::entryMeasured, this, [this](int step) {
+        if (m_runEntry && exec.entries().value(step) == m_runEntry)
+            m_runEntryMeasured = true;
+    });
     // Due just after the engine's first tick of the entry.
     m_followTimer.setSingleShot(true);
     m_followTimer.setTimerType(Qt::PreciseTimer);
     m_followTimer.setInterval(Exec::TickInterval + 2);
-    connect(&m_followTimer, &QTimer::timeout, this, [this] { followRunningEntry(m_followIdx); });
+    connect(&m_followTimer, &QTimer::timeout, this, [this] { followRunningEntry(m_runEntry); });
     connect(&exec, &Exec::currentStage, this, &Body::noticedCurrentExecStage);
     connect(&exec, &Exec::log, m_logWindow.get(), &LogArea::log);
 
@@ -255,8 +269,20 @@ void Body::anyAns(const AMsg &msg)
         ansListNodes(msg);
         break;
     default:
+        // An error answer to a command the run waits on: no event will end the wait.
+        if (fromTarget(msg) && awaitsAnEvent(msg.msg)) {
+            const QString text = msg.paramText.trimmed();
+            if (text.startsWith(QLatin1String(StarsProtocol::ErrWord)))
+                emit setErrAnswer(msg.msg, text);
+        }
         break;
     }
+}
+
+// The target's own node, or its channel that takes the commands.
+bool Body::fromTarget(const AMsg &msg) const
+{
+    return msg.from == targetName || msg.from == remoteName;
 }
 
 void Body::anyEvent(const AMsg &msg)
@@ -266,42 +292,10 @@ void Body::anyEvent(const AMsg &msg)
     // Only the target's own node; the same node with a channel is another sender.
     if (msg.from != targetName)
         return;
-    switch (msg.id) {
-    case MsgId::Connected:
+    if (msg.id == MsgId::Connected)
         evConnected(msg);
-        break;
-    case MsgId::Disconnected:
-        evDisconnected(msg);
-        break;
-    case MsgId::EvChangerMoving:
-        evChangerMoving(msg);
-        break;
-    case MsgId::EvMovingCurTh:
-        evMovingCurTh(msg);
-        break;
-    case MsgId::EvStartMeas:
-    case MsgId::EvStartQMeas:
-        evStartMeas(msg);
-        break;
-    case MsgId::EvEndDarkMeas:
-        evEndDarkMeas(msg);
-        break;
-    case MsgId::EvEndMeas:
-    case MsgId::EvEndQMeas:
-        evEndMeas(msg);
-        break;
-    case MsgId::EvErrStartXAFSMeas:
-        evErrStartXAFSMeas(msg);
-        break;
-    case MsgId::EvErrRemote:
-        evErrRemote(msg);
-        break;
-    case MsgId::EvErrChangerMove:
-        evErrChangerMove(msg);
-        break;
-    default:
-        break;
-    }
+    else
+        TargetEvents::apply(*this, msg);
 }
 
 void Body::evConnected(const AMsg &)
@@ -309,49 +303,50 @@ void Body::evConnected(const AMsg &)
     targetIsReady();
 }
 
-void Body::evDisconnected(const AMsg &)
+// Each event reaches the engine through the signal of the same name as its flag slot.
+void Body::evDisconnected(const AMsg &msg)
 {
-    emit setTargetIsReady(false);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evChangerMoving(const AMsg &msg)
 {
-    emit setSHolderIsMoving(decimalOr0(msg.params.value(0)) == 1);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evMovingCurTh(const AMsg &msg)
 {
-    emit setMainThIsMoving(decimalOr0(msg.params.value(0)) == 1);
+    TargetEvents::apply(*this, msg);
 }
 
-void Body::evStartMeas(const AMsg &)
+void Body::evStartMeas(const AMsg &msg)
 {
-    emit setInXafsMeas(true);
+    TargetEvents::apply(*this, msg);
 }
 
-void Body::evEndDarkMeas(const AMsg &)
+void Body::evEndDarkMeas(const AMsg &msg)
 {
-    emit setInDarkMeas(false);
+    TargetEvents::apply(*this, msg);
 }
 
-void Body::evEndMeas(const AMsg &)
+void Body::evEndMeas(const AMsg &msg)
 {
-    emit setInXafsMeas(false);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evErrStartXAFSMeas(const AMsg &msg)
 {
-    emit setErrStartingXAFSMeas(true, msg.paramText);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evErrRemote(const AMsg &msg)
 {
-    emit setErrRemote(true, msg.paramText);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evErrChangerMove(const AMsg &msg)
 {
-    emit setErrSHolderMove(true, msg.paramText);
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::ansListNodes(const AMsg &msg)
@@ -439,6 +434,11 @@ void Body::startRun(bool resume)
         else
             mode = Exec::FromHere;
     }
+    if (exec.startIndex(mode, entries()) < 0) {
+        // The entry the run stopped at was cut: the engine says so and does nothing.
+        emit startExec(mode, entries());
+        return;
+    }
     // Before prepareEntries, which clears the measuring flag: that is no event that came.
     m_lostLink->releaseLostWaits();
     prepareEntries();
@@ -465,14 +465,21 @@ void Body::stopMeas()
 
 void Body::noticedExecuting(int idx)
 {
-    ui->CurrentNo->setText(idx < 0 ? NoEntry : QString::number(idx + 1));
-    m_followIdx = idx;
-    if (idx < 0 || !exec.running()) {
+    m_runEntry = idx < 0 ? nullptr : exec.entries().value(idx);
+    m_runEntryMeasured = false;
+    showCurrentNo();
+    if (!m_runEntry || !exec.running()) {
         m_followTimer.stop();
-        followRunningEntry(idx);
+        followRunningEntry(m_runEntry);
     } else {
         m_followTimer.start();
     }
+}
+
+void Body::showCurrentNo()
+{
+    const int at = m_runEntry ? int(entries().indexOf(m_runEntry.data())) : -1;
+    ui->CurrentNo->setText(at < 0 ? NoEntry : QString::number(at + 1));
 }
 
 void Body::showEntryState(ScheduleEdit *e, EntryState s)
@@ -485,6 +492,9 @@ void Body::showEntryState(ScheduleEdit *e, EntryState s)
     case EntryState::Done:
         c = DoneEntryColour;
         break;
+    case EntryState::Stopped:
+        c = StoppedEntryColour;
+        break;
     case EntryState::Failed:
         c = FailedEntryColour;
         break;
@@ -494,29 +504,43 @@ void Body::showEntryState(ScheduleEdit *e, EntryState s)
     e->setRunColour(c);
 }
 
-void Body::followRunningEntry(int idx)
+void Body::followRunningEntry(ScheduleEdit *e)
 {
-    for (int i = 0; i < entries().size(); ++i)
-        showEntryState(entries()[i], i == idx ? EntryState::Running : EntryState::Plain);
-    if (idx >= 0 && idx < entries().size()) {
+    markRunEntry(e, e ? EntryState::Running : EntryState::Plain);
+    if (e && entries().contains(e)) {
         // An entry is wider than the list: it is brought into view downwards only, and
         // the list stays where the user scrolled it sideways (its number stays in view).
         QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
         const int x = sideways->value();
-        ui->MainScroll->ensureWidgetVisible(entries()[idx], EnsureVisibleMargin, EnsureVisibleMargin);
+        ui->MainScroll->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
         sideways->setValue(x);
+    }
+}
+
+Body::EntryState Body::entryState(const ScheduleEdit *e) const
+{
+    return e && e == m_markedEntry.data() ? m_mark : EntryState::Plain;
+}
+
+void Body::markRunEntry(ScheduleEdit *e, EntryState s)
+{
+    m_markedEntry = s == EntryState::Plain ? nullptr : e;
+    m_mark = m_markedEntry ? s : EntryState::Plain;
+    // Wherever the entries are: one cut while it ran keeps its colour in the cut window.
+    for (const QList<ScheduleEdit *> *place : { &entries(), &cutEntries() }) {
+        for (ScheduleEdit *x : *place)
+            showEntryState(x, x == m_markedEntry ? m_mark : EntryState::Plain);
     }
 }
 
 void Body::noticedExecFinished(bool ok)
 {
-    if (m_followTimer.isActive()) {
-        m_followTimer.stop();
-        followRunningEntry(m_followIdx);
+    m_followTimer.stop();
+    if (m_runEntry) {
+        // A measured entry is done even when the run then failed; one cut off is stopped, or failed.
+        markRunEntry(m_runEntry, m_runEntryMeasured ? EntryState::Done : ok ? EntryState::Stopped : EntryState::Failed);
     }
-    const int n = decimalOr0(ui->CurrentNo->text());
-    if (n > 0 && n - 1 < entries().size())
-        showEntryState(entries()[n - 1], ok ? EntryState::Done : EntryState::Failed);
+    m_runEntry = nullptr;
     ui->CurrentNo->setText(NoEntry);
 }
 

@@ -75,11 +75,7 @@ void ScheduleChecks::checkBlockFile(ScheduleEdit &e, int i, QList<Problem> &foun
         return;
     }
     case 1:
-        found << Problem { i, BlockFileUnused, Warning,
-            tr("Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the blocks it "
-               "shows.")
-                .arg(file) };
-        return;
+        return; // the entry's own warning names it
     default:
         break;
     }

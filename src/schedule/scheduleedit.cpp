@@ -29,7 +29,7 @@ const QString ProblemButtonStyle = QStringLiteral("background-color: rgb(255, 19
 
 constexpr int QuickScan = 0;
 constexpr int StepScan = 1;
-constexpr int StandardBlocks = 0; // BlockDefType index
+constexpr int StandardBlocks = 0, BlockFileDefType = 1; // BlockDefType indices
 
 // Fields of the schedule CSV row, 0-based; block i starts at BlockFields + 3 i.
 enum RowField {
@@ -631,6 +631,11 @@ bool ScheduleEdit::check()
                         .arg(QString::number(edgeEv, 'f', 1));
     if (fileWarning)
         warnings << tr("Data File Nmae is not specified.");
+    if (ui->BlockDefType->currentIndex() == BlockFileDefType && isFile9809(ui->BlockDefFile->text()) == 1) {
+        warnings << tr("Block file [%1] is a 9809 data file: no blocks are read from it, so the entry measures the "
+                       "blocks it shows.")
+                        .arg(ui->BlockDefFile->text());
+    }
 
     setProblemLists(errors, warnings);
     // Every change of the blocks, however made, is checked: the catch-all for the values

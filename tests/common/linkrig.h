@@ -98,6 +98,7 @@ inline const QString RunningGo = QStringLiteral("background-color: rgb(255, 255,
 inline const QString Running = QStringLiteral("background-color: rgb(211, 255, 241);");
 inline const QString Done = QStringLiteral("background-color: rgb(176, 192, 192);");
 inline const QString Failed = QStringLiteral("background-color: rgb(255, 192, 192);");
+inline const QString Stopped = QStringLiteral("background-color: rgb(255, 224, 160);");
 } // namespace RunStyle
 
 // Leaves none of the three resume buttons checked.

@@ -645,14 +645,15 @@ void tst_Exec::resume_data()
     QTest::addColumn<int>("prompts"); // prompts raised after the resume
 
     // Entries Cu, Fe, Ni: Fe after Cu and Ni after Fe change the gases and the monochromator.
+    // Resumed, Fe finds them confirmed for it already; started again, nothing is known.
     QTest::newRow("from here: the failed entry again") << "fe.dat" << int(Exec::FromHere) << QList<int> { 1, 2 }
-                                                       << QStringList { "SelectAtom 26", "SelectAtom 28" } << 4;
+                                                       << QStringList { "SelectAtom 26", "SelectAtom 28" } << 2;
     QTest::newRow("from the next entry") << "fe.dat" << int(Exec::FromNext) << QList<int> { 2 }
                                          << QStringList { "SelectAtom 28" } << 2;
     QTest::newRow("from the beginning") << "fe.dat" << int(Exec::FromInit) << QList<int> { 0, 1, 2 }
                                         << QStringList { "SelectAtom 29", "SelectAtom 26", "SelectAtom 28" } << 7;
     QTest::newRow("another mode value keeps the entry")
-        << "fe.dat" << 7 << QList<int> { 1, 2 } << QStringList { "SelectAtom 26", "SelectAtom 28" } << 4;
+        << "fe.dat" << 7 << QList<int> { 1, 2 } << QStringList { "SelectAtom 26", "SelectAtom 28" } << 2;
     QTest::newRow("from the next entry after the last: ends at once")
         << "ni.dat" << int(Exec::FromNext) << QList<int> {} << QStringList {} << 0;
 }

@@ -473,10 +473,8 @@ void tst_LostLinkWatch::inTheWindow()
     QVERIFY(note->isHidden());
     QCOMPARE(waiting.count(), 2);
     QCOMPARE(waiting.at(1).at(0).toBool(), false);
-    if (nextMove.endsWith(QLatin1Char('1'))) {
-        QTRY_COMPARE(body->prompter()->prompts().size(), 3);
-        answerPrompts(*body);
-    }
+    // The set-up by hand was confirmed for entry 1 before the link went: no prompt again.
+    QCOMPARE(body->prompter()->prompts().size(), 0);
     QVERIFY(waitForCommand(QStringLiteral("MoveSHolderTo")));
     QCOMPARE(targetCommandsIn(dravik->lines).filter(QStringLiteral("MoveSHolderTo")), QStringList { nextMove });
     dravik->send(QStringLiteral("Dravik>System _EvMovingCurTh 0"));

@@ -169,7 +169,9 @@ void tst_Rehearsal::findsEachKindOfProblem_data()
         = QStringLiteral(": a relative name is taken from the working directory [%1]").arg(QDir::currentPath());
     QTest::newRow("an entry's own error and warning")
         << Report::InvalidEntry
-        << QStringList { "2 Error: Holder No. must be specified.", "3 Warning: Sample ID is not specified." };
+        << QStringList { "2 Error: Holder No. must be specified.", "3 Warning: Sample ID is not specified.",
+               "6 Warning: Block file [scan9809.dat] is a 9809 data file: no blocks are read from it, so the entry "
+               "measures the blocks it shows." };
     QTest::newRow("Start would refuse the schedule")
         << Report::StartRefused
         << QStringList { "0 Error: Start refuses this schedule as it is, since these entries have errors: 2. The "
@@ -179,10 +181,8 @@ void tst_Rehearsal::findsEachKindOfProblem_data()
         << QStringList { "4 Error: Block file [nowhere.prm] is not there" + fromWorkDir + "." };
     QTest::newRow("a block file that cannot be read")
         << Report::BlockFileUnreadable << QStringList { "5 Error: Block file [folder.prm] cannot be read: *" };
-    QTest::newRow("a block file none of whose blocks is used")
-        << Report::BlockFileUnused
-        << QStringList { "6 Warning: Block file [scan9809.dat] is a 9809 data file: no blocks are read from it, so "
-                         "the entry measures the blocks it shows." };
+    QTest::newRow("a 9809 block file is told once, as the entry's own warning")
+        << Report::BlockFileUnused << QStringList {};
     QTest::newRow("both stop the run") << Report::RunStopped
                                        << QStringList { "4 Error: " + stops.arg("nowhere.prm", fromWorkDir),
                                               "5 Error: " + stops.arg("folder.prm", fromWorkDir) };

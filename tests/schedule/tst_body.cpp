@@ -825,6 +825,8 @@ void tst_Body::runColoursLookAsTheirStyleSheets_data()
     QTest::newRow("running") << int(Body::EntryState::Running) << "background-color: rgb(211, 255, 241);";
     QTest::newRow("done") << int(Body::EntryState::Done) << "background-color: rgb(176, 192, 192);";
     QTest::newRow("failed") << int(Body::EntryState::Failed) << "background-color: rgb(255, 192, 192);";
+    QTest::newRow("stopped before its end")
+        << int(Body::EntryState::Stopped) << "background-color: rgb(255, 224, 160);";
 }
 
 // An entry coloured for a run looks exactly as under the style sheet of its colour, and

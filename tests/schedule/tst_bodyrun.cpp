@@ -235,7 +235,8 @@ void tst_BodyRun::stopAndResume()
     QVERIFY(!body->engine().running());
     QCOMPARE(bodyUi(*body)->Go->styleSheet(), IdleGo);
     QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("-"));
-    QCOMPARE(shownStyle(body->entries()[1]), Done);
+    // Cut off: neither done nor failed.
+    QCOMPARE(shownStyle(body->entries()[1]), Stopped);
     QTRY_VERIFY(TargetJournal::notes(journal()).contains(QStringLiteral("measurement into [B] stopped")));
 
     if (radio.isEmpty()) {

@@ -628,25 +628,27 @@ void tst_BodyTargetLink::droppedCommandsAreShown()
 
 void tst_BodyTargetLink::progressDisplay_data()
 {
-    QTest::addColumn<int>("idx");
-    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("skipped"); // entries above left unticked: the one after them runs
+    QTest::addColumn<QString>("end"); // "measured", "stop" or "error"
     QTest::addColumn<QString>("currentNo"); // while it runs
     QTest::addColumn<QStringList>("whileRunning"); // styles of the three entries: "", "run", "done", "failed"
     QTest::addColumn<QStringList>("atTheEnd");
 
-    QTest::newRow("entry 2 runs and ends ok")
-        << 1 << true << "2" << QStringList { "", "run", "" } << QStringList { "", "done", "" };
-    QTest::newRow("entry 3 runs and ends without ok")
-        << 2 << false << "3" << QStringList { "", "", "run" } << QStringList { "", "", "failed" };
-    QTest::newRow("no entry") << -1 << true << "-" << QStringList { "", "", "" } << QStringList { "", "", "" };
-    QTest::newRow("an index past the list")
-        << 4 << true << "5" << QStringList { "", "", "" } << QStringList { "", "", "" };
+    QTest::newRow("entry 3 runs to its end") << 2 << "measured"
+                                             << "3" << QStringList { "", "", "run" } << QStringList { "", "", "done" };
+    QTest::newRow("entry 2 is stopped before its end")
+        << 1 << "stop"
+        << "2" << QStringList { "", "run", "" } << QStringList { "", "stopped", "" };
+    QTest::newRow("entry 1 fails") << 0 << "error"
+                                   << "1" << QStringList { "run", "", "" } << QStringList { "failed", "", "" };
 }
 
+// Through the engine, without Stars: its commands are dropped and the test gives the
+// events by the engine's flag slots.
 void tst_BodyTargetLink::progressDisplay()
 {
-    QFETCH(int, idx);
-    QFETCH(bool, ok);
+    QFETCH(int, skipped);
+    QFETCH(QString, end);
     QFETCH(QString, currentNo);
     QFETCH(QStringList, whileRunning);
     QFETCH(QStringList, atTheEnd);
@@ -654,7 +656,7 @@ void tst_BodyTargetLink::progressDisplay()
     QVERIFY(rig->start("CONNECT_TO_STARS 0\n"));
     body = std::make_unique<Body>();
     for (int i = 0; i < 3; ++i)
-        addEntry(QString::number(i + 1));
+        addEntry(QString::number(i + 1))->ui->Exec->setChecked(i >= skipped);
     const auto styles = [this] {
         QStringList s;
         for (const ScheduleEdit *e : body->entries()) {
@@ -663,18 +665,39 @@ void tst_BodyTargetLink::progressDisplay()
                     : style == Running ? QStringLiteral("run")
                     : style == Done    ? QStringLiteral("done")
                     : style == Failed  ? QStringLiteral("failed")
+                    : style == Stopped ? QStringLiteral("stopped")
                                        : style);
         }
         return s;
     };
     // Colours left from another run go.
-    body->entries().first()->setStyleSheet(Done);
-    body->noticedExecuting(idx);
+    Body::showEntryState(body->entries().first(), Body::EntryState::Done);
+    body->prepareEntries();
+    Exec &exec = body->engine();
+    QSignalSpy finished(&exec, &Exec::finished);
+    exec.start(Exec::FromInit, body->entries());
     QCOMPARE(bodyUi(*body)->CurrentNo->text(), currentNo);
-    QCOMPARE(styles(), whileRunning);
+    QTRY_COMPARE(styles(), whileRunning);
     body->noticedCurrentExecStage(QStringLiteral("In Meas."));
     QCOMPARE(bodyUi(*body)->StageName->text(), QStringLiteral("In Meas."));
-    body->noticedExecFinished(ok);
+    if (end == QLatin1String("stop")) {
+        body->stopMeas();
+    } else if (end == QLatin1String("error")) {
+        exec.setErrStartingXAFSMeas(true, QStringLiteral("no beam"));
+    } else {
+        // Every wait of the entry ends as the target's events and the user's OKs would end it.
+        QVERIFY(QTest::qWaitFor([&] {
+            exec.setMainThIsMoving(false);
+            exec.setSHolderIsMoving(false);
+            for (const PromptType t : { PromptICGases, PromptHOCMMode, PromptMonoMode })
+                exec.noticedPromptOk(t);
+            exec.setReceivedBlockNum(1);
+            exec.setInDarkMeas(false);
+            exec.setInXafsMeas(false);
+            return !finished.isEmpty();
+        }));
+    }
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(styles(), atTheEnd);
     QCOMPARE(bodyUi(*body)->CurrentNo->text(), QStringLiteral("-"));
 }
@@ -694,8 +717,8 @@ void tst_BodyTargetLink::runningEntryComesIntoViewDownwardsOnly()
     for (const int x : { 0, sideways->maximum() / 2 }) {
         down->setValue(0);
         sideways->setValue(x);
-        body->noticedExecuting(10);
         ScheduleEdit *e = body->entries()[10];
+        body->followRunningEntry(e);
         QWidget *viewport = bodyUi(*body)->MainScroll->viewport();
         const QRect shown(e->mapTo(viewport, QPoint(0, 0)), e->size());
         QVERIFY(down->value() > 0);
