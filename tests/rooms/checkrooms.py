@@ -10,28 +10,31 @@ each other. The configuration store of app (config.h, setuptables.h) is read by 
 room; the rest of app is start-up, above everything. A form header ui_NAME.h belongs
 to the room of NAME.ui. Besides, the engine, the history and the entry classes of
 schedule (every file but the main window's own) include no window class.
-Prints each fault and exits 1 when there is one.
+Prints each fault, then how to mend it, and exits 1 when there is one.
 """
 
 import os
 import re
 import sys
 
-# Lowest first. A new folder under src/ must be given its level here.
+# Lowest first. A new folder under src/ must be given its level here, and a line in
+# the rooms list of docs/development.md. Rooms of one level do not include each other.
+# The levels are spaced so that a room can go between two without renumbering.
 LEVELS = {
     "text": 0,
     "physics": 0,
-    "stars": 1,
-    "widgets": 1,
-    "app-store": 1,
-    "schedule": 2,
-    "exec": 2,
-    "history": 3,
-    "monitor": 4,
-    "rehearsal": 4,
-    "watch": 4,
-    "remote": 5,
-    "app": 6,
+    "stars": 10,
+    "widgets": 10,
+    "app-store": 10,
+    "schedule": 20,
+    "exec": 20,
+    "history": 30,
+    "series": 30,
+    "monitor": 40,
+    "rehearsal": 40,
+    "watch": 40,
+    "remote": 50,
+    "app": 90,
 }
 CORE = {"schedule", "exec"}
 STORE = {"app/config.h", "app/setuptables.h"}
@@ -51,6 +54,21 @@ NO_WINDOWS = {"exec", "history", "schedule"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 SOURCE = re.compile(r"\.(h|hpp|cpp|cc)$")
+HERE = "tests/rooms/" + os.path.basename(__file__)
+
+MENDING = f"""
+How to mend it:
+- "X includes Y of room R, not below its own room": a room includes only its own and lower
+  rooms. Move the code to a room high enough, or let it reach the higher room through
+  an object that start-up (src/app, MainWindow) builds and hands to it, or through a
+  signal of its own that start-up connects. Only if the order itself is wrong, change
+  LEVELS in {HERE} and the rooms list of docs/development.md.
+- "src/R/ is a room the check does not know": add the room to LEVELS in
+  {HERE} at the level the line suggests (above every room it includes, below
+  every room that includes it), and give it a line in the rooms list of
+  docs/development.md.
+- "X includes the window Y": the engine, the history and the entry classes know no
+  window; hand them what they need as data or connect their signals in start-up."""
 
 
 def room_of(path):
@@ -58,6 +76,28 @@ def room_of(path):
     if path in STORE:
         return "app-store"
     return path.split("/", 1)[0] if "/" in path else None
+
+
+def level_name(level):
+    names = sorted(r for r, l in LEVELS.items() if l == level)
+    return ", ".join(names)
+
+
+def suggestion(room, below, above):
+    """A level for an unknown room that includes rooms `below` and is included by `above`."""
+    lo = max([LEVELS[r] + 1 for r in below], default=0)
+    hi = min([LEVELS[r] - 1 for r in above], default=LEVELS["app"] - 1)
+    includes = ", ".join(sorted(below)) or "no other room"
+    included = ", ".join(sorted(above)) or "no room but start-up"
+    if lo > hi:
+        return (f"it includes {includes} and is included by {included}, which no level "
+                f"can satisfy: one of those includes must go")
+    # A level already in use keeps the rooms in the familiar steps.
+    used = sorted(l for l in set(LEVELS.values()) if lo <= l <= hi and l != LEVELS["app"])
+    level = used[0] if used else lo
+    beside = f", beside {level_name(level)}" if level_name(level) else ""
+    return (f'it includes {includes} and is included by {included}: add "{room}": {level} '
+            f"to LEVELS{beside}")
 
 
 def faults_in(src):
@@ -71,20 +111,19 @@ def faults_in(src):
                 files.append(rel)
             elif name.endswith(".ui"):
                 forms["ui_" + name[:-3] + ".h"] = os.path.dirname(rel) + "/ui_" + name[:-3] + ".h"
+    rooms = {name for name in os.listdir(src) if os.path.isdir(os.path.join(src, name))}
     faults = []
+    unknown = {}  # room -> (rooms it includes, rooms that include it)
     for rel in sorted(files):
         own = room_of(rel)
         if own is None:
-            continue
-        if own not in LEVELS:
-            faults.append(f"{rel}: room '{own}' has no level in {os.path.basename(__file__)}")
             continue
         with open(os.path.join(src, rel), encoding="utf-8", errors="replace") as f:
             text = f.read()
         for included in INCLUDE.findall(text):
             if included in forms:
                 target = forms[included]
-            elif "/" in included:
+            elif "/" in included and included.split("/", 1)[0] in rooms:
                 target = included
             elif os.path.exists(os.path.join(src, os.path.dirname(rel), included)):
                 target = os.path.dirname(rel) + "/" + included
@@ -93,12 +132,25 @@ def faults_in(src):
             there = room_of(target)
             if there is None or there == own:
                 pass
-            elif there not in LEVELS:
-                faults.append(f"{rel}: includes {included} of room '{there}', which has no level")
+            elif own not in LEVELS or there not in LEVELS:
+                if own not in LEVELS:
+                    unknown.setdefault(own, (set(), set()))[0].add(there)
+                if there not in LEVELS:
+                    unknown.setdefault(there, (set(), set()))[1].add(own)
             elif not (LEVELS[there] < LEVELS[own] or {own, there} <= CORE):
-                faults.append(f"{rel}: includes {included}, of the room '{there}', which is not below '{own}'")
+                faults.append(f'{rel} includes "{included}" of room \'{there}\' (level '
+                              f"{LEVELS[there]}), not below its own room '{own}' (level {LEVELS[own]})")
             if target in WINDOWS and own in NO_WINDOWS and not WINDOW_SOURCES.match(rel):
-                faults.append(f"{rel}: includes the window {included}")
+                faults.append(f'{rel} includes the window "{included}"; {own} includes no window')
+    for rel in files:
+        own = room_of(rel)
+        if own is not None and own not in LEVELS:
+            unknown.setdefault(own, (set(), set()))
+    for room, (below, above) in sorted(unknown.items()):
+        known_below = {r for r in below if r in LEVELS}
+        known_above = {r for r in above if r in LEVELS}
+        faults.append(f"src/{room}/ is a room the check does not know; "
+                      + suggestion(room, known_below, known_above))
     return files, faults
 
 
@@ -122,6 +174,7 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
+        print(MENDING)
         return 1
     print(f"{len(files)} files: every include goes to its own room or one below")
     return 0
