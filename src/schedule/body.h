@@ -20,6 +20,7 @@
 
 class QFileDialog;
 class QLabel;
+class QSplitter;
 class QToolButton;
 class QUndoStack;
 class QWidget;
@@ -111,6 +112,11 @@ public:
     bool moveEntry(ScheduleEdit *e, Place to, int row);
     QUndoStack *undoStack() const { return m_entries->undoStack(); }
     ScanLayoutView *scanLayoutView() const { return m_scanLayout; }
+    // The splitter between the list and the picture; its place is remembered across starts.
+    QSplitter *scheduleSplitter() const { return m_splitter; }
+    // Makes the window fit the screen's free room (smaller, and moved into it, when needed);
+    // in a low window the picture gives up room so that three entries show.
+    void fitIntoScreen();
     EntryDragDrop *dragDrop() const { return m_dragDrop; }
     // Whether the schedule differs from what was last loaded or saved: the rows
     // a save would write now against those of the last load or save.
@@ -203,6 +209,10 @@ Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
     void scheduleLoaded();
+    // A schedule file was read for a load, which replaced the list (replacedList) or added
+    // to it; or the schedule was written to file.
+    void scheduleFileRead(const QString &file, bool replacedList);
+    void scheduleFileWritten(const QString &file);
 
     // A run is handed to the engine next, by Start or Resume, after the start checks
     // and the entries' preparation; the engine's execP is still that of the run before.
@@ -270,6 +280,8 @@ private:
 
     // Shaping (bodyshape.cpp).
     void setupShaping();
+    // The height the list needs to show n whole entries.
+    int listRoomForEntries(int n) const;
     void adoptForShaping(ScheduleEdit *e);
     void listRestored();
     void followEntry(ScheduleEdit *e);
@@ -315,6 +327,8 @@ private:
     QLabel *m_lostLinkNote = nullptr;
     // Shaping.
     ScanLayoutView *m_scanLayout = nullptr;
+    QSplitter *m_splitter = nullptr; // the list above, the picture below
+    bool m_splitterRestored = false; // its place came from the user's last session
     EntryDragDrop *m_dragDrop = nullptr;
     QToolButton *m_undoButton = nullptr;
     QToolButton *m_redoButton = nullptr;
