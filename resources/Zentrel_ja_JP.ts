@@ -1877,6 +1877,10 @@ Then Click Ok.</source>
         <translation>ステータスページを開始しません: %1 のポート %2 で待ち受けできません: %3。</translation>
     </message>
     <message>
+        <source>This status page answers only to requests for this computer (localhost).</source>
+        <translation>このステータスページは、このコンピューター (localhost) 宛てのリクエストにだけ応答します。</translation>
+    </message>
+    <message>
         <source>This status page needs its token.</source>
         <translation>このステータスページにはトークンが必要です。</translation>
     </message>

@@ -90,7 +90,7 @@ Exec::Exec(QObject *parent)
     qRegisterMetaType<PromptType>();
     qRegisterMetaType<QList<ScheduleEdit *>>();
     qRegisterMetaType<aAtom>();
-    m_timer.setInterval(TickInterval);
+    m_timer.setInterval(m_tickInterval);
 }
 
 Exec::~Exec()
@@ -113,6 +113,12 @@ int Exec::monoModeOf(const ScheduleEdit *se)
 {
     const SetupTables &t = SetupTables::instance();
     return SetupTables::modeIndexFor(t.monoModes, t.defaultMonoMode, se->edgeEnergy());
+}
+
+void Exec::setTickInterval(int ms)
+{
+    m_tickInterval = ms;
+    m_timer.setInterval(ms);
 }
 
 QString Exec::stageName(int stage) const
@@ -152,7 +158,7 @@ void Exec::setup(Stars *s, const QString &targetCh)
 
     m_blockNum = 1;
     m_timer.stop();
-    m_timer.setInterval(TickInterval);
+    m_timer.setInterval(m_tickInterval);
     connect(&m_timer, &QTimer::timeout, this, &Exec::ticExec, Qt::UniqueConnection);
     m_prompterCount = 0;
 }

@@ -56,6 +56,10 @@ public:
     Q_ENUM(Stage)
 
     static constexpr int TickInterval = 10; // ms
+    // The tick of an engine that drives no beamline (a rehearsal's), TickInterval otherwise;
+    // kept by setup().
+    void setTickInterval(int ms);
+    int tickInterval() const { return m_tickInterval; }
     // The most blocks an entry can have. A block count answered beyond it (or below 0)
     // means nothing the target can measure: it stops the run rather than drive stage 6.
     static constexpr int MaxBlockCount = 10;
@@ -257,6 +261,7 @@ private:
     bool m_startStopped = false; // a measurement was stopped to be measured again; no "Start" since
     QMap<int, QString> m_stageNames;
     QTimer m_timer; // a child of the engine
+    int m_tickInterval = TickInterval; // ms
     // Created with the engine; guarded, since a window that holds it in a layout may delete it first.
     QPointer<ExecCtrl> m_ctrl;
 };

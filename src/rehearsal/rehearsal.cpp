@@ -166,6 +166,7 @@ Rehearsal::Rehearsal(QObject *parent)
     m_stallTimer.setSingleShot(true);
     connect(&m_stallTimer, &QTimer::timeout, this, &Rehearsal::stalled);
 
+    m_exec.setTickInterval(EngineTick);
     m_exec.setup(nullptr, QString());
     connect(&m_exec, &Exec::sendCmd, this,
         [this](const QString &, const QString &, const QString &cmd) { commandSent(cmd); });

@@ -65,8 +65,10 @@ public:
 
     // The simulated target's speed: every delay times TimeScale, and a measurement of
     // points × seconds per point lasting MeasFactor of that (before the time scale).
-    static constexpr double TimeScale = 0.001;
-    static constexpr double MeasFactor = 0.001;
+    static constexpr double TimeScale = 0.0002;
+    static constexpr double MeasFactor = 0.0002;
+    // The private engine's tick (ms): it answers no beamline, only the stand-ins.
+    static constexpr int EngineTick = 1;
     // Time limits, in ms: each helper starting (and the client logging in), an entry
     // with no word from the target (plus its own simulated measurement), the helpers ending.
     static constexpr int ToolStartTimeoutMs = 10000;

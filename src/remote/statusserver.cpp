@@ -61,6 +61,8 @@ QByteArray reasonPhrase(int status)
         return "Bad Request";
     case 401:
         return "Unauthorized";
+    case 403:
+        return "Forbidden";
     case 404:
         return "Not Found";
     case 405:
@@ -305,8 +307,27 @@ StatusServer::Reply StatusServer::text(int status, const QString &msg)
     return Reply { status, Text, msg.toUtf8() + '\n', {} };
 }
 
+// Without a token the page is for this computer alone: a request must name it as its host,
+// so that a web page elsewhere cannot read it through a name of its own that points here.
+bool StatusServer::hostAccepted(const QHttpServerRequest &request) const
+{
+    if (!m_tokenHash.isEmpty())
+        return true;
+    QString host = QString::fromLatin1(request.value("Host")).trimmed().toLower();
+    if (host.startsWith(QLatin1Char('['))) {
+        host = host.mid(1, host.indexOf(QLatin1Char(']')) - 1);
+    } else {
+        const int colon = int(host.lastIndexOf(QLatin1Char(':')));
+        if (colon >= 0)
+            host.truncate(colon);
+    }
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
 StatusServer::Reply StatusServer::replyTo(const QHttpServerRequest &request)
 {
+    if (!hostAccepted(request))
+        return text(403, tr("This status page answers only to requests for this computer (localhost)."));
     if (!tokenAccepted(request)) {
         Reply r = text(401, tr("This status page needs its token."));
         r.headers.append(std::pair<QByteArray, QByteArray>("WWW-Authenticate", "Bearer"));

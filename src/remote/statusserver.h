@@ -81,6 +81,7 @@ private:
     void serve(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     Reply replyTo(const QHttpServerRequest &request);
     bool tokenAccepted(const QHttpServerRequest &request) const;
+    bool hostAccepted(const QHttpServerRequest &request) const;
     bool readToken(const QString &path);
     QByteArray page() const;
     static Reply text(int status, const QString &msg);

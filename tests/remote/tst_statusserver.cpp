@@ -325,15 +325,21 @@ void tst_StatusServer::whateverIsSent_data()
     const QByteArray mb(1024 * 1024, 'a');
     QTest::newRow("not HTTP") << QByteArray("hello there\r\n\r\n") << 400;
     QTest::newRow("binary") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) << 400;
-    QTest::newRow("POST") << QByteArray("POST /status.json HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}") << 405;
-    QTest::newRow("PUT") << QByteArray("PUT / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n") << 405;
-    QTest::newRow("DELETE") << QByteArray("DELETE / HTTP/1.1\r\nHost: x\r\n\r\n") << 405;
+    QTest::newRow("POST") << QByteArray("POST /status.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}")
+                          << 405;
+    QTest::newRow("PUT") << QByteArray("PUT / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n") << 405;
+    QTest::newRow("DELETE") << QByteArray("DELETE / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 405;
     QTest::newRow("a path outside the page") << get("/../../etc/passwd") << 404;
     QTest::newRow("an encoded path outside") << get("/%2e%2e/%2e%2e/etc/passwd") << 404;
     QTest::newRow("the program's resources") << get("/:/XrayDataBase2.txt") << 404;
     QTest::newRow("a query on the data") << get("/status.json?start=1") << 200;
+    QTest::newRow("another host's name") << QByteArray("GET / HTTP/1.1\r\nHost: attacker.example:80\r\n\r\n") << 403;
+    QTest::newRow("no host") << QByteArray("GET / HTTP/1.1\r\n\r\n") << 403;
+    QTest::newRow("localhost through a tunnel") << QByteArray("GET / HTTP/1.1\r\nHost: localhost:8080\r\n\r\n") << 200;
+    QTest::newRow("the loopback of IPv6") << QByteArray("GET / HTTP/1.1\r\nHost: [::1]:8080\r\n\r\n") << 200;
     QTest::newRow("a header of 1 MB") << get("/", "X-Big: " + mb + "\r\n") << 413;
-    QTest::newRow("a body of 1 MB") << "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n" + mb << 413;
+    QTest::newRow("a body of 1 MB") << "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1048576\r\n\r\n" + mb
+                                    << 413;
     QTest::newRow("a path of 1 MB") << get("/" + mb) << 413;
 }
 
