@@ -55,6 +55,7 @@ void Startup::installTranslations(QCoreApplication &app, QTranslator &translator
 
 void Startup::showMainWindow(QApplication &app, Body &body)
 {
+    body.fitIntoScreen();
     body.show();
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
     // As "Load" with "Clear on Load" would.

@@ -20,6 +20,7 @@
 
 class QFileDialog;
 class QLabel;
+class QSplitter;
 class QToolButton;
 class QUndoStack;
 class QWidget;
@@ -111,6 +112,11 @@ public:
     bool moveEntry(ScheduleEdit *e, Place to, int row);
     QUndoStack *undoStack() const { return m_entries->undoStack(); }
     ScanLayoutView *scanLayoutView() const { return m_scanLayout; }
+    // The splitter between the list and the picture; its place is remembered across starts.
+    QSplitter *scheduleSplitter() const { return m_splitter; }
+    // Makes the window fit the screen's free room (smaller, and moved into it, when needed);
+    // in a low window the picture gives up room so that three entries show.
+    void fitIntoScreen();
     EntryDragDrop *dragDrop() const { return m_dragDrop; }
     // Whether the schedule differs from what was last loaded or saved: the rows
     // a save would write now against those of the last load or save.
@@ -270,6 +276,8 @@ private:
 
     // Shaping (bodyshape.cpp).
     void setupShaping();
+    // The height the list needs to show n whole entries.
+    int listRoomForEntries(int n) const;
     void adoptForShaping(ScheduleEdit *e);
     void listRestored();
     void followEntry(ScheduleEdit *e);
@@ -315,6 +323,8 @@ private:
     QLabel *m_lostLinkNote = nullptr;
     // Shaping.
     ScanLayoutView *m_scanLayout = nullptr;
+    QSplitter *m_splitter = nullptr; // the list above, the picture below
+    bool m_splitterRestored = false; // its place came from the user's last session
     EntryDragDrop *m_dragDrop = nullptr;
     QToolButton *m_undoButton = nullptr;
     QToolButton *m_redoButton = nullptr;
