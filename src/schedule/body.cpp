@@ -272,6 +272,7 @@ void Body::saveTo(const QString &fname)
     if (csv.writeCsv(fname, entries())) {
         ui->ScheduleFile->setText(written);
         markSaved();
+        emit scheduleFileWritten(written);
     } else {
         notify(QMessageBox::Warning, tr("Cannot write the schedule file [%1].").arg(written));
     }
@@ -296,6 +297,7 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
         clear();
     loadStarted();
     ui->ScheduleFile->setText(fname);
+    emit scheduleFileRead(fname, clearFirst);
     if (rows.isEmpty())
         loadFinished();
     else

@@ -209,6 +209,10 @@ Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
     void scheduleLoaded();
+    // A schedule file was read for a load, which replaced the list (replacedList) or added
+    // to it; or the schedule was written to file.
+    void scheduleFileRead(const QString &file, bool replacedList);
+    void scheduleFileWritten(const QString &file);
 
     // A run is handed to the engine next, by Start or Resume, after the start checks
     // and the entries' preparation; the engine's execP is still that of the run before.
