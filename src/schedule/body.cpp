@@ -2,8 +2,6 @@
 
 #include "app/config.h"
 #include "exec/prompter.h"
-#include "monitor/runmonitor.h"
-#include "rehearsal/rehearsalwindow.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
 #include "schedule/schedulechecks.h"
@@ -385,7 +383,19 @@ void Body::reportCheck()
         if (entries()[i]->ui->Exec->isChecked())
             found += ScheduleChecks::checkEntryAsIs(*entries()[i], i);
     }
-    found += ScheduleChecks::checkDataFiles(ScheduleChecks::dataFilesOf(entries()));
+    // The names Start would give to empty data file fields are not written in.
+    QList<ScheduleChecks::DataFile> files;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < entries().size(); ++i) {
+        const ScheduleEdit *e = entries()[i];
+        ScheduleChecks::DataFile f { e->ui->DataFile->text(), false, e->ui->Exec->isChecked() };
+        if (f.name.simplified().isEmpty()) {
+            f.name = generatedDataFileName(now, i + 1, e->ui->TargetElm->text(), e->ui->TargetCore->text());
+            f.generated = true;
+        }
+        files << f;
+    }
+    found += ScheduleChecks::checkDataFiles(files);
     QStringList lines;
     bool anyError = false;
     for (const ScheduleChecks::Problem &p : std::as_const(found)) {
