@@ -96,7 +96,13 @@ Stars *Body::stars() const
 
 QString Body::scheduleFileName() const
 {
-    return ui->ScheduleFile->text();
+    return m_entries->fileName();
+}
+
+void Body::setScheduleFileName(const QString &file)
+{
+    m_entries->setFileName(file);
+    ui->ScheduleFile->setText(file);
 }
 
 void Body::addStatusRow(QWidget *w)
@@ -141,8 +147,11 @@ void Body::closeEvent(QCloseEvent *event)
         return;
     }
     QFrame::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        // The run has stopped: its open prompts, which keep their window from closing, go with it.
+        m_prompter->hide();
         emit closed();
+    }
 }
 
 void Body::adopt(ScheduleEdit *e)
@@ -268,7 +277,7 @@ void Body::saveTo(const QString &fname)
 {
     const QString written = Csv::csvFilePath(fname);
     if (csv.writeCsv(fname, entries())) {
-        ui->ScheduleFile->setText(written);
+        setScheduleFileName(written);
         markSaved();
         emit scheduleFileWritten(written);
     } else {
@@ -294,7 +303,7 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
     if (clearFirst)
         clear();
     loadStarted();
-    ui->ScheduleFile->setText(fname);
+    setScheduleFileName(fname);
     emit scheduleFileRead(fname, clearFirst);
     if (rows.isEmpty())
         loadFinished();
