@@ -245,7 +245,9 @@ bool StatusServer::start(const Settings &settings)
 {
     m_error.clear();
     m_tokenHash.clear();
-    if (!m_address.setAddress(settings.address)) {
+    if (settings.address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        m_address = QHostAddress(QHostAddress::LocalHost);
+    } else if (!m_address.setAddress(settings.address)) {
         m_error = tr("The status page is not started: [%1] is no address (%2).").arg(settings.address, AddressKey);
         return false;
     }
@@ -328,7 +330,11 @@ StatusServer::Reply StatusServer::replyTo(const QHttpServerRequest &request)
 {
     if (!hostAccepted(request))
         return text(403, tr("This status page answers only to requests for this computer (localhost)."));
-    if (!tokenAccepted(request)) {
+    const QString path = request.url().path();
+    // The style and the script are the same for everyone and tell nothing of the run; the
+    // browser asks for them without the token, which it has only in the page's address.
+    const bool asset = path == StylePath || path == ScriptPath;
+    if (!asset && !tokenAccepted(request)) {
         Reply r = text(401, tr("This status page needs its token."));
         r.headers.append(std::pair<QByteArray, QByteArray>("WWW-Authenticate", "Bearer"));
         return r;
@@ -339,7 +345,6 @@ StatusServer::Reply StatusServer::replyTo(const QHttpServerRequest &request)
         r.headers.append(std::pair<QByteArray, QByteArray>("Allow", "GET, HEAD"));
         return r;
     }
-    const QString path = request.url().path();
     if (path == PagePath || path == QLatin1String("/index.html"))
         return Reply { 200, Html, m_page, {} };
     if (path == StylePath)
