@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -404,6 +405,8 @@ QByteArray StatusServer::page() const
         { "ALERTS", tr("Alerts") },
         { "NOALERTS", tr("None") },
         { "TIMELINE", tr("Timeline") },
+        { "MARKS", tr("a set-up change by hand before the entry") },
+        { "NOW", tr("now") },
         { "LOG", tr("Last lines of the log") },
         { "UPDATED", tr("Updated") },
         { "OFFLINE", tr("No answer from the program") },
@@ -464,6 +467,19 @@ QString isoTime(const QDateTime &t)
     return t.isValid() ? t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate) : QString();
 }
 
+// The time alone on the day of the snapshot; an end on another day (a night's run seen in
+// the evening) tells its date too.
+QString endText(const QDateTime &ends, const QDateTime &taken)
+{
+    if (!ends.isValid())
+        return QString();
+    const QDateTime local = ends.toLocalTime();
+    const QString time = local.toString(QStringLiteral("HH:mm"));
+    if (taken.isValid() && local.date() == taken.toLocalTime().date())
+        return time;
+    return StatusServer::tr("%1 on %2").arg(time, QLocale().toString(local.date(), QLocale::ShortFormat));
+}
+
 } // namespace
 
 QByteArray StatusServer::json(const RunStatus &s)
@@ -492,7 +508,7 @@ QByteArray StatusServer::json(const RunStatus &s)
     o[QStringLiteral("progress")] = s.runFraction;
     o[QStringLiteral("entryProgress")] = s.entryFraction;
     o[QStringLiteral("ends")] = isoTime(s.ends);
-    o[QStringLiteral("endsText")] = s.ends.isValid() ? s.ends.toString(QStringLiteral("HH:mm")) : QString();
+    o[QStringLiteral("endsText")] = endText(s.ends, s.taken);
     QJsonArray alerts;
     for (const RunStatus::Alert &a : s.alerts)
         alerts.append(QJsonObject { { QStringLiteral("cause"), a.cause }, { QStringLiteral("text"), a.text } });

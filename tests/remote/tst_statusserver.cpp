@@ -4,11 +4,13 @@
 #include "remote/statusserver.h"
 #include "remoteclient.h"
 
+#include "remote/runstatus.h"
 #include "schedule/scheduleedit.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -96,6 +98,8 @@ private Q_SLOTS:
     void listensOnLoopbackNames_data();
     void listensOnLoopbackNames();
     void noRequestChangesAnything();
+    void endTimeText_data();
+    void endTimeText();
 
 private:
     bool startServer(const QString &address = QStringLiteral("127.0.0.1"), const QString &tokenFile = QString());
@@ -493,6 +497,30 @@ void tst_StatusServer::noRequestChangesAnything()
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(TargetJournal::measured(r->journal()).size(), measuredBefore + 2);
     QCOMPARE(rows(), before);
+}
+
+void tst_StatusServer::endTimeText_data()
+{
+    QTest::addColumn<QDateTime>("ends");
+    QTest::addColumn<QString>("text");
+    const QDateTime evening(QDate(2027, 1, 2), QTime(21, 5));
+    QTest::newRow("later the same day") << evening.addSecs(3600) << "22:05";
+    QTest::newRow("past midnight") << evening.addSecs(6 * 3600)
+                                   << "03:05 on " + QLocale().toString(QDate(2027, 1, 3), QLocale::ShortFormat);
+    QTest::newRow("no estimate") << QDateTime() << "";
+}
+
+// The end of a night's run seen in the evening tells its day.
+void tst_StatusServer::endTimeText()
+{
+    QFETCH(QDateTime, ends);
+    QFETCH(QString, text);
+    RunStatus s;
+    s.taken = QDateTime(QDate(2027, 1, 2), QTime(21, 5));
+    s.ends = ends;
+    const QJsonObject o = QJsonDocument::fromJson(StatusServer::json(s)).object();
+    QCOMPARE(o.value("endsText").toString(), text);
+    QCOMPARE(o.value("ends").toString().isEmpty(), text.isEmpty());
 }
 
 QTEST_MAIN(tst_StatusServer)
