@@ -54,6 +54,8 @@ int main(int argc, char **argv)
         std::fflush(stderr);
     }
     Startup::showMainWindow(app, body);
+    // After the schedule's side file, which the options override.
+    script.applySeries(*body.series());
     // A scripted run must not wait for an answer to the offer to resume.
     body.runMonitor()->startUp(script.options().start || script.options().quitAtEnd);
     return script.exitStatus(app.exec());

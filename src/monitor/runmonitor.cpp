@@ -327,7 +327,7 @@ void RunMonitor::runFinished(bool ok)
         m_failedEntry = exec.execP();
         const QString why = exec.ctrl()->errMsg();
         if (!why.isEmpty())
-            m_recorder->recordMessage(RunHistory::Kind::Note, QString(), why);
+            m_recorder->recordMessage(RunHistory::Kind::Note, QString(), masked(why));
         // An entry whose measurement ended before the failure stays measured.
         const ScheduleEdit *e = exec.entries().value(m_failedEntry);
         if (e && !exec.currentMeasured())
@@ -359,12 +359,12 @@ void RunMonitor::commandSent(const QString &result)
     m_lastWord = now();
     const QString line = Stars::unsentLine(result);
     if (!line.isEmpty()) {
-        m_recorder->recordMessage(RunHistory::Kind::Note, QString(), Notes::NotSent.arg(line));
+        m_recorder->recordMessage(RunHistory::Kind::Note, QString(), masked(Notes::NotSent.arg(line)));
         return;
     }
     AMsg m;
     if (m.parse(result))
-        m_recorder->recordMessage(RunHistory::Kind::Command, m.to, afterHeader(m));
+        m_recorder->recordMessage(RunHistory::Kind::Command, m.to, masked(afterHeader(m)));
 }
 
 void RunMonitor::eventReceived(const AMsg &msg)
