@@ -2,8 +2,6 @@
 
 #include "app/config.h"
 #include "exec/prompter.h"
-#include "monitor/runmonitor.h"
-#include "rehearsal/rehearsalwindow.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
 #include "schedule/schedulechecks.h"
