@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -212,6 +213,10 @@ Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
     void scheduleLoaded();
+    // A schedule file was read for a load, which replaced the list (replacedList) or added
+    // to it; or the schedule was written to file.
+    void scheduleFileRead(const QString &file, bool replacedList);
+    void scheduleFileWritten(const QString &file);
 
     // A run is handed to the engine next, by Start or Resume, after the start checks
     // and the entries' preparation; the engine's execP is still that of the run before.
@@ -276,6 +281,8 @@ private:
     void markRunEntry(ScheduleEdit *e, EntryState s);
     // CurrentNo: the running entry's place in the list as it is now, "-" when none.
     void showCurrentNo();
+    // The running entry's place in the list as it is now, from 1; 0 when none runs or it was cut.
+    int runEntryNo() const;
 
     // Shaping (bodyshape.cpp).
     void setupShaping();
@@ -283,6 +290,9 @@ private:
     int listRoomForEntries(int n) const;
     void adoptForShaping(ScheduleEdit *e);
     void listRestored();
+    void fileRestored(const QString &file);
+    // Names the schedule's file, in the list's state and in the window.
+    void setScheduleFileName(const QString &file);
     void followEntry(ScheduleEdit *e);
     void followFocus(QWidget *now);
     ScheduleEdit *focusedEntry() const;
@@ -334,6 +344,8 @@ private:
     QToolButton *m_redoButton = nullptr;
     QList<QStringList> m_savedRows;
     QList<QStringList> m_loadedRows;
+    // What each schedule file held when this window last read or wrote it.
+    QHash<QString, QList<QStringList>> m_knownRows;
     bool m_loadIntoEmpty = false;
     std::unique_ptr<CloseQuestions> m_closeQuestions;
     bool m_askOnClose = true;
