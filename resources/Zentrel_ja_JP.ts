@@ -952,6 +952,14 @@ Then Click Ok.</source>
         <translation>測定プログラムが %1 を拒否しました: %2</translation>
     </message>
     <message>
+        <source>Pass %1 of %2 begins.</source>
+        <translation>第 %1 巡 (全 %2 巡) を始めます。</translation>
+    </message>
+    <message>
+        <source>Pass %1 begins (until stopped).</source>
+        <translation>第 %1 巡を始めます (停止するまで繰り返し)。</translation>
+    </message>
+    <message>
         <location filename="../src/exec/exec.cpp"/>
         <source>Block file [%1] cannot be read: a relative name is taken from the working directory [%2].</source>
         <translation>ブロックファイル [%1] を読み込めません: 相対パスは作業ディレクトリ [%2] から探します。</translation>
@@ -1018,6 +1026,10 @@ Then Click Ok.</source>
     <message>
         <source>Err Remote Msg will be here.</source>
         <translation>リモートエラーの内容がここに表示されます。</translation>
+    </message>
+    <message>
+        <source>The run waits until the set-up prompts are answered with OK in the prompt window.</source>
+        <translation>セットアップ変更の確認ウィンドウで OK が押されるまで、測定は待機しています。</translation>
     </message>
 </context>
 <context>
@@ -1126,6 +1138,14 @@ Then Click Ok.</source>
     <message>
         <source>Save them before closing?</source>
         <translation>閉じる前に保存しますか?</translation>
+    </message>
+    <message>
+        <source>A run is under way.</source>
+        <translation>測定の実行中です。</translation>
+    </message>
+    <message>
+        <source>Save them into [%1] before closing?</source>
+        <translation>閉じる前に [%1] に保存しますか?</translation>
     </message>
 </context>
 <context>
@@ -2161,6 +2181,65 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
+    <name>RepeatPlan</name>
+    <message>
+        <source>pass %1 (until stopped)</source>
+        <translation>第 %1 巡 (停止まで)</translation>
+    </message>
+    <message>
+        <source>pass %1 of %2</source>
+        <translation>第 %1 巡 / %2 巡</translation>
+    </message>
+    <message>
+        <source>scan %1 of %2</source>
+        <translation>スキャン %1 / %2</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>Series</name>
+    <message>
+        <source>Cannot write the series file [%1].</source>
+        <translation>繰り返し設定ファイル [%1] を書き込めません。</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesBar</name>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Series</source>
+        <translation>繰り返し</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Passes</source>
+        <translation>巡回数</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>How often the run goes over the schedule; 0 goes on until Stop</source>
+        <translation>スケジュール全体を何回繰り返すか。0 は Stop まで繰り返します</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>until stopped</source>
+        <translation>停止まで</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Scans</source>
+        <translation>スキャン数</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>How often each entry is measured in a row</source>
+        <translation>各エントリーを続けて何回測定するか</translation>
+    </message>
+</context>
+<context>
     <name>ScriptedRun</name>
     <message>
         <location filename="../src/app/scriptedrun.cpp"/>
@@ -2268,6 +2347,10 @@ Then Click Ok.</source>
         <location filename="../src/app/scriptedrun.cpp"/>
         <source>The window was closed before the run ended.</source>
         <translation>測定が終わる前にウィンドウが閉じられました。</translation>
+    </message>
+    <message>
+        <source>%1 needs a count from %2 to %3, not [%4].</source>
+        <translation>%1 には %2 から %3 までの数を指定してください ([%4] は使えません)。</translation>
     </message>
 </context>
 </TS>

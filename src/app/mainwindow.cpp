@@ -1,10 +1,12 @@
 #include "mainwindow.h"
 
 #include "app/scriptedrun.h"
+#include "app/startup.h"
 #include "history/runrecorder.h"
 #include "monitor/runmonitor.h"
 #include "rehearsal/rehearsallauncher.h"
 #include "rehearsal/rehearsalwindow.h"
+#include "series/series.h"
 #include "watch/beamwatchlink.h"
 
 namespace {
@@ -20,10 +22,13 @@ bool scripted()
 
 MainWindow::MainWindow(QWidget *parent)
     : Body(parent)
+    , m_series(std::make_unique<Series>())
     , m_runMonitor(std::make_unique<RunMonitor>(*this))
     , m_rehearsal(std::make_unique<RehearsalLauncher>(*this, m_runMonitor->recorder()))
     , m_beamWatch(std::make_unique<BeamWatchLink>(*this, scripted()))
-{ }
+{
+    Startup::addSeries(*this, *m_series);
+}
 
 MainWindow::~MainWindow()
 {

@@ -4,6 +4,9 @@
 #include "app/setuptables.h"
 #include "physics/xraydatabase.h"
 #include "schedule/body.h"
+#include "series/series.h"
+#include "series/seriesbar.h"
+#include "widgets/logarea.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -55,11 +58,22 @@ void Startup::installTranslations(QCoreApplication &app, QTranslator &translator
 
 void Startup::showMainWindow(QApplication &app, Body &body)
 {
+    body.fitIntoScreen();
     body.show();
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
     // As "Load" with "Clear on Load" would.
     if (Config::hasOption(QLatin1String(ScheduleOption)))
         body.openSchedule(Config::argValue(QLatin1String(ScheduleOption), QString()), true);
+}
+
+void Startup::addSeries(Body &body, Series &series)
+{
+    body.engine().setRepeatPlan(&series);
+    body.addBesideStart(new SeriesBar(series, body.engine()));
+    QObject::connect(&body, &Body::scheduleFileRead, &series, &Series::scheduleRead);
+    QObject::connect(&body, &Body::scheduleFileWritten, &series, &Series::scheduleWritten);
+    QObject::connect(&series, &Series::sideFileFailed, body.logWindow(),
+        [&body](const QString &text) { body.logWindow()->log(text, QColor(255, 0, 0)); });
 }
 
 QString Startup::missingDisplay(const QStringList &args, const QProcessEnvironment &env)

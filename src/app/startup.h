@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class Body;
+class Series;
 class QApplication;
 class QCoreApplication;
 class QProcessEnvironment;
@@ -33,6 +34,10 @@ public:
     // Shows the main window, makes closing it close every window, and applies the
     // start-up options that act on it ("-schedule FILE": load FILE, clearing the list).
     static void showMainWindow(QApplication &app, Body &body);
+
+    // Hands the series to the window and its engine: the setting beside Start, the plan of
+    // the engine's runs, and the side file that follows the schedule's loads and saves.
+    static void addSeries(Body &body, Series &series);
 
     // Empty when a window can be shown; otherwise one line saying why not and what to do.
     // Checked before the application object exists, whose platform plugin would abort.

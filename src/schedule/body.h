@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,6 +21,7 @@
 
 class QFileDialog;
 class QLabel;
+class QSplitter;
 class QToolButton;
 class QUndoStack;
 class QWidget;
@@ -111,6 +113,11 @@ public:
     bool moveEntry(ScheduleEdit *e, Place to, int row);
     QUndoStack *undoStack() const { return m_entries->undoStack(); }
     ScanLayoutView *scanLayoutView() const { return m_scanLayout; }
+    // The splitter between the list and the picture; its place is remembered across starts.
+    QSplitter *scheduleSplitter() const { return m_splitter; }
+    // Makes the window fit the screen's free room (smaller, and moved into it, when needed);
+    // in a low window the picture gives up room so that three entries show.
+    void fitIntoScreen();
     EntryDragDrop *dragDrop() const { return m_dragDrop; }
     // Whether the schedule differs from what was last loaded or saved: the rows
     // a save would write now against those of the last load or save.
@@ -203,6 +210,10 @@ Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
     void scheduleLoaded();
+    // A schedule file was read for a load, which replaced the list (replacedList) or added
+    // to it; or the schedule was written to file.
+    void scheduleFileRead(const QString &file, bool replacedList);
+    void scheduleFileWritten(const QString &file);
 
     // A run is handed to the engine next, by Start or Resume, after the start checks
     // and the entries' preparation; the engine's execP is still that of the run before.
@@ -267,11 +278,18 @@ private:
     void markRunEntry(ScheduleEdit *e, EntryState s);
     // CurrentNo: the running entry's place in the list as it is now, "-" when none.
     void showCurrentNo();
+    // The running entry's place in the list as it is now, from 1; 0 when none runs or it was cut.
+    int runEntryNo() const;
 
     // Shaping (bodyshape.cpp).
     void setupShaping();
+    // The height the list needs to show n whole entries.
+    int listRoomForEntries(int n) const;
     void adoptForShaping(ScheduleEdit *e);
     void listRestored();
+    void fileRestored(const QString &file);
+    // Names the schedule's file, in the list's state and in the window.
+    void setScheduleFileName(const QString &file);
     void followEntry(ScheduleEdit *e);
     void followFocus(QWidget *now);
     ScheduleEdit *focusedEntry() const;
@@ -315,11 +333,15 @@ private:
     QLabel *m_lostLinkNote = nullptr;
     // Shaping.
     ScanLayoutView *m_scanLayout = nullptr;
+    QSplitter *m_splitter = nullptr; // the list above, the picture below
+    bool m_splitterRestored = false; // its place came from the user's last session
     EntryDragDrop *m_dragDrop = nullptr;
     QToolButton *m_undoButton = nullptr;
     QToolButton *m_redoButton = nullptr;
     QList<QStringList> m_savedRows;
     QList<QStringList> m_loadedRows;
+    // What each schedule file held when this window last read or wrote it.
+    QHash<QString, QList<QStringList>> m_knownRows;
     bool m_loadIntoEmpty = false;
     std::unique_ptr<CloseQuestions> m_closeQuestions;
     bool m_askOnClose = true;

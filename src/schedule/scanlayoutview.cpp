@@ -90,7 +90,7 @@ QSize ScanLayoutView::sizeHint() const
 
 QSize ScanLayoutView::minimumSizeHint() const
 {
-    return { 300, 150 };
+    return { 300, 110 };
 }
 
 void ScanLayoutView::setEntry(ScheduleEdit *entry)
