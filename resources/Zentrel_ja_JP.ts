@@ -1958,6 +1958,14 @@ Then Click Ok.</source>
         <translation>タイムライン</translation>
     </message>
     <message>
+        <source>a set-up change by hand before the entry</source>
+        <translation>エントリーの前に手作業での設定変更</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>現在</translation>
+    </message>
+    <message>
         <source>Last lines of the log</source>
         <translation>ログの最新行</translation>
     </message>
@@ -2004,6 +2012,10 @@ Then Click Ok.</source>
     <message>
         <source>Finished</source>
         <translation>終了</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2 %1</translation>
     </message>
     <message>
         <source>the sample holder to stop</source>
