@@ -1027,6 +1027,10 @@ Then Click Ok.</source>
         <source>Err Remote Msg will be here.</source>
         <translation>リモートエラーの内容がここに表示されます。</translation>
     </message>
+    <message>
+        <source>The run waits until the set-up prompts are answered with OK in the prompt window.</source>
+        <translation>セットアップ変更の確認ウィンドウで OK が押されるまで、測定は待機しています。</translation>
+    </message>
 </context>
 <context>
     <name>Prompter</name>
@@ -1134,6 +1138,14 @@ Then Click Ok.</source>
     <message>
         <source>Save them before closing?</source>
         <translation>閉じる前に保存しますか?</translation>
+    </message>
+    <message>
+        <source>A run is under way.</source>
+        <translation>測定の実行中です。</translation>
+    </message>
+    <message>
+        <source>Save them into [%1] before closing?</source>
+        <translation>閉じる前に [%1] に保存しますか?</translation>
     </message>
 </context>
 <context>
@@ -1976,6 +1988,14 @@ Then Click Ok.</source>
         <translation>タイムライン</translation>
     </message>
     <message>
+        <source>a set-up change by hand before the entry</source>
+        <translation>エントリーの前に手作業での設定変更</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>現在</translation>
+    </message>
+    <message>
         <source>Last lines of the log</source>
         <translation>ログの最新行</translation>
     </message>
@@ -2022,6 +2042,10 @@ Then Click Ok.</source>
     <message>
         <source>Finished</source>
         <translation>終了</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2 %1</translation>
     </message>
     <message>
         <source>the sample holder to stop</source>

@@ -64,40 +64,6 @@ QString number(double v)
     return QString::number(v, 'g', 15);
 }
 
-Report::Kind kindOf(ScheduleChecks::Kind k)
-{
-    switch (k) {
-    case ScheduleChecks::BlockFileMissing:
-        return Report::BlockFileMissing;
-    case ScheduleChecks::BlockFileUnreadable:
-        return Report::BlockFileUnreadable;
-    case ScheduleChecks::BlockFileUnused:
-        return Report::BlockFileUnused;
-    case ScheduleChecks::AngleOutOfReach:
-        return Report::AngleOutOfReach;
-    case ScheduleChecks::DataFileExists:
-        return Report::DataFileExists;
-    case ScheduleChecks::DataFileTwice:
-        return Report::DataFileTwice;
-    case ScheduleChecks::DataFolder:
-        break;
-    }
-    return Report::DataFolder;
-}
-
-Report::Severity severityOf(ScheduleChecks::Severity s)
-{
-    switch (s) {
-    case ScheduleChecks::Error:
-        return Report::Error;
-    case ScheduleChecks::Warning:
-        return Report::Warning;
-    case ScheduleChecks::Note:
-        break;
-    }
-    return Report::Note;
-}
-
 // A key made for one run: 16 hex digits.
 QByteArray freshKey()
 {
@@ -419,7 +385,7 @@ void Rehearsal::checkDataFiles()
 void Rehearsal::addProblems(const QList<ScheduleChecks::Problem> &found)
 {
     for (const ScheduleChecks::Problem &p : found)
-        addProblem(p.entry, kindOf(p.kind), severityOf(p.severity), p.text);
+        addProblem(p.entry, Report::Kind(p.kind), p.severity, p.text);
 }
 
 void Rehearsal::startHelpers()

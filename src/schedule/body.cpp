@@ -2,8 +2,6 @@
 
 #include "app/config.h"
 #include "exec/prompter.h"
-#include "monitor/runmonitor.h"
-#include "rehearsal/rehearsalwindow.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
 #include "schedule/schedulechecks.h"
@@ -98,7 +96,13 @@ Stars *Body::stars() const
 
 QString Body::scheduleFileName() const
 {
-    return ui->ScheduleFile->text();
+    return m_entries->fileName();
+}
+
+void Body::setScheduleFileName(const QString &file)
+{
+    m_entries->setFileName(file);
+    ui->ScheduleFile->setText(file);
 }
 
 void Body::addStatusRow(QWidget *w)
@@ -143,8 +147,11 @@ void Body::closeEvent(QCloseEvent *event)
         return;
     }
     QFrame::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        // The run has stopped: its open prompts, which keep their window from closing, go with it.
+        m_prompter->hide();
         emit closed();
+    }
 }
 
 void Body::adopt(ScheduleEdit *e)
@@ -270,7 +277,7 @@ void Body::saveTo(const QString &fname)
 {
     const QString written = Csv::csvFilePath(fname);
     if (csv.writeCsv(fname, entries())) {
-        ui->ScheduleFile->setText(written);
+        setScheduleFileName(written);
         markSaved();
         emit scheduleFileWritten(written);
     } else {
@@ -296,7 +303,7 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
     if (clearFirst)
         clear();
     loadStarted();
-    ui->ScheduleFile->setText(fname);
+    setScheduleFileName(fname);
     emit scheduleFileRead(fname, clearFirst);
     if (rows.isEmpty())
         loadFinished();
@@ -385,7 +392,19 @@ void Body::reportCheck()
         if (entries()[i]->ui->Exec->isChecked())
             found += ScheduleChecks::checkEntryAsIs(*entries()[i], i);
     }
-    found += ScheduleChecks::checkDataFiles(ScheduleChecks::dataFilesOf(entries()));
+    // The names Start would give to empty data file fields are not written in.
+    QList<ScheduleChecks::DataFile> files;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < entries().size(); ++i) {
+        const ScheduleEdit *e = entries()[i];
+        ScheduleChecks::DataFile f { e->ui->DataFile->text(), false, e->ui->Exec->isChecked() };
+        if (f.name.simplified().isEmpty()) {
+            f.name = generatedDataFileName(now, i + 1, e->ui->TargetElm->text(), e->ui->TargetCore->text());
+            f.generated = true;
+        }
+        files << f;
+    }
+    found += ScheduleChecks::checkDataFiles(files);
     QStringList lines;
     bool anyError = false;
     for (const ScheduleChecks::Problem &p : std::as_const(found)) {

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -277,6 +278,8 @@ private:
     void markRunEntry(ScheduleEdit *e, EntryState s);
     // CurrentNo: the running entry's place in the list as it is now, "-" when none.
     void showCurrentNo();
+    // The running entry's place in the list as it is now, from 1; 0 when none runs or it was cut.
+    int runEntryNo() const;
 
     // Shaping (bodyshape.cpp).
     void setupShaping();
@@ -284,6 +287,9 @@ private:
     int listRoomForEntries(int n) const;
     void adoptForShaping(ScheduleEdit *e);
     void listRestored();
+    void fileRestored(const QString &file);
+    // Names the schedule's file, in the list's state and in the window.
+    void setScheduleFileName(const QString &file);
     void followEntry(ScheduleEdit *e);
     void followFocus(QWidget *now);
     ScheduleEdit *focusedEntry() const;
@@ -334,6 +340,8 @@ private:
     QToolButton *m_redoButton = nullptr;
     QList<QStringList> m_savedRows;
     QList<QStringList> m_loadedRows;
+    // What each schedule file held when this window last read or wrote it.
+    QHash<QString, QList<QStringList>> m_knownRows;
     bool m_loadIntoEmpty = false;
     std::unique_ptr<CloseQuestions> m_closeQuestions;
     bool m_askOnClose = true;

@@ -147,6 +147,7 @@ void Body::setupShaping()
     }
     connect(undoStack(), &QUndoStack::indexChanged, this, &Body::updateUndoButtons);
     connect(m_entries.get(), &EntryList::changingChanged, this, &Body::updateUndoButtons);
+    connect(m_entries.get(), &EntryList::fileRestored, this, &Body::fileRestored);
     connect(m_entries.get(), &EntryList::restored, this, &Body::listRestored);
     connect(m_loader, &ScheduleLoader::finished, this, &Body::updateUndoButtons);
     updateUndoButtons();
@@ -158,6 +159,13 @@ void Body::adoptForShaping(ScheduleEdit *e)
     // Until the user picks an entry, the picture shows the first one made.
     if (!m_scanLayout->entry())
         m_scanLayout->setEntry(e);
+}
+
+// The undone or redone load names its file again, and with it what that file holds.
+void Body::fileRestored(const QString &file)
+{
+    ui->ScheduleFile->setText(file);
+    m_savedRows = m_knownRows.value(file);
 }
 
 void Body::listRestored()
@@ -277,6 +285,7 @@ bool Body::hasUnsavedChanges() const
 void Body::markSaved()
 {
     m_savedRows = Csv::rowsOf(entries());
+    m_knownRows.insert(scheduleFileName(), m_savedRows);
 }
 
 void Body::loadStarted()
@@ -297,6 +306,7 @@ void Body::loadCompleted()
     // entries it makes a schedule that no file holds.
     if (m_loadIntoEmpty)
         m_savedRows = m_loadedRows;
+    m_knownRows.insert(scheduleFileName(), m_loadedRows);
     m_loadedRows.clear();
     m_entries->endChange();
 }
@@ -315,7 +325,7 @@ bool Body::confirmClose()
 {
     // The run is asked about first: keeping it leaves everything as it was. The run goes
     // on while a question waits, and may end meanwhile.
-    if (m_askOnClose && exec.running() && !m_closeQuestions->confirmStopRun(exec.execP() + 1))
+    if (m_askOnClose && exec.running() && !m_closeQuestions->confirmStopRun(runEntryNo()))
         return false;
     if (m_askOnClose && !confirmUnsaved())
         return false;
@@ -332,7 +342,7 @@ bool Body::confirmUnsaved()
 {
     if (!hasUnsavedChanges() && !isLoading())
         return true;
-    const int answer = m_closeQuestions->askToSave();
+    const int answer = m_closeQuestions->askToSave(scheduleFileName().trimmed());
     if (answer == QMessageBox::Discard)
         return true;
     if (answer != QMessageBox::Save)
@@ -344,7 +354,7 @@ bool Body::confirmUnsaved()
         connect(this, &Body::scheduleLoaded, &wait, &QEventLoop::quit);
         wait.exec();
     }
-    QString fname = ui->ScheduleFile->text().trimmed();
+    QString fname = scheduleFileName().trimmed();
     if (fname.isEmpty()) {
         // Accepting the dialog saves through scheduleFileSelected.
         scheduleDialogFor(true)->exec();

@@ -476,10 +476,15 @@ void Body::noticedExecuting(int idx)
     }
 }
 
+int Body::runEntryNo() const
+{
+    return m_runEntry ? int(entries().indexOf(m_runEntry.data())) + 1 : 0;
+}
+
 void Body::showCurrentNo()
 {
-    const int at = m_runEntry ? int(entries().indexOf(m_runEntry.data())) : -1;
-    ui->CurrentNo->setText(at < 0 ? NoEntry : QString::number(at + 1));
+    const int no = runEntryNo();
+    ui->CurrentNo->setText(no <= 0 ? NoEntry : QString::number(no));
 }
 
 void Body::showEntryState(ScheduleEdit *e, EntryState s)
