@@ -2395,4 +2395,22 @@ Then Click Ok.</source>
         <translation>%1 には %2 から %3 までの数を指定してください ([%4] は使えません)。</translation>
     </message>
 </context>
+<context>
+    <name>SetupNote</name>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>The configuration file [%1] could not be read: every setting has its default.</source>
+        <translation>設定ファイル [%1] を読めませんでした。すべての設定が既定値になっています。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>No connection to Stars at %1: %2. It is tried again by itself.</source>
+        <translation>Stars (%1) に接続できません: %2。自動的に再試行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>No connection to Stars at %1: %2. Press Connect in the Stars panel (Show Stars Stat) once it is mended.</source>
+        <translation>Stars (%1) に接続できません: %2。原因を直してから、Stars パネル (Show Stars Stat) の Connect を押してください。</translation>
+    </message>
+</context>
 </TS>
