@@ -1788,6 +1788,11 @@ Then Click Ok.</source>
         <source>The run history cannot be written for %1: the run goes on, unrecorded</source>
         <translation>測定履歴を %1 の間書き込めません: 測定は記録されないまま続いています</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runalerts.cpp"/>
+        <source>Held for %1: %2</source>
+        <translation>%1 の間保留中: %2</translation>
+    </message>
 </context>
 <context>
     <name>RunMonitor</name>
