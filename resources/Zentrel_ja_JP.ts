@@ -1963,6 +1963,14 @@ Then Click Ok.</source>
         <translation>タイムライン</translation>
     </message>
     <message>
+        <source>a set-up change by hand before the entry</source>
+        <translation>エントリーの前に手作業での設定変更</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>現在</translation>
+    </message>
+    <message>
         <source>Last lines of the log</source>
         <translation>ログの最新行</translation>
     </message>
@@ -2009,6 +2017,10 @@ Then Click Ok.</source>
     <message>
         <source>Finished</source>
         <translation>終了</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2 %1</translation>
     </message>
     <message>
         <source>the sample holder to stop</source>
@@ -2356,6 +2368,24 @@ Then Click Ok.</source>
     <message>
         <source>%1 needs a count from %2 to %3, not [%4].</source>
         <translation>%1 には %2 から %3 までの数を指定してください ([%4] は使えません)。</translation>
+    </message>
+</context>
+<context>
+    <name>SetupNote</name>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>The configuration file [%1] could not be read: every setting has its default.</source>
+        <translation>設定ファイル [%1] を読めませんでした。すべての設定が既定値になっています。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>No connection to Stars at %1: %2. It is tried again by itself.</source>
+        <translation>Stars (%1) に接続できません: %2。自動的に再試行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>No connection to Stars at %1: %2. Press Connect in the Stars panel (Show Stars Stat) once it is mended.</source>
+        <translation>Stars (%1) に接続できません: %2。原因を直してから、Stars パネル (Show Stars Stat) の Connect を押してください。</translation>
     </message>
 </context>
 </TS>

@@ -46,6 +46,8 @@ Body::Body(QWidget *parent)
     m_entries = std::make_unique<EntryList>(ui->MainLayout, m_cutWindow->entryLayout(), m_shelf);
     setStyleIfChanged(ui->Go, IdleGoStyle);
 
+    // Whatever a line quotes from other nodes, this program's keys never reach the log.
+    m_logWindow->setFilter([this](const QString &line) { return stars()->withKeysMasked(line); });
     // The two boxes both show or hide the log window; it starts as the last one says.
     m_logWindow->setVisible(ui->ShowLog->isChecked());
     connect(ui->ShowStarsLog, &QCheckBox::toggled, m_logWindow.get(), &QWidget::setVisible);

@@ -1,7 +1,6 @@
 #include "history/resumeoffer.h"
 
 #include "history/durationestimate.h"
-#include "monitor/timelinemodel.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -157,9 +156,6 @@ void tst_ResumeOffer::japaneseTexts()
     QCoreApplication::installTranslator(&ja);
     const QString offer = ResumeOffer(unfinished(2, { 0, 1 })).text(ResumeOffer::Match::Changed);
     const QString duration = DurationEstimate::formatDuration(3900);
-    TimelineModel m;
-    m.setBars({ { 0, "1", 60, TimelineModel::State::ToCome, true } });
-    const QString tip = m.toolTip(0);
     QCoreApplication::removeTranslator(&ja);
 
     QVERIFY(offer.startsWith(QStringLiteral("前回の測定は終了していません。")));
@@ -167,7 +163,6 @@ void tst_ResumeOffer::japaneseTexts()
     QVERIFY(offer.contains(QStringLiteral("「In Meas.」")));
     QVERIFY(offer.contains(QStringLiteral("変更されています")));
     QCOMPARE(duration, QStringLiteral("1 時間 05 分"));
-    QCOMPARE(tip, QStringLiteral("1: 約 1 分\n開始前に手作業での設定変更を待ちます。"));
 }
 
 QTEST_GUILESS_MAIN(tst_ResumeOffer)

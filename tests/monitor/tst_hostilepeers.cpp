@@ -244,8 +244,11 @@ void tst_HostilePeers::aRunAmongOtherNodes()
             [&secondFile](const RunHistory::Message &m) { return m.text.contains(QLatin1String("[") + secondFile); }));
     }
 
-    // The log view holds no line longer than the cut, and the memory stayed bounded.
+    // The log view holds no line longer than the cut and none of this program's keys,
+    // and the memory stayed bounded.
     const QString view = body->logWindow()->findChild<QTextEdit *>()->toPlainText();
+    for (const QString &key : LinkRig::PelnorKeys)
+        QVERIFY2(!view.contains(key), qPrintable(key));
     qsizetype longest = 0;
     for (const QStringView line : QStringView(view).split(QLatin1Char('\n')))
         longest = std::max(longest, line.size());

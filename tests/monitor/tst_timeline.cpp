@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void paintsStatesMarksAndNow();
     void clickNamesTheEntry();
     void toolTips();
+    void japaneseToolTip();
 };
 
 void tst_Timeline::barsShareTheWidthByTheirSeconds()
@@ -231,6 +233,18 @@ void tst_Timeline::toolTips()
     QVERIFY(m.toolTip(3).contains("not measured"));
     QVERIFY(!m.toolTip(3).contains("by hand"));
     QCOMPARE(m.toolTip(4), QString());
+}
+
+void tst_Timeline::japaneseToolTip()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
+    QCoreApplication::installTranslator(&ja);
+    TimelineModel m;
+    m.setBars({ { 0, "1", 60, State::ToCome, true } });
+    const QString tip = m.toolTip(0);
+    QCoreApplication::removeTranslator(&ja);
+    QCOMPARE(tip, QStringLiteral("1: 約 1 分\n開始前に手作業での設定変更を待ちます。"));
 }
 
 QTEST_MAIN(tst_Timeline)

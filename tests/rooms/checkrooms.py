@@ -9,7 +9,8 @@ lower level. The engine (exec) and the entries (schedule) are the core and may i
 each other. The configuration store of app (config.h, setuptables.h) is read by every
 room; the rest of app is start-up, above everything. A form header ui_NAME.h belongs
 to the room of NAME.ui. Besides, the engine, the history and the entry classes of
-schedule (every file but the main window's own) include no window class.
+schedule (every file but the main window's own) include no window class. A room's
+CMakeLists.txt begins with its one-line description, "# ROOM: what it holds".
 Prints each fault, then how to mend it, and exits 1 when there is one.
 """
 
@@ -67,6 +68,8 @@ How to mend it:
   {HERE} at the level the line suggests (above every room it includes, below
   every room that includes it), and give it a line in the rooms list of
   docs/development.md.
+- "does not begin with the room's description": its first line says in one line what
+  the room holds, "# ROOM: ...".
 - "X includes the window Y": the engine, the history and the entry classes know no
   window; hand them what they need as data or connect their signals in start-up."""
 
@@ -146,6 +149,13 @@ def faults_in(src):
         own = room_of(rel)
         if own is not None and own not in LEVELS:
             unknown.setdefault(own, (set(), set()))
+    for room in sorted(rooms):
+        lists = os.path.join(src, room, "CMakeLists.txt")
+        if os.path.exists(lists):
+            with open(lists, encoding="utf-8", errors="replace") as f:
+                first = f.readline()
+            if not re.match(rf"# {re.escape(room)}: \S", first):
+                faults.append(f'src/{room}/CMakeLists.txt does not begin with the room\'s description, "# {room}: ..."')
     for room, (below, above) in sorted(unknown.items()):
         known_below = {r for r in below if r in LEVELS}
         known_above = {r for r in above if r in LEVELS}
