@@ -2078,6 +2078,21 @@ Then Click Ok.</source>
     <name>BeamWatch</name>
     <message>
         <location filename="../src/watch/beamwatch.cpp"/>
+        <source>Beam watch %1 on node %2 (event %3)</source>
+        <translation>ノード %2 のビーム監視 %1 (イベント %3)</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: the node answers; %2.</source>
+        <translation>%1: ノードは応答しています。%2。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: the node does not answer; %2.</source>
+        <translation>%1: ノードが応答しません。%2。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
         <source>waits for ≥ %1 for %2 s</source>
         <translation>%1 以上が %2 秒続くのを待っています</translation>
     </message>

@@ -8,6 +8,7 @@
 #include "rehearsal/rehearsalwindow.h"
 #include "series/series.h"
 #include "watch/beamhold.h"
+#include "watch/beamwatchset.h"
 #include "watch/beamwatchlink.h"
 #include "watch/linkhold.h"
 
@@ -36,6 +37,16 @@ MainWindow::MainWindow(QWidget *parent)
         connect(hold, &BeamHold::holdBegan, monitor, &RunMonitor::holdBegan);
         connect(hold, &BeamHold::holdEnded, monitor, &RunMonitor::holdEnded);
         connect(hold, &BeamHold::noteChanged, monitor, &RunMonitor::setHoldNote);
+    }
+    // The rehearsal reports the watches and whether their nodes answer this window's client.
+    if (const BeamWatchSet *watches = m_beamWatch->watches()) {
+        m_rehearsal->setOutsideChecks([watches] {
+            QList<RehearsalReport::Problem> found;
+            for (const BeamWatch &w : watches->watches())
+                found << RehearsalReport::Problem { RehearsalReport::WatchNode,
+                    w.answers() ? RehearsalReport::Note : RehearsalReport::Warning, w.checkText() };
+            return found;
+        });
     }
     if (LinkHold *link = m_beamWatch->linkHold()) {
         const QString name = LinkHold::watchName(targetNode());

@@ -10,6 +10,8 @@
 #include "history/runrecorder.h"
 #include "monitor/runmonitor.h"
 #include "monitor/runprogress.h"
+#include "rehearsal/rehearsal.h"
+#include "rehearsal/rehearsalwindow.h"
 #include "exec/execctrl.h"
 #include "schedule/body.h"
 #include "watch/beamhold.h"
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void shutterAndRing();
     void stopAndResumeDuringAHold();
     void holdsInTheHistoryTheProgressLineAndAlerts();
+    void theRehearsalReportsTheWatches();
     void targetGoneDuringAMeasurement();
     void relayKilledDuringAMeasurement();
     void linkDoesNotComeBack();
@@ -534,6 +537,31 @@ void tst_BeamHold::holdsInTheHistoryTheProgressLineAndAlerts()
     const QList<DurationModel::Sample> samples = DurationModel::samplesFrom(h);
     QCOMPARE(samples.size(), 1);
     QVERIFY2(samples[0].overhead >= 0 && samples[0].overhead < 1, qPrintable(QString::number(samples[0].overhead)));
+}
+
+// The ring answers, the shutter's node is not there: the rehearsal says so of each watch.
+void tst_BeamHold::theRehearsalReportsTheWatches()
+{
+    asMainWindow = true;
+    QVERIFY(up(RingWatch + ShutterWatch, row(1, "A.dat")));
+    auto *w = static_cast<MainWindow *>(body.get());
+    QTRY_VERIFY(link->watches()->watches()[0].up());
+    Rehearsal &r = w->rehearsalWindow()->rehearsal();
+    r.setTools({ QStringLiteral(STARSRELAY_PATH), QStringLiteral(SIMTARGET_PATH) });
+    QSignalSpy rehearsed(&r, &Rehearsal::finished);
+    QTest::mouseClick(body->findChild<QPushButton *>(QStringLiteral("Rehearse")), Qt::LeftButton);
+    QVERIFY(rehearsed.wait(30000));
+    QStringList found;
+    for (const RehearsalReport::Problem &p : r.report().general) {
+        if (p.kind == RehearsalReport::WatchNode)
+            found << RehearsalReport::severityName(p.severity) + ": " + p.text;
+    }
+    QCOMPARE(found,
+        (QStringList { "Note: Beam watch ring current on node Ring (event ChangedValue): the node answers; ring current "
+                       "400 mA.",
+            "Warning: Beam watch shutter on node Shut (event ChangedValue): the node does not answer; shutter: node "
+            "Shut is not connected, waits for ≥ 0.5 for 0.2 s." }));
+    QVERIFY(r.report().toPlainText().contains("the node does not answer"));
 }
 
 void tst_BeamHold::targetGoneDuringAMeasurement()
