@@ -1764,6 +1764,36 @@ Then Click Ok.</source>
         <source>about %1 left</source>
         <translation>残り約 %1</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>; passes: %1; scans of each entry: %2</source>
+        <translation>、巡回数: %1、各エントリーのスキャン数: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>; passes: until stopped, about %1 each; scans of each entry: %2</source>
+        <translation>、巡回数: 停止まで (1 巡約 %1)、各エントリーのスキャン数: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>Entry %1 of %2 (No. %3), %4: %5</source>
+        <translation>エントリー %1 / %2 (No. %3)、%4: %5</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>about %1 left in this pass</source>
+        <translation>この巡の残り約 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>the first pass %1 if started now</source>
+        <translation>今開始すれば最初の巡は %1</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>this pass %1; the run goes on until stopped</source>
+        <translation>この巡は %1。測定は停止するまで続きます</translation>
+    </message>
 </context>
 <context>
     <name>RunAlerts</name>
