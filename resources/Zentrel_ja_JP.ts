@@ -1570,6 +1570,11 @@ Then Click Ok.</source>
         <source>The record of this run has a gap from %1 (the run history could not be written): what the run did after that may be missing, so the entries above cannot be trusted past that time.</source>
         <translation>この測定の記録には %1 からの欠落があります(測定履歴を書き込めませんでした)。それ以降の測定内容は記録されていない可能性があるため、上記のエントリーはその時刻以降については信頼できません。</translation>
     </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>The run is a series: it goes on at entry %1, %2.</source>
+        <translation>繰り返し測定です: エントリー %1、%2 から続けます。</translation>
+    </message>
 </context>
 <context>
     <name>RunHistory</name>
@@ -1818,6 +1823,11 @@ Then Click Ok.</source>
         <source>The run history cannot be written for %1: the run goes on, unrecorded</source>
         <translation>測定履歴を %1 の間書き込めません: 測定は記録されないまま続いています</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runalerts.cpp"/>
+        <source>Held for %1: %2</source>
+        <translation>%1 の間保留中: %2</translation>
+    </message>
 </context>
 <context>
     <name>RunMonitor</name>
@@ -1894,6 +1904,11 @@ Then Click Ok.</source>
     <message>
         <source>Resume from entry %1</source>
         <translation>エントリー %1 から再開</translation>
+    </message>
+    <message>
+        <location filename="../src/history/resumeofferdialog.cpp"/>
+        <source>Resume from entry %1, %2</source>
+        <translation>エントリー %1、%2 から再開</translation>
     </message>
 </context>
 <context>
@@ -2101,6 +2116,21 @@ Then Click Ok.</source>
 </context>
 <context>
     <name>BeamWatch</name>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>Beam watch %1 on node %2 (event %3)</source>
+        <translation>ノード %2 のビーム監視 %1 (イベント %3)</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: the node answers; %2.</source>
+        <translation>%1: ノードは応答しています。%2。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: the node does not answer; %2.</source>
+        <translation>%1: ノードが応答しません。%2。</translation>
+    </message>
     <message>
         <location filename="../src/watch/beamwatch.cpp"/>
         <source>waits for ≥ %1 for %2 s</source>

@@ -104,6 +104,7 @@ RunMonitor::RunMonitor(Body &body)
     connect(&exec, &Exec::executing, this, &RunMonitor::entryStarted);
     connect(&exec, &Exec::stageStarted, this, &RunMonitor::stageStarted);
     connect(&exec, &Exec::entryMeasured, this, &RunMonitor::entryMeasured);
+    connect(&exec, &Exec::measuringAgain, this, &RunMonitor::measuringAgain);
     connect(&exec, &Exec::finished, this, &RunMonitor::runFinished);
     connect(&exec, &Exec::currentStage, this, [this](const QString &stage) {
         if (stage != m_stage) {
@@ -114,7 +115,8 @@ RunMonitor::RunMonitor(Body &body)
     connect(&exec, &Exec::newPrompt, this, &RunMonitor::promptOpened);
     connect(body.prompter(), &Prompter::ok, this, &RunMonitor::promptAnswered);
     connect(body.prompter(), &Prompter::stat, this, [this](int open) {
-        m_times.setWaiting(open > 0, now());
+        m_promptsOpen = open;
+        updateWaiting();
         refreshSoon();
     });
     Stars *stars = body.stars();
@@ -289,7 +291,13 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
         m_resumedRun = 0;
     }
     const QString file = m_body.scheduleFileName().trimmed();
-    m_recorder->beginRun({ file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(), Csv::rowsOf(ss), mode });
+    RunHistory::RunStart start { file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(), Csv::rowsOf(ss),
+        mode };
+    if (const RepeatPlan *plan = exec.repeatPlan()) {
+        start.passes = qMax(0, plan->passes());
+        start.scans = qMax(1, plan->scans());
+    }
+    m_recorder->beginRun(start);
 }
 
 void RunMonitor::entryStarted(int step)
@@ -312,7 +320,7 @@ void RunMonitor::entryStarted(int step)
     recordOtherLines();
     EntryRecord r = recordOf(list[step]);
     r.index = step;
-    m_recorder->beginEntry(r);
+    m_recorder->beginEntry(r, exec.pass(), exec.scan());
     refreshSoon();
 }
 
@@ -326,8 +334,48 @@ void RunMonitor::entryMeasured(int step)
     recordOtherLines();
     m_recorder->endEntry(RunHistory::Result::Ok);
     m_times.entryMeasured(step, now());
+    updateWaiting();
     if (const ScheduleEdit *e = m_body.engine().entries().value(step))
         m_states.insert(e, TimelineModel::State::Done);
+}
+
+void RunMonitor::measuringAgain(int step, int repeat, const QString &file)
+{
+    m_recorder->recordMessage(RunHistory::Kind::Repeat, QString(), QStringLiteral("%1 %2").arg(repeat).arg(file));
+    // What the entry did so far is spoiled: its clock begins again.
+    m_times.entryStarted(step, now());
+    updateWaiting();
+    showSoon();
+}
+
+void RunMonitor::updateWaiting()
+{
+    m_times.setWaiting(m_promptsOpen > 0 || !m_holds.isEmpty(), now());
+}
+
+void RunMonitor::holdBegan(const QString &watch, const QString &reason)
+{
+    m_holds.insert(watch, Hold { now(), reason });
+    m_recorder->recordMessage(RunHistory::Kind::Hold, QString(), QStringLiteral("%1: %2").arg(watch, reason));
+    updateWaiting();
+    refreshSoon();
+}
+
+void RunMonitor::holdEnded(const QString &watch, const QString &state)
+{
+    if (m_holds.remove(watch) == 0)
+        return;
+    m_recorder->recordMessage(RunHistory::Kind::HoldOver, QString(), QStringLiteral("%1: %2").arg(watch, state));
+    updateWaiting();
+    refreshSoon();
+}
+
+void RunMonitor::setHoldNote(const QString &note)
+{
+    if (note == m_holdNote)
+        return;
+    m_holdNote = note;
+    showSoon();
 }
 
 void RunMonitor::runFinished(bool ok)
@@ -532,7 +580,8 @@ void RunMonitor::showProgress()
         m_timeline->setElapsed(p.entryWork);
         const ScheduleEdit *cur = m_shown.value(p.running);
         m_progress->showRun(
-            p, cur ? cur->ui->No->text() : QString(), m_stage, nowTime, exec.stepText(), exec.passes() == 0);
+            p, cur ? cur->ui->No->text() : QString(), m_holdNote.isEmpty() ? m_stage : m_holdNote, nowTime,
+            exec.stepText(), exec.passes() == 0);
     } else {
         RunTimes::Repeat planned;
         if (const RepeatPlan *plan = exec.repeatPlan()) {
@@ -630,6 +679,13 @@ RunAlerts::State RunMonitor::alertState() const
     s.expectedWait = expectedWait();
     s.lastWord = m_lastWord;
     s.historyFailing = m_historyFailing;
+    s.held = !m_holds.isEmpty();
+    for (const Hold &h : m_holds) {
+        if (s.heldSince == 0 || h.since < s.heldSince) {
+            s.heldSince = h.since;
+            s.heldReason = h.reason;
+        }
+    }
     return s;
 }
 
@@ -764,19 +820,19 @@ void RunMonitor::resumeChosen(ResumeOfferDialog::Choice choice)
     m_resumedRun = u.run.id;
     m_recordedRows = u.rows;
     const Exec::ResumeMode mode = choice == ResumeOfferDialog::ResumeNext ? Exec::FromNext : Exec::FromHere;
-    loadForResume(file, offer.thatEntry(), mode);
+    loadForResume(file, { offer.thatEntry(), offer.thatPass(), offer.thatScan(), mode });
 }
 
-void RunMonitor::loadForResume(const QString &file, int entry, Exec::ResumeMode mode)
+void RunMonitor::loadForResume(const QString &file, const PendingResume &at)
 {
     if (!m_body.openSchedule(file, true)) {
         m_resumedRun = 0;
         return;
     }
-    m_body.whenLoaded([this, entry, mode] {
+    m_body.whenLoaded([this, at] {
         if (m_offerMatch == ResumeOffer::Match::Same)
             takeRecordedNames();
-        resumeWhenReady(entry, mode);
+        resumeWhenReady(at.entry, at.mode, at.pass, at.scan);
     });
 }
 
@@ -795,9 +851,9 @@ void RunMonitor::takeRecordedNames()
     }
 }
 
-void RunMonitor::resumeWhenReady(int entry, Exec::ResumeMode mode)
+void RunMonitor::resumeWhenReady(int entry, Exec::ResumeMode mode, int pass, int scan)
 {
-    m_pendingResume = PendingResume { entry, mode };
+    m_pendingResume = PendingResume { entry, pass, scan, mode };
     log(tr("The run resumes at entry %1 once Stars is connected and the target is ready.")
             .arg(mode == Exec::FromNext ? entry + 2 : entry + 1));
     tryResume();
@@ -817,6 +873,7 @@ void RunMonitor::tryResume()
     const PendingResume p = *m_pendingResume;
     m_pendingResume.reset();
     exec.setExecP(p.entry);
+    exec.setPassAndScan(p.pass, p.scan);
     m_body.setResumeMode(p.mode == Exec::FromNext ? Exec::FromNext : Exec::FromHere);
     m_body.resumeMeas();
 }
