@@ -1764,6 +1764,36 @@ Then Click Ok.</source>
         <source>about %1 left</source>
         <translation>残り約 %1</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>; passes: %1; scans of each entry: %2</source>
+        <translation>、巡回数: %1、各エントリーのスキャン数: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>; passes: until stopped, about %1 each; scans of each entry: %2</source>
+        <translation>、巡回数: 停止まで (1 巡約 %1)、各エントリーのスキャン数: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>Entry %1 of %2 (No. %3), %4: %5</source>
+        <translation>エントリー %1 / %2 (No. %3)、%4: %5</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>about %1 left in this pass</source>
+        <translation>この巡の残り約 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>the first pass %1 if started now</source>
+        <translation>今開始すれば最初の巡は %1</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>this pass %1; the run goes on until stopped</source>
+        <translation>この巡は %1。測定は停止するまで続きます</translation>
+    </message>
 </context>
 <context>
     <name>RunAlerts</name>
@@ -2363,6 +2393,24 @@ Then Click Ok.</source>
     <message>
         <source>%1 needs a count from %2 to %3, not [%4].</source>
         <translation>%1 には %2 から %3 までの数を指定してください ([%4] は使えません)。</translation>
+    </message>
+</context>
+<context>
+    <name>SetupNote</name>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>The configuration file [%1] could not be read: every setting has its default.</source>
+        <translation>設定ファイル [%1] を読めませんでした。すべての設定が既定値になっています。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>No connection to Stars at %1: %2. It is tried again by itself.</source>
+        <translation>Stars (%1) に接続できません: %2。自動的に再試行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>No connection to Stars at %1: %2. Press Connect in the Stars panel (Show Stars Stat) once it is mended.</source>
+        <translation>Stars (%1) に接続できません: %2。原因を直してから、Stars パネル (Show Stars Stat) の Connect を押してください。</translation>
     </message>
 </context>
 </TS>

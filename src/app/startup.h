@@ -24,8 +24,8 @@ public:
     static constexpr const char *QtTranslation = "qtbase_ja";
     static constexpr const char *ScheduleOption = "-schedule";
 
-    // Returns the configuration file name that was read (or tried).
-    static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv);
+    // Returns the configuration file name that was read (or tried); *read tells which.
+    static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv, bool *read = nullptr);
     // Installs the program's Japanese catalogue into translator and Qt's own beside it, or,
     // in English, the English plural forms; the catalogues beside translator belong to app
     // and replace those of an earlier call.

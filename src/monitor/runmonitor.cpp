@@ -266,8 +266,11 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
     m_pendingResume.reset();
     const Exec &exec = m_body.engine();
     m_runFrom = qMax(0, exec.startIndex(mode, ss));
-    if (mode == Exec::FromInit)
+    m_runPass = 0;
+    if (mode == Exec::FromInit) {
         m_states.clear();
+        m_shownPass = 0;
+    }
     // What was measured stays measured; the entry that failed is tried again.
     for (auto it = m_states.begin(); it != m_states.end();) {
         if (*it == TimelineModel::State::Done)
@@ -295,6 +298,15 @@ void RunMonitor::entryStarted(int step)
     if (step < 0 || step >= list.size())
         return;
     const qint64 t = now();
+    const Exec &exec = m_body.engine();
+    // A new pass measures every entry again: what the pass before did is shown no more.
+    if (m_runPass == 0)
+        m_runPass = exec.pass();
+    if (exec.pass() != m_shownPass) {
+        if (m_shownPass != 0)
+            m_states.clear();
+        m_shownPass = exec.pass();
+    }
     m_times.entryStarted(step, t);
     m_lastWord = t;
     recordOtherLines();
@@ -467,7 +479,8 @@ void RunMonitor::refresh()
     const Exec &exec = m_body.engine();
     const bool running = exec.running();
     const QList<ScheduleEdit *> &shown = running ? exec.entries() : m_body.entries();
-    const int from = running ? m_runFrom : 0;
+    // A later pass than the one the run began in runs the list from its first entry.
+    const int from = running && (m_runPass == 0 || exec.pass() == m_runPass) ? m_runFrom : 0;
 
     if (m_estimateStale || shown != m_shown || from != m_estimateFrom) {
         m_shown = shown;
@@ -500,21 +513,35 @@ RunTimes::Progress RunMonitor::progressNow() const
 {
     if (!m_body.engine().running())
         return RunTimes::Progress();
-    return m_times.progress(m_estimate, now());
+    return m_times.progress(m_estimate, m_picture, repeatNow(), now());
+}
+
+RunTimes::Repeat RunMonitor::repeatNow() const
+{
+    const Exec &exec = m_body.engine();
+    return { exec.pass(), exec.passes(), exec.scan(), exec.scans() };
 }
 
 void RunMonitor::showProgress()
 {
     const qint64 t = now();
     const QDateTime nowTime = QDateTime::fromMSecsSinceEpoch(t);
-    if (m_body.engine().running()) {
-        const RunTimes::Progress p = m_times.progress(m_estimate, t);
+    const Exec &exec = m_body.engine();
+    if (exec.running()) {
+        const RunTimes::Progress p = m_times.progress(m_estimate, m_picture, repeatNow(), t);
         m_timeline->setElapsed(p.entryWork);
         const ScheduleEdit *cur = m_shown.value(p.running);
-        m_progress->showRun(p, cur ? cur->ui->No->text() : QString(), m_stage, nowTime);
+        m_progress->showRun(
+            p, cur ? cur->ui->No->text() : QString(), m_stage, nowTime, exec.stepText(), exec.passes() == 0);
     } else {
-        m_progress->showSchedule(m_estimate, nowTime);
+        RunTimes::Repeat planned;
+        if (const RepeatPlan *plan = exec.repeatPlan()) {
+            planned.passes = qMax(0, plan->passes());
+            planned.scans = qMax(1, plan->scans());
+        }
+        m_progress->showSchedule(m_estimate, nowTime, planned);
     }
+    m_timeline->setStep(exec.running() ? exec.stepText() : QString());
     m_alerts.update(alertState(), t);
     m_progress->showAlert(m_alerts.summary(t));
     updateTitle();

@@ -122,6 +122,7 @@ private:
     void updateTitle();
     RunAlerts::State alertState() const;
     double expectedWait() const;
+    RunTimes::Repeat repeatNow() const;
     TimelineModel::State stateOf(int i) const;
 
     static QList<QStringList> rowsAsLoaded(const QList<QStringList> &fileRows);
@@ -159,6 +160,8 @@ private:
     DurationEstimate m_estimate; // from the entry the run began with
     DurationEstimate m_picture; // the whole of m_shown, for the bars
     int m_runFrom = 0;
+    int m_runPass = 0; // the pass the run began in, once its first entry started
+    int m_shownPass = 0; // the pass whose entries' states the timeline shows
     int m_failedEntry = -1; // the entry the last run stopped on an error
     // What the last runs did to each entry: kept while the list changes, until a run from the first entry.
     QHash<const ScheduleEdit *, TimelineModel::State> m_states;

@@ -54,6 +54,14 @@ void TimelineModel::setElapsed(double seconds)
     Q_EMIT changed();
 }
 
+void TimelineModel::setStep(const QString &step)
+{
+    if (m_step == step)
+        return;
+    m_step = step;
+    Q_EMIT changed();
+}
+
 double TimelineModel::totalSeconds() const
 {
     double sum = 0;
@@ -136,6 +144,8 @@ QString TimelineModel::toolTip(int i) const
         : tr("%1: about %2").arg(b.label, DurationEstimate::formatDuration(b.seconds));
     if (b.personWait && b.state != State::Skipped)
         text += QLatin1Char('\n') + tr("Waits for a set-up change by hand before it starts.");
+    if (i == runningBar() && !m_step.isEmpty())
+        text += QLatin1Char('\n') + m_step;
     return text;
 }
 

@@ -34,6 +34,7 @@ class Prompter;
 class ScheduleEdit;
 class ScheduleLoader;
 class ScanLayoutView;
+class SetupNote;
 class Stars;
 class Ui_Body;
 
@@ -76,6 +77,8 @@ public:
     // The watch over a run that waits while the link to the target is lost, and its note in the window.
     LostLinkWatch *lostLinkWatch() const { return m_lostLink; }
     QLabel *lostLinkNote() const { return m_lostLinkNote; }
+    // The line that names a configuration file not read or a failed connection to Stars.
+    SetupNote *setupNote() const { return m_setupNote; }
     // Places w below the status panel, across its width, where it stays in view when the
     // panel is hidden; the window's layout takes it over.
     void addStatusWidget(QWidget *w);
@@ -331,6 +334,7 @@ private:
     EntryState m_mark = EntryState::Plain;
     LostLinkWatch *m_lostLink = nullptr;
     QLabel *m_lostLinkNote = nullptr;
+    SetupNote *m_setupNote = nullptr;
     // Shaping.
     ScanLayoutView *m_scanLayout = nullptr;
     QSplitter *m_splitter = nullptr; // the list above, the picture below

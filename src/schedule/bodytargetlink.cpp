@@ -11,6 +11,7 @@
 #include "exec/targetevents.h"
 #include "exec/targetprotocol.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/setupnote.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
 #include "text/linecodec.h"
@@ -116,6 +117,8 @@ void Body::setupTargetLink()
 
     setupEngine();
     setupLostLinkWatch();
+    m_setupNote = new SetupNote(s, this);
+    ui->InfoLayout->addWidget(m_setupNote, ui->InfoLayout->rowCount(), 0, 1, -1);
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)

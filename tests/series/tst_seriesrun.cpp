@@ -283,6 +283,15 @@ void tst_SeriesRun::uninterrupted()
     buildSchedule(Four);
     const Expected x = expectedSeries(Four, passes, scans);
     QSignalSpy finished(m_exec.get(), &Exec::finished);
+    // What the status panel shows as each scan begins.
+    QStringList steps, expectedSteps;
+    connect(m_exec.get(), &Exec::executing, this, [&] { steps << m_exec->ctrl()->stepText(); });
+    for (int p = 1; p <= passes; ++p) {
+        for (int i = 0; i < Four.size(); ++i) {
+            for (int s = 1; s <= scans; ++s)
+                expectedSteps << RepeatPlan::progressText(p, passes, s, scans);
+        }
+    }
 
     m_exec->start(Exec::FromInit, m_schedule->list);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, RunTimeoutMs);
@@ -295,6 +304,7 @@ void tst_SeriesRun::uninterrupted()
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(TargetJournal::measured(m_journal), x.measured);
     QCOMPARE(m_prompts, x.prompts);
+    QCOMPARE(steps, expectedSteps);
 }
 
 void tst_SeriesRun::stoppedAndResumed_data()
