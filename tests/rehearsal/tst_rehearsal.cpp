@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -96,6 +98,7 @@ private Q_SLOTS:
 
     void findsEachKindOfProblem_data();
     void findsEachKindOfProblem();
+    void checkListsWhatTheRehearsalFinds();
     void outcomesWaitsAndEstimates();
     void sendsWhatARunSends();
     void targetThatStopsAnswering();
@@ -221,6 +224,35 @@ void tst_Rehearsal::findsEachKindOfProblem()
         else
             QCOMPARE(actual[i], found[i]);
     }
+}
+
+void tst_Rehearsal::checkListsWhatTheRehearsalFinds()
+{
+    // Check in the window, before any run, lists the problems of block files, the crystal's
+    // reach and data files that the rehearsal's report holds for the same schedule.
+    Body b;
+    QSignalSpy loaded(&b, &Body::scheduleLoaded);
+    QVERIFY(b.openSchedule(rig->dir.filePath(QStringLiteral("every.csv")), true));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(b.entries().size(), 10);
+    b.entries().last()->ui->Exec->setChecked(false);
+    QTest::mouseClick(bodyUi(b)->Check, Qt::LeftButton);
+    QVERIFY(b.noticeBox());
+    QStringList listed
+        = b.noticeBox()->text().split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^No. \\d+: ")));
+
+    QStringList reported;
+    for (const Report::Entry &e : std::as_const(m_everyProblem.entries)) {
+        for (const Report::Problem &p : e.problems) {
+            if (p.kind < Report::InvalidEntry && p.severity != Report::Note)
+                reported << QStringLiteral("No. %1: %2").arg(e.no).arg(p.text);
+        }
+    }
+    // Every kind the checks find is among them.
+    QCOMPARE(reported.size(), 5);
+    listed.sort();
+    reported.sort();
+    QCOMPARE(listed, reported);
 }
 
 void tst_Rehearsal::outcomesWaitsAndEstimates()
