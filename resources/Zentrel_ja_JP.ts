@@ -1818,6 +1818,11 @@ Then Click Ok.</source>
         <source>The run history cannot be written for %1: the run goes on, unrecorded</source>
         <translation>測定履歴を %1 の間書き込めません: 測定は記録されないまま続いています</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runalerts.cpp"/>
+        <source>Held for %1: %2</source>
+        <translation>%1 の間保留中: %2</translation>
+    </message>
 </context>
 <context>
     <name>RunMonitor</name>
@@ -2101,6 +2106,21 @@ Then Click Ok.</source>
 </context>
 <context>
     <name>BeamWatch</name>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>Beam watch %1 on node %2 (event %3)</source>
+        <translation>ノード %2 のビーム監視 %1 (イベント %3)</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: the node answers; %2.</source>
+        <translation>%1: ノードは応答しています。%2。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: the node does not answer; %2.</source>
+        <translation>%1: ノードが応答しません。%2。</translation>
+    </message>
     <message>
         <location filename="../src/watch/beamwatch.cpp"/>
         <source>waits for ≥ %1 for %2 s</source>

@@ -121,6 +121,12 @@ QString kindText(RunHistory::Kind k)
         return QStringLiteral("prompt-ok");
     case RunHistory::Kind::Gap:
         return QStringLiteral("gap");
+    case RunHistory::Kind::Hold:
+        return QStringLiteral("hold");
+    case RunHistory::Kind::HoldOver:
+        return QStringLiteral("hold-over");
+    case RunHistory::Kind::Repeat:
+        return QStringLiteral("repeat");
     case RunHistory::Kind::Note:
         break;
     }
@@ -130,7 +136,8 @@ QString kindText(RunHistory::Kind k)
 RunHistory::Kind kindOf(const QString &t)
 {
     using K = RunHistory::Kind;
-    for (K k : { K::Command, K::Answer, K::Event, K::Prompt, K::PromptAnswered, K::Note, K::Gap }) {
+    for (K k : { K::Command, K::Answer, K::Event, K::Prompt, K::PromptAnswered, K::Note, K::Gap, K::Hold, K::HoldOver,
+             K::Repeat }) {
         if (kindText(k) == t)
             return k;
     }

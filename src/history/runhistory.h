@@ -38,7 +38,9 @@ public:
     static const QString DefaultFileName;
 
     // Gap: from its time on, something was not recorded (the file could not be written).
-    enum class Kind { Command, Answer, Event, Prompt, PromptAnswered, Note, Gap };
+    // Hold and HoldOver: a watch held the run ("WATCH: why") and let it go on ("WATCH: its
+    // state then"); Repeat: the entry is measured again from its first stage ("N FILE").
+    enum class Kind { Command, Answer, Event, Prompt, PromptAnswered, Note, Gap, Hold, HoldOver, Repeat };
 
     // What one stored message may hold: a longer text is cut, with its length noted.
     static constexpr int MaxTextChars = 4096;

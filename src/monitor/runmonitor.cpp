@@ -104,6 +104,7 @@ RunMonitor::RunMonitor(Body &body)
     connect(&exec, &Exec::executing, this, &RunMonitor::entryStarted);
     connect(&exec, &Exec::stageStarted, this, &RunMonitor::stageStarted);
     connect(&exec, &Exec::entryMeasured, this, &RunMonitor::entryMeasured);
+    connect(&exec, &Exec::measuringAgain, this, &RunMonitor::measuringAgain);
     connect(&exec, &Exec::finished, this, &RunMonitor::runFinished);
     connect(&exec, &Exec::currentStage, this, [this](const QString &stage) {
         if (stage != m_stage) {
@@ -114,7 +115,8 @@ RunMonitor::RunMonitor(Body &body)
     connect(&exec, &Exec::newPrompt, this, &RunMonitor::promptOpened);
     connect(body.prompter(), &Prompter::ok, this, &RunMonitor::promptAnswered);
     connect(body.prompter(), &Prompter::stat, this, [this](int open) {
-        m_times.setWaiting(open > 0, now());
+        m_promptsOpen = open;
+        updateWaiting();
         refreshSoon();
     });
     Stars *stars = body.stars();
@@ -326,8 +328,48 @@ void RunMonitor::entryMeasured(int step)
     recordOtherLines();
     m_recorder->endEntry(RunHistory::Result::Ok);
     m_times.entryMeasured(step, now());
+    updateWaiting();
     if (const ScheduleEdit *e = m_body.engine().entries().value(step))
         m_states.insert(e, TimelineModel::State::Done);
+}
+
+void RunMonitor::measuringAgain(int step, int repeat, const QString &file)
+{
+    m_recorder->recordMessage(RunHistory::Kind::Repeat, QString(), QStringLiteral("%1 %2").arg(repeat).arg(file));
+    // What the entry did so far is spoiled: its clock begins again.
+    m_times.entryStarted(step, now());
+    updateWaiting();
+    showSoon();
+}
+
+void RunMonitor::updateWaiting()
+{
+    m_times.setWaiting(m_promptsOpen > 0 || !m_holds.isEmpty(), now());
+}
+
+void RunMonitor::holdBegan(const QString &watch, const QString &reason)
+{
+    m_holds.insert(watch, Hold { now(), reason });
+    m_recorder->recordMessage(RunHistory::Kind::Hold, QString(), QStringLiteral("%1: %2").arg(watch, reason));
+    updateWaiting();
+    refreshSoon();
+}
+
+void RunMonitor::holdEnded(const QString &watch, const QString &state)
+{
+    if (m_holds.remove(watch) == 0)
+        return;
+    m_recorder->recordMessage(RunHistory::Kind::HoldOver, QString(), QStringLiteral("%1: %2").arg(watch, state));
+    updateWaiting();
+    refreshSoon();
+}
+
+void RunMonitor::setHoldNote(const QString &note)
+{
+    if (note == m_holdNote)
+        return;
+    m_holdNote = note;
+    showSoon();
 }
 
 void RunMonitor::runFinished(bool ok)
@@ -532,7 +574,8 @@ void RunMonitor::showProgress()
         m_timeline->setElapsed(p.entryWork);
         const ScheduleEdit *cur = m_shown.value(p.running);
         m_progress->showRun(
-            p, cur ? cur->ui->No->text() : QString(), m_stage, nowTime, exec.stepText(), exec.passes() == 0);
+            p, cur ? cur->ui->No->text() : QString(), m_holdNote.isEmpty() ? m_stage : m_holdNote, nowTime,
+            exec.stepText(), exec.passes() == 0);
     } else {
         RunTimes::Repeat planned;
         if (const RepeatPlan *plan = exec.repeatPlan()) {
@@ -630,6 +673,13 @@ RunAlerts::State RunMonitor::alertState() const
     s.expectedWait = expectedWait();
     s.lastWord = m_lastWord;
     s.historyFailing = m_historyFailing;
+    s.held = !m_holds.isEmpty();
+    for (const Hold &h : m_holds) {
+        if (s.heldSince == 0 || h.since < s.heldSince) {
+            s.heldSince = h.since;
+            s.heldReason = h.reason;
+        }
+    }
     return s;
 }
 

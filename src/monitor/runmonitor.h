@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -80,6 +81,13 @@ public:
 public Q_SLOTS:
     // Reads the entries again and updates the estimates, the progress and the alerts.
     void refresh();
+    // A watch (a beam watch, the link to the target) holds the run, and why; its hold is
+    // over, with its state then. Recorded in the history; a hold's time is no work of the
+    // entry, and a long one raises an alert.
+    void holdBegan(const QString &watch, const QString &reason);
+    void holdEnded(const QString &watch, const QString &state);
+    // What the progress line says in place of the stage while a watch holds the run; empty when none does.
+    void setHoldNote(const QString &note);
 
 Q_SIGNALS:
     // A desktop notification was made (the tray's message, or the window's alert).
@@ -93,6 +101,9 @@ private:
     void entryStarted(int step);
     void stageStarted(int step, int stage);
     void entryMeasured(int step);
+    void measuringAgain(int step, int repeat, const QString &file);
+    // The running entry waits while a prompt is open or a watch holds the run.
+    void updateWaiting();
     void runFinished(bool ok);
     void promptOpened(const QString &msg, PromptType type);
     void promptAnswered(PromptType type);
@@ -175,6 +186,14 @@ private:
     QHash<QString, OtherLines> m_otherLines; // other nodes' lines since the last notes, by node
     bool m_historyFailing = false;
     QString m_stage;
+    int m_promptsOpen = 0;
+    struct Hold
+    {
+        qint64 since = 0;
+        QString reason;
+    };
+    QMap<QString, Hold> m_holds; // by watch
+    QString m_holdNote;
     QSet<const QObject *> m_watchedNumbers;
 
     QString m_baseTitle;

@@ -224,6 +224,8 @@ void Rehearsal::start(const QList<ScheduleEdit *> &schedule, const QString &sche
     m_report = Report();
     m_report.scheduleFile = scheduleFile;
     m_report.started = QDateTime::currentDateTime();
+    if (m_outsideChecks)
+        m_report.general << m_outsideChecks();
     m_clock.start();
     m_endState = Report::Running;
     m_current = -1;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -94,6 +95,10 @@ public:
     // For tests: further options of the simulated target, and a shorter stall limit.
     void setExtraTargetArguments(const QStringList &args) { m_extraTargetArgs = args; }
     void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
+    // What the rehearsal cannot find by itself, asked at each start and reported with the
+    // schedule's problems: the watches over other nodes, and whether those nodes answer.
+    using OutsideChecks = std::function<QList<RehearsalReport::Problem>()>;
+    void setOutsideChecks(OutsideChecks checks) { m_outsideChecks = std::move(checks); }
 
     Stage stage() const { return m_stage; }
     bool isActive() const { return m_stage != Idle; }
@@ -158,6 +163,7 @@ private:
     DurationModel m_model;
     QStringList m_extraTargetArgs;
     int m_stallTimeoutMs = StallTimeoutMs;
+    OutsideChecks m_outsideChecks;
 
     QElapsedTimer m_clock;
     QTimer m_stageTimer;

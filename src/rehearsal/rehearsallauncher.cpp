@@ -32,6 +32,7 @@ void RehearsalLauncher::rehearse()
     // The copies are taken once every entry of a load is there.
     m_body.whenLoaded([this] {
         window()->rehearsal().setDurationModel(m_recorder.model());
+        window()->rehearsal().setOutsideChecks(m_outsideChecks);
         window()->rehearse(m_body.entries(), m_body.scheduleFileName());
     });
 }

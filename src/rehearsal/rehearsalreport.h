@@ -38,6 +38,7 @@ public:
         ToolMissing, // no stand-in program to rehearse with
         ToolFailed, // a stand-in program did not start or ended early
         RehearsalCancelled,
+        WatchNode, // a watch of the configuration over another node, and whether that node answers
     };
     struct Problem
     {

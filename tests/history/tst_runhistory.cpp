@@ -155,6 +155,8 @@ private Q_SLOTS:
     void doneEntriesFollowResumedRuns_data();
     void doneEntriesFollowResumedRuns();
     void samplesMeasureBetweenCommandsAndEvents();
+    void samplesLeaveHoldsAndSpoiledAttemptsOut_data();
+    void samplesLeaveHoldsAndSpoiledAttemptsOut();
     void aFullDiskIsReportedOnceAndLosesNothingWritten();
     void aKilledWriterLosesNoReportedEvent();
     void aFullDiskLeavesAGapInTheRecord_data();
@@ -545,6 +547,67 @@ void tst_RunHistory::samplesMeasureBetweenCommandsAndEvents()
     QCOMPARE(s[1].overhead, -1.0);
     QCOMPARE(DurationModel::samplesFrom(h, 1).size(), 1);
     QCOMPARE(DurationModel::samplesFrom(h, 1).first().holderMove, -1.0);
+}
+
+void tst_RunHistory::samplesLeaveHoldsAndSpoiledAttemptsOut_data()
+{
+    QTest::addColumn<bool>("finishFirst"); // the spoiled measurement ran to its end
+    QTest::addColumn<bool>("heldAtTheEnd"); // the hold's end came after the entry's
+
+    QTest::newRow("stopped, measured again") << false << false;
+    QTest::newRow("finished first, measured again") << true << false;
+    QTest::newRow("a hold still open as the entry ends") << false << true;
+}
+
+// An entry held by a watch for 100 s, measured again after a dump: what it teaches is its
+// last attempt, without the hold.
+void tst_RunHistory::samplesLeaveHoldsAndSpoiledAttemptsOut()
+{
+    QFETCH(bool, finishFirst);
+    QFETCH(bool, heldAtTheEnd);
+    ManualClock clock;
+    RunHistory h;
+    h.setClock(clock.fn());
+    QVERIFY(h.open(dbPath()));
+    h.beginRun({ "plan.csv", Rows, 1 });
+    const auto at = [&](qint64 ms, Kind k, const QString &text) {
+        clock.ms = T0 + ms;
+        h.recordMessage(k, QString(), text);
+    };
+    clock.ms = T0;
+    h.beginEntry(record(0));
+    at(0, Kind::Hold, "ring current: ring current 12 mA, waits for ≥ 300 mA for 60 s"); // held before it began
+    at(100000, Kind::HoldOver, "ring current: ring current 400 mA");
+    at(100000, Kind::Command, "MoveSHolderTo 3");
+    at(102000, Kind::Event, "EvChangerMoving 0"); // 2 s
+    at(102100, Kind::Command, "Start");
+    if (finishFirst) {
+        at(110000, Kind::Hold, "ring current: ring current 0 mA, waits for ≥ 300 mA for 60 s");
+        at(162100, Kind::Event, "EvEndMeas"); // spoiled, 60 s
+        at(162100, Kind::Repeat, "1 a_r1.dat");
+    } else {
+        at(110000, Kind::Hold, "ring current: ring current 0 mA, waits for ≥ 300 mA for 60 s");
+        at(110000, Kind::Repeat, "1 a_r1.dat");
+    }
+    at(200000, Kind::HoldOver, "ring current: ring current 400 mA");
+    at(200000, Kind::Command, "MoveSHolderTo 3");
+    at(203000, Kind::Event, "EvChangerMoving 0"); // 3 s
+    at(203000, Kind::Command, "Start");
+    at(263000, Kind::Event, "EvEndMeas"); // 60 s
+    if (heldAtTheEnd)
+        at(263500, Kind::Hold, "shutter: shutter 0, waits for ≥ 0.5 for 2 s");
+    clock.ms = T0 + 264000;
+    h.endEntry(Result::Ok);
+    h.endRun(Result::Ok);
+
+    const QList<DurationModel::Sample> s = DurationModel::samplesFrom(h);
+    QCOMPARE(s.size(), 1);
+    QCOMPARE(s[0].holderMove, 3.0);
+    QCOMPARE(s[0].meas, 60.0);
+    // From the repeat on: 154 s (102 s from a stopped attempt) less the hold, the move and the measurement.
+    const double since = finishFirst ? 264000 - 162100 : 264000 - 110000;
+    const double held = (finishFirst ? 200000 - 162100 : 200000 - 110000) + (heldAtTheEnd ? 500 : 0);
+    QCOMPARE(s[0].overhead, (since - held) / 1000 - 3 - 60);
 }
 
 void tst_RunHistory::aFullDiskIsReportedOnceAndLosesNothingWritten()
