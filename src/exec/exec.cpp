@@ -683,8 +683,9 @@ void Exec::setInDarkMeas(bool f)
 
 void Exec::setInXafsMeas(bool f)
 {
-    // The start event of a measurement stopped to be measured again may come after its Stop.
-    if (f && m_startStopped)
+    // The start event of a measurement stopped to be measured again may come after its Stop;
+    // so may that of one the user stopped, after the resume: neither is a measurement awaited.
+    if (f && (m_startStopped || (m_running && m_stage != OneMeasEnd)))
         return;
     if (!f && m_running && m_stage == OneMeasEnd && m_ctrl->flag(ExecCtrl::InXafsMeas))
         m_measEnded = true;

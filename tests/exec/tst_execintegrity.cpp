@@ -112,6 +112,7 @@ private Q_SLOTS:
     void resumeFollowsTheEntry();
     void stopAfterTheEndOfAMeasurement_data();
     void stopAfterTheEndOfAMeasurement();
+    void lateStartEvent();
     void errorAnswers_data();
     void errorAnswers();
     void blockFile9809();
@@ -338,6 +339,24 @@ void tst_ExecIntegrity::stopAfterTheEndOfAMeasurement()
     rig.start(Exec::ResumeMode(mode));
     QTRY_COMPARE(rig.finished.count(), 2);
     QCOMPARE(rig.measured, measured);
+}
+
+// The start event of the measurement a Stop cut off comes after the resume: it is no wait,
+// or the run would wait for ever on an end that never comes.
+void tst_ExecIntegrity::lateStartEvent()
+{
+    Rig rig({ EntryPlan().named("a"), EntryPlan().at("2").named("b") });
+    rig.start();
+    QVERIFY(rig.runUntilHeld(QStringLiteral("Start"), QStringLiteral("b")));
+    rig.exec.stop(true);
+    rig.fake.held.clear();
+    rig.exec.setInXafsMeas(false); // as the window does before every start
+    rig.start(Exec::FromHere);
+    rig.exec.setInXafsMeas(true); // "EvStartMeas" of the stopped measurement
+    QVERIFY(!rig.exec.ctrl()->flag(ExecCtrl::InXafsMeas));
+    rig.fake.release();
+    QTRY_COMPARE(rig.finished.count(), 2);
+    QCOMPARE(rig.measured, (QStringList { "a", "b" }));
 }
 
 void tst_ExecIntegrity::errorAnswers_data()
