@@ -199,6 +199,13 @@
         <source>... and %1 more; the rehearsal&apos;s report lists every one.</source>
         <translation>... ほか %1 件。すべてはリハーサルの報告にあります。</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/body.cpp"/>
+        <source>%n row(s) read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.</source>
+        <translation>
+            <numerusform>%n 行を [%1] から読みました。リストのエントリー: %2 件、エラーあり: %3 件、警告あり: %4 件。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
