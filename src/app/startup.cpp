@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QProcessEnvironment>
@@ -60,6 +61,7 @@ void Startup::installTranslations(QCoreApplication &app, QTranslator &translator
 
 void Startup::showMainWindow(QApplication &app, Body &body)
 {
+    app.setWindowIcon(QIcon(QLatin1String(WindowIcon)));
     body.fitIntoScreen();
     body.show();
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);

@@ -23,6 +23,8 @@ public:
     // Qt's own Japanese texts (standard buttons and dialogs), where Qt's catalogues are installed.
     static constexpr const char *QtTranslation = "qtbase_ja";
     static constexpr const char *ScheduleOption = "-schedule";
+    // The program's icon, on every window.
+    static constexpr const char *WindowIcon = ":/zentrel.png";
 
     // Returns the configuration file name that was read (or tried); *read tells which.
     static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv, bool *read = nullptr);

@@ -9,6 +9,7 @@
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
 #include "widgets/logarea.h"
+#include "widgets/windowplace.h"
 
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
@@ -56,6 +57,9 @@ Body::Body(QWidget *parent)
     connect(ui->ShowStarsStat, &QCheckBox::toggled, ui->StarsFrame, &QWidget::setVisible);
 
     m_cutWindow->setWindowTitle(CutWindowTitle);
+    // Beside the main window, where the user left them last.
+    new WindowPlace(m_cutWindow.get(), QStringLiteral("cutBuffer"), this);
+    new WindowPlace(m_logWindow.get(), QStringLiteral("logWindow"), this);
     connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutWindow.get(), &QWidget::setVisible);
     // Closed by its title bar, the window is hidden: the box says so.
     connect(m_cutWindow.get(), &LayoutFrame::closed, this, [this] { ui->ShowCutBuffer->setChecked(false); });

@@ -17,6 +17,7 @@
 #include "text/linecodec.h"
 #include "text/logexcerpt.h"
 #include "widgets/logarea.h"
+#include "widgets/windowplace.h"
 
 #include "ui_body.h"
 
@@ -163,6 +164,7 @@ void Body::setupEngine()
     connect(&exec, &Exec::log, m_logWindow.get(), &LogArea::log);
 
     m_prompter = std::make_unique<Prompter>();
+    new WindowPlace(m_prompter.get(), QStringLiteral("prompter"), this, WindowPlace::Side::Left);
     connect(&exec, &Exec::newPrompt, m_prompter.get(), &Prompter::addPrompt);
     connect(m_prompter.get(), &Prompter::ok, &exec, &Exec::noticedPromptOk);
     connect(m_prompter.get(), &Prompter::stat, &exec, &Exec::noticedPrompterStat);
