@@ -23,7 +23,9 @@
 
 #include "ui_scheduleedit.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -103,6 +105,7 @@ private Q_SLOTS:
     void targetGoneDuringAMeasurement();
     void relayKilledDuringAMeasurement();
     void linkDoesNotComeBack();
+    void scriptedRunThroughARelayKillAndATargetDrop();
 
 private:
     // The relay, the target, the watched nodes (logged in unless absent), the window with its
@@ -230,6 +233,16 @@ void tst_BeamHold::withoutWatchesNothingIsTied()
     answerPromptsAsTheyCome();
     QVERIFY(pressAndWait(bodyUi(*body)->Go));
     QCOMPARE(TargetJournal::measured(journal()), QStringList { "A.dat" });
+    const QStringList without = TargetJournal::commands(journal());
+
+    // A watch that stays up sends the target exactly the same.
+    cleanup();
+    QVERIFY(up(RingWatch, row(1, "A.dat")));
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
+    QCOMPARE(TargetJournal::commands(journal()), without);
+    QCOMPARE(ring->asked, 1); // its value read once, at the connection
 }
 
 void tst_BeamHold::holdBeforeAnEntry()
@@ -626,6 +639,49 @@ void tst_BeamHold::linkDoesNotComeBack()
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished[0][0].toBool(), false);
     QCOMPARE(body->engine().ctrl()->errMsg(), QStringLiteral("The link to Dravik did not come back within 0.5 s."));
+}
+
+// The program itself, scripted, with the lost link a hold by default: the relay killed during
+// the first measurement, the target gone during the second; the run ends by itself, ok, and
+// every entry has one whole measurement.
+void tst_BeamHold::scriptedRunThroughARelayKillAndATargetDrop()
+{
+    rig = std::make_unique<LinkRig>();
+    QVERIFY(rig->start("LOST_LINK_SETTLE 0.2\n"));
+    const QStringList targetArgs = QStringList { "--journal", journal(), "--reconnect-delay", "100", "--move-time",
+        "10", "--energy-time", "10", "--dark-time", "10", "--meas-time", "2500" };
+    target = std::make_unique<TargetProcess>();
+    QVERIFY(target->start(rig->relay.port, rig->keyFile(QStringLiteral("Dravik")), targetArgs));
+    const QString schedule = rig->dir.filePath(QStringLiteral("schedule.csv"));
+    QVERIFY(ScratchFiles::writeFile(schedule, (row(1, "A.dat") + row(2, "B.dat") + row(3, "C.dat")).toUtf8()));
+    const QString cfg = rig->dir.filePath(QStringLiteral("run.cfg"));
+    QVERIFY(ScratchFiles::writeFile(cfg, "INCLUDE demo.cfg\nINCLUDE link.cfg\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(rig->dir.path());
+    p.start(QStringLiteral(ZENTREL_PATH),
+        { "-e", "-c", cfg, "-schedule", schedule, "-start", "-accept-prompts", "-quit-at-end", "-max-wait", "20" });
+    const auto measuring = [this](const QString &file) {
+        QFile f(journal());
+        return f.open(QIODevice::ReadOnly)
+            && f.readAll().contains(QStringLiteral("measurement into [%1]:").arg(file).toUtf8());
+    };
+    const quint16 port = rig->relay.port;
+    QTRY_VERIFY_WITH_TIMEOUT(measuring("A.dat"), 20000);
+    rig->relay.stop();
+    QVERIFY(rig->relay.start(rig->dir.filePath("keys"), port));
+    QTRY_VERIFY_WITH_TIMEOUT(measuring("B.dat"), 20000);
+    target->stop();
+    QVERIFY(target->start(port, rig->keyFile(QStringLiteral("Dravik")), targetArgs));
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(err.contains("zentrel: The run ended ok: 3 entries measured"), qPrintable(err));
+    QVERIFY2(err.contains("zentrel: The run is held: the link to Dravik is lost"), qPrintable(err));
+    // Cut off, each entry was measured again under its next name; none was measured whole twice.
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A_r1.dat", "B_r1.dat", "C.dat" }));
 }
 
 QTEST_MAIN(tst_BeamHold)
