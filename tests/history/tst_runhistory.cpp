@@ -3,6 +3,7 @@
 #include "history/resumeoffer.h"
 
 #include "app/config.h"
+#include "common/entryrecordsample.h"
 #include "common/scratchfiles.h"
 #include "history/durationmodel.h"
 
@@ -48,20 +49,7 @@ const QList<QStringList> Rows { { "1", "S1", "", "", "a.dat", "Cu", "K" }, { "2"
 
 EntryRecord record(int index, const QString &holder = QStringLiteral("1"))
 {
-    EntryRecord e;
-    e.index = index;
-    e.holder = holder;
-    e.element = QStringLiteral("Cu");
-    e.atomicNumber = 29;
-    e.edge = QStringLiteral("K");
-    e.edgeEnergy = 8979;
-    e.startValue = 8679;
-    e.dataFile = QStringLiteral("cu-%1.dat").arg(index);
-    e.scanType = 1;
-    e.blockKind = 2;
-    e.dark = 1;
-    e.blocks = { { 40, 1.0 }, { 300, 2.0 } };
-    return e;
+    return sampleEntryRecord(index, holder);
 }
 
 // Runs SQL on a file through a connection of its own, for fixtures and for looking
