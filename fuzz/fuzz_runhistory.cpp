@@ -10,6 +10,7 @@
 // newest.
 
 #include "fuzzsupport.h"
+#include "tests/common/entryrecordsample.h"
 #include "history/durationmodel.h"
 #include "history/resumeoffer.h"
 #include "history/runhistory.h"
@@ -75,20 +76,7 @@ const Column Columns[] = {
 
 EntryRecord record(int index)
 {
-    EntryRecord e;
-    e.index = index;
-    e.holder = QString::number(index + 1);
-    e.element = QStringLiteral("Cu");
-    e.atomicNumber = 29;
-    e.edge = QStringLiteral("K");
-    e.edgeEnergy = 8979;
-    e.startValue = 8679;
-    e.dataFile = QStringLiteral("cu-%1.dat").arg(index);
-    e.scanType = 1;
-    e.blockKind = 2;
-    e.dark = 1;
-    e.blocks = { { 40, 1.0 }, { 300, 2.0 } };
-    return e;
+    return sampleEntryRecord(index);
 }
 
 // The bytes of the valid file, recorded once per process.

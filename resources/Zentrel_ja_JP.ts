@@ -1570,6 +1570,11 @@ Then Click Ok.</source>
         <source>The record of this run has a gap from %1 (the run history could not be written): what the run did after that may be missing, so the entries above cannot be trusted past that time.</source>
         <translation>この測定の記録には %1 からの欠落があります(測定履歴を書き込めませんでした)。それ以降の測定内容は記録されていない可能性があるため、上記のエントリーはその時刻以降については信頼できません。</translation>
     </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>The run is a series: it goes on at entry %1, %2.</source>
+        <translation>繰り返し測定です: エントリー %1、%2 から続けます。</translation>
+    </message>
 </context>
 <context>
     <name>RunHistory</name>
@@ -1899,6 +1904,11 @@ Then Click Ok.</source>
     <message>
         <source>Resume from entry %1</source>
         <translation>エントリー %1 から再開</translation>
+    </message>
+    <message>
+        <location filename="../src/history/resumeofferdialog.cpp"/>
+        <source>Resume from entry %1, %2</source>
+        <translation>エントリー %1、%2 から再開</translation>
     </message>
 </context>
 <context>

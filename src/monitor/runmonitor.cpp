@@ -291,7 +291,13 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
         m_resumedRun = 0;
     }
     const QString file = m_body.scheduleFileName().trimmed();
-    m_recorder->beginRun({ file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(), Csv::rowsOf(ss), mode });
+    RunHistory::RunStart start { file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(), Csv::rowsOf(ss),
+        mode };
+    if (const RepeatPlan *plan = exec.repeatPlan()) {
+        start.passes = qMax(0, plan->passes());
+        start.scans = qMax(1, plan->scans());
+    }
+    m_recorder->beginRun(start);
 }
 
 void RunMonitor::entryStarted(int step)
@@ -314,7 +320,7 @@ void RunMonitor::entryStarted(int step)
     recordOtherLines();
     EntryRecord r = recordOf(list[step]);
     r.index = step;
-    m_recorder->beginEntry(r);
+    m_recorder->beginEntry(r, exec.pass(), exec.scan());
     refreshSoon();
 }
 
@@ -814,19 +820,19 @@ void RunMonitor::resumeChosen(ResumeOfferDialog::Choice choice)
     m_resumedRun = u.run.id;
     m_recordedRows = u.rows;
     const Exec::ResumeMode mode = choice == ResumeOfferDialog::ResumeNext ? Exec::FromNext : Exec::FromHere;
-    loadForResume(file, offer.thatEntry(), mode);
+    loadForResume(file, { offer.thatEntry(), offer.thatPass(), offer.thatScan(), mode });
 }
 
-void RunMonitor::loadForResume(const QString &file, int entry, Exec::ResumeMode mode)
+void RunMonitor::loadForResume(const QString &file, const PendingResume &at)
 {
     if (!m_body.openSchedule(file, true)) {
         m_resumedRun = 0;
         return;
     }
-    m_body.whenLoaded([this, entry, mode] {
+    m_body.whenLoaded([this, at] {
         if (m_offerMatch == ResumeOffer::Match::Same)
             takeRecordedNames();
-        resumeWhenReady(entry, mode);
+        resumeWhenReady(at.entry, at.mode, at.pass, at.scan);
     });
 }
 
@@ -845,9 +851,9 @@ void RunMonitor::takeRecordedNames()
     }
 }
 
-void RunMonitor::resumeWhenReady(int entry, Exec::ResumeMode mode)
+void RunMonitor::resumeWhenReady(int entry, Exec::ResumeMode mode, int pass, int scan)
 {
-    m_pendingResume = PendingResume { entry, mode };
+    m_pendingResume = PendingResume { entry, pass, scan, mode };
     log(tr("The run resumes at entry %1 once Stars is connected and the target is ready.")
             .arg(mode == Exec::FromNext ? entry + 2 : entry + 1));
     tryResume();
@@ -867,6 +873,7 @@ void RunMonitor::tryResume()
     const PendingResume p = *m_pendingResume;
     m_pendingResume.reset();
     exec.setExecP(p.entry);
+    exec.setPassAndScan(p.pass, p.scan);
     m_body.setResumeMode(p.mode == Exec::FromNext ? Exec::FromNext : Exec::FromHere);
     m_body.resumeMeas();
 }

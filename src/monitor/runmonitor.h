@@ -57,9 +57,9 @@ public:
     // Shows the offer for the last run when it did not end; null when there is none.
     ResumeOfferDialog *offerResume();
     ResumeOfferDialog *resumeDialog() const { return m_offerDialog.get(); }
-    // Resumes the loaded schedule at entry (0-based) with mode FromHere or FromNext
-    // once Stars is connected and the target is ready.
-    void resumeWhenReady(int entry, Exec::ResumeMode mode);
+    // Resumes the loaded schedule at entry (0-based), in its pass and scan of a series, with
+    // mode FromHere or FromNext once Stars is connected and the target is ready.
+    void resumeWhenReady(int entry, Exec::ResumeMode mode, int pass = 1, int scan = 1);
     bool resumePending() const { return m_pendingResume.has_value(); }
 
     RunRecorder &recorder() const { return *m_recorder; }
@@ -138,7 +138,8 @@ private:
 
     static QList<QStringList> rowsAsLoaded(const QList<QStringList> &fileRows);
     void resumeChosen(ResumeOfferDialog::Choice choice);
-    void loadForResume(const QString &file, int entry, Exec::ResumeMode mode);
+    struct PendingResume;
+    void loadForResume(const QString &file, const PendingResume &at);
     void takeRecordedNames();
     void tryResume();
 
@@ -208,6 +209,8 @@ private:
     struct PendingResume
     {
         int entry = 0;
+        int pass = 1;
+        int scan = 1;
         Exec::ResumeMode mode = Exec::FromHere;
     };
     std::optional<PendingResume> m_pendingResume;

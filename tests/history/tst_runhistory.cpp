@@ -3,6 +3,7 @@
 #include "history/resumeoffer.h"
 
 #include "app/config.h"
+#include "common/entryrecordsample.h"
 #include "common/scratchfiles.h"
 #include "history/durationmodel.h"
 
@@ -48,20 +49,7 @@ const QList<QStringList> Rows { { "1", "S1", "", "", "a.dat", "Cu", "K" }, { "2"
 
 EntryRecord record(int index, const QString &holder = QStringLiteral("1"))
 {
-    EntryRecord e;
-    e.index = index;
-    e.holder = holder;
-    e.element = QStringLiteral("Cu");
-    e.atomicNumber = 29;
-    e.edge = QStringLiteral("K");
-    e.edgeEnergy = 8979;
-    e.startValue = 8679;
-    e.dataFile = QStringLiteral("cu-%1.dat").arg(index);
-    e.scanType = 1;
-    e.blockKind = 2;
-    e.dark = 1;
-    e.blocks = { { 40, 1.0 }, { 300, 2.0 } };
-    return e;
+    return sampleEntryRecord(index, holder);
 }
 
 // Runs SQL on a file through a connection of its own, for fixtures and for looking
@@ -164,6 +152,7 @@ private Q_SLOTS:
     void refusesFilesItCannotUse_data();
     void refusesFilesItCannotUse();
     void unfinishedRunOfAProgramThatIsGone();
+    void aSeriesRecordsPassAndScan();
     void doneEntriesFollowResumedRuns_data();
     void doneEntriesFollowResumedRuns();
     void samplesMeasureBetweenCommandsAndEvents();
@@ -331,7 +320,7 @@ void tst_RunHistory::migratesTheFirstLayout()
     QVERIFY2(h.open(dbPath()), qPrintable(h.errorString()));
     {
         RawDb raw(dbPath());
-        QCOMPARE(raw.value("SELECT version FROM schema_version").toInt(), 2);
+        QCOMPARE(raw.value("SELECT version FROM schema_version").toInt(), RunHistory::SchemaVersion);
         QCOMPARE(raw.value("SELECT count(*) FROM schema_version").toInt(), 1);
     }
 
@@ -339,11 +328,16 @@ void tst_RunHistory::migratesTheFirstLayout()
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].scheduleFile, QStringLiteral("old.csv"));
     QCOMPARE(runs[0].result, Result::Ok);
+    // Recorded before series: a plain run.
+    QCOMPARE(runs[0].passes, 1);
+    QCOMPARE(runs[0].scans, 1);
     QVERIFY(runs[0].scheduleHash.isEmpty());
     const QList<RunHistory::Entry> entries = h.entries(1);
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[1].record.holder, QStringLiteral("4"));
     QCOMPARE(entries[1].record.dataFile, QStringLiteral("old-2.dat"));
+    QCOMPARE(entries[1].pass, 1);
+    QCOMPARE(entries[1].scan, 1);
     QVERIFY(entries[1].record.blocks.isEmpty());
 
     // Old messages belong to the entry under way at their time; the one before any entry to none.
@@ -377,7 +371,7 @@ void tst_RunHistory::refusesFilesItCannotUse_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("written by a newer version")
         << QStringList { "CREATE TABLE schema_version (version INTEGER NOT NULL)",
-               "INSERT INTO schema_version VALUES (3)", "CREATE TABLE runs (id INTEGER PRIMARY KEY)" }
+               "INSERT INTO schema_version VALUES (4)", "CREATE TABLE runs (id INTEGER PRIMARY KEY)" }
         << QByteArray();
     QTest::newRow("another program's database") << QStringList {
         "CREATE TABLE samples (id INTEGER PRIMARY KEY, name TEXT)", "INSERT INTO samples VALUES (1, 'x')"
@@ -460,6 +454,55 @@ void tst_RunHistory::unfinishedRunOfAProgramThatIsGone()
     QCOMPARE(run.ended, u->lastActivity);
     QCOMPARE(h.entries(run.id).last().result, Result::Abandoned);
     QCOMPARE(h.entries(run.id).first().result, Result::Ok);
+}
+
+// A series: the run keeps its passes and scans, each entry its pass and scan; the unfinished
+// run tells the scan that was running, or else the one measured last.
+void tst_RunHistory::aSeriesRecordsPassAndScan()
+{
+    {
+        RunHistory h;
+        QVERIFY(h.open(dbPath()));
+        RunHistory::RunStart start { "plan.csv", Rows, 1 };
+        start.passes = 3;
+        start.scans = 2;
+        h.beginRun(start);
+        h.beginEntry(record(0), 1, 1);
+        h.endEntry(Result::Ok);
+        h.beginEntry(record(0), 1, 2);
+        h.endEntry(Result::Ok);
+        h.beginEntry(record(1), 2, 1);
+        h.endEntry(Result::Ok);
+        h.beginEntry(record(1), 2, 2);
+    }
+    QVERIFY(recorderGone(dbPath()));
+    {
+        RunHistory h;
+        QVERIFY(h.open(dbPath()));
+        const RunHistory::Run run = h.runs().last();
+        QCOMPARE(run.passes, 3);
+        QCOMPARE(run.scans, 2);
+        QList<QList<int>> steps;
+        for (const RunHistory::Entry &e : h.entries(run.id))
+            steps << QList<int> { e.record.index, e.pass, e.scan };
+        QCOMPARE(steps, (QList<QList<int>> { { 0, 1, 1 }, { 0, 1, 2 }, { 1, 2, 1 }, { 1, 2, 2 } }));
+        const std::optional<RunHistory::Unfinished> u = h.unfinishedRun();
+        QVERIFY(u);
+        QCOMPARE(u->runningIndex, 1);
+        QCOMPARE(u->runningPass, 2);
+        QCOMPARE(u->runningScan, 2);
+        QCOMPARE(u->lastDoneIndex, 1);
+        QCOMPARE(u->lastDonePass, 2);
+        QCOMPARE(u->lastDoneScan, 1);
+    }
+    // Out of bounds in the file (a scan 0): the entry is passed over, not trusted.
+    {
+        RawDb raw(dbPath());
+        QVERIFY(raw.exec("UPDATE entries SET scan = 0 WHERE id = (SELECT max(id) FROM entries)"));
+    }
+    RunHistory h;
+    QVERIFY(h.open(dbPath()));
+    QCOMPARE(h.entries(h.runs().last().id).size(), 3);
 }
 
 void tst_RunHistory::doneEntriesFollowResumedRuns_data()
