@@ -199,6 +199,13 @@
         <source>... and %1 more; the rehearsal&apos;s report lists every one.</source>
         <translation>... ほか %1 件。すべてはリハーサルの報告にあります。</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/body.cpp"/>
+        <source>%n row(s) read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.</source>
+        <translation>
+            <numerusform>%n 行を [%1] から読みました。リストのエントリー: %2 件、エラーあり: %3 件、警告あり: %4 件。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
@@ -1186,8 +1193,8 @@ Then Click Ok.</source>
         <translation>No. %1</translation>
     </message>
     <message>
-        <source>%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  about %9</source>
-        <translation>%1  %2  %3 %4、吸収端 %5 %6  |  %7、ブロック: %8  |  約 %9</translation>
+        <source>%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  measurement alone: about %9</source>
+        <translation>%1  %2  %3 %4、吸収端 %5 %6  |  %7、ブロック: %8  |  測定のみ: 約 %9</translation>
     </message>
     <message>
         <source>Click into an entry to see its scan layout.</source>
@@ -1331,6 +1338,21 @@ Then Click Ok.</source>
         <source>Cancelled before the run began.</source>
         <translation>実行の開始前に中止しました。</translation>
     </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>Entry %1 of %2, %3</source>
+        <translation>エントリー %1 / %2、%3</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>The series goes on until stopped, with %1 scans of each entry: the rehearsal runs %2 passes of it.</source>
+        <translation>繰り返しは停止するまで続き、各エントリーを %1 回スキャンします: リハーサルはそのうち %2 巡を実行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>The series runs %1 passes with %2 scans of each entry; the rehearsal runs all of them.</source>
+        <translation>繰り返しは %1 巡、各エントリー %2 スキャンです。リハーサルはそのすべてを実行します。</translation>
+    </message>
 </context>
 <context>
     <name>RehearsalReport</name>
@@ -1441,6 +1463,11 @@ Then Click Ok.</source>
     <message>
         <source>Sent after the last entry:</source>
         <translation>最後のエントリーの後に送信:</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsalreport.cpp"/>
+        <source>Data files of the series: %1</source>
+        <translation>繰り返しのデータファイル: %1</translation>
     </message>
 </context>
 <context>
@@ -1610,8 +1637,8 @@ Then Click Ok.</source>
         <translation>%1: 測定しません (Exec オフ)</translation>
     </message>
     <message>
-        <source>%1: about %2</source>
-        <translation>%1: 約 %2</translation>
+        <source>%1: about %2 (whole entry)</source>
+        <translation>%1: 約 %2 (エントリー全体)</translation>
     </message>
     <message>
         <source>Waits for a set-up change by hand before it starts.</source>
