@@ -1331,6 +1331,21 @@ Then Click Ok.</source>
         <source>Cancelled before the run began.</source>
         <translation>実行の開始前に中止しました。</translation>
     </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>Entry %1 of %2, %3</source>
+        <translation>エントリー %1 / %2、%3</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>The series goes on until stopped, with %1 scans of each entry: the rehearsal runs %2 passes of it.</source>
+        <translation>繰り返しは停止するまで続き、各エントリーを %1 回スキャンします: リハーサルはそのうち %2 巡を実行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>The series runs %1 passes with %2 scans of each entry; the rehearsal runs all of them.</source>
+        <translation>繰り返しは %1 巡、各エントリー %2 スキャンです。リハーサルはそのすべてを実行します。</translation>
+    </message>
 </context>
 <context>
     <name>RehearsalReport</name>
@@ -1441,6 +1456,11 @@ Then Click Ok.</source>
     <message>
         <source>Sent after the last entry:</source>
         <translation>最後のエントリーの後に送信:</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsalreport.cpp"/>
+        <source>Data files of the series: %1</source>
+        <translation>繰り返しのデータファイル: %1</translation>
     </message>
 </context>
 <context>

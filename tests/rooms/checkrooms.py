@@ -59,7 +59,7 @@ HERE = "tests/rooms/" + os.path.basename(__file__)
 
 MENDING = f"""
 How to mend it:
-- "X includes Y of room R, not below its own room": a room includes only its own and lower
+- "src/X:N includes Y of room R, not below its own room": a room includes only its own and lower
   rooms. Move the code to a room high enough, or let it reach the higher room through
   an object that start-up (src/app, MainWindow) builds and hands to it, or through a
   signal of its own that start-up connects. Only if the order itself is wrong, change
@@ -70,7 +70,7 @@ How to mend it:
   docs/development.md.
 - "does not begin with the room's description": its first line says in one line what
   the room holds, "# ROOM: ...".
-- "X includes the window Y": the engine, the history and the entry classes know no
+- "src/X:N includes the window Y": the engine, the history and the entry classes know no
   window; hand them what they need as data or connect their signals in start-up."""
 
 
@@ -123,7 +123,9 @@ def faults_in(src):
             continue
         with open(os.path.join(src, rel), encoding="utf-8", errors="replace") as f:
             text = f.read()
-        for included in INCLUDE.findall(text):
+        for match in INCLUDE.finditer(text):
+            included = match.group(1)
+            at = f"src/{rel}:{text.count(chr(10), 0, match.start(1)) + 1}"
             if included in forms:
                 target = forms[included]
             elif "/" in included and included.split("/", 1)[0] in rooms:
@@ -141,10 +143,10 @@ def faults_in(src):
                 if there not in LEVELS:
                     unknown.setdefault(there, (set(), set()))[1].add(own)
             elif not (LEVELS[there] < LEVELS[own] or {own, there} <= CORE):
-                faults.append(f'{rel} includes "{included}" of room \'{there}\' (level '
+                faults.append(f'{at} includes "{included}" of room \'{there}\' (level '
                               f"{LEVELS[there]}), not below its own room '{own}' (level {LEVELS[own]})")
             if target in WINDOWS and own in NO_WINDOWS and not WINDOW_SOURCES.match(rel):
-                faults.append(f'{rel} includes the window "{included}"; {own} includes no window')
+                faults.append(f'{at} includes the window "{included}"; {own} includes no window')
     for rel in files:
         own = room_of(rel)
         if own is not None and own not in LEVELS:
