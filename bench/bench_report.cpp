@@ -8,6 +8,7 @@
 #include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/rawstarsnode.h"
+#include "eventwait.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "monitor/runmonitor.h"
@@ -17,6 +18,7 @@
 #include "stars/stars.h"
 #include "startupchildren.h"
 #include "timedtarget.h"
+#include "watchlatency.h"
 #include "widgets/logarea.h"
 
 #include "ui_scheduleedit.h"
@@ -85,23 +87,6 @@ size_t heapInUse()
 {
     malloc_trim(0);
     return mallinfo2().uordblks;
-}
-
-// Runs the event loop until f() holds or timeoutMs pass; false on time-out. Unlike
-// QTest::qWaitFor, which sleeps 10 ms between its rounds, every event is handled as it comes.
-bool until(const std::function<bool()> &f, int timeoutMs = 120000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (f())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!f())
-        loop.exec();
-    return f();
 }
 
 // A widget of the nearest Qt class of a widget of class `kind` that has a plain constructor.
@@ -320,6 +305,18 @@ Row latency()
         return r;
     r.zentrel = percentile(targetEvents(target), 50);
     return r;
+}
+
+// A beam watch: the dump event to the target's "Stop", the watch settled to the next
+// command, against a bare node that does the same in the program's place.
+QList<Row> watch()
+{
+    WatchLatency::Figures zentrel, floor;
+    WatchLatency::measure(&zentrel, &floor);
+    return { Row { "beam watch: dump event to the target's Stop (median)", zentrel.dumpToStop, floor.dumpToStop, "ms",
+                 QStringLiteral("a bare socket node watching the ring, sending Stop at once") },
+        Row { "beam watch: watch settled to the next command (median)", zentrel.settledToNext, floor.settledToNext,
+            "ms", QStringLiteral("the same node, sending it as its own timer of the same settle time ends") } };
 }
 
 // Clients of the status page: each keeps its connection and asks for the JSON document
@@ -700,7 +697,7 @@ int main(int argc, char **argv)
     QList<Row> rows = startup(dir.path());
     rows << entries(dir.path());
     LinkRig::loadElements();
-    rows << latency() << watching() << received() << logLines();
+    rows << latency() << watch() << watching() << received() << logLines();
 
     std::printf("| figure | Zentrel | floor | the floor | ratio |\n|---|---:|---:|---|---:|\n");
     bool complete = true;

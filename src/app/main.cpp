@@ -4,6 +4,7 @@
 #include "monitor/runmonitor.h"
 #include "remote/remoteview.h"
 #include "schedule/body.h"
+#include "schedule/setupnote.h"
 #include "watch/beamhold.h"
 #include "watch/beamwatchlink.h"
 #include "watch/linkhold.h"
@@ -32,10 +33,13 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QTranslator translator;
-    Startup::prepare(app, translator, argc, argv);
+    bool configRead = false;
+    const QString configFile = Startup::prepare(app, translator, argc, argv, &configRead);
 
     // Declared after the translator and the application, so destroyed before them.
     MainWindow body;
+    if (!configRead)
+        body.setupNote()->setUnreadConfiguration(configFile);
     ScriptedRun script(body, ScriptedRun::fromConfig());
     QObject::connect(&script, &ScriptedRun::over, &app, [&app](int status, const QString &reason) {
         if (!reason.isEmpty())

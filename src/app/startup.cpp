@@ -10,12 +10,13 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QProcessEnvironment>
 #include <QTranslator>
 
-QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv)
+QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv, bool *read)
 {
     QString configFile = QLatin1String(DefaultConfigFile);
     Config::parseArgs(argc, argv);
@@ -23,7 +24,9 @@ QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int arg
         configFile = Config::argValue(QStringLiteral("-c"), QLatin1String(DefaultConfigFile));
     if (Config::hasOption(QStringLiteral("-config")))
         configFile = Config::argValue(QStringLiteral("-config"), QLatin1String(DefaultConfigFile));
-    Config::readFile(configFile);
+    const bool wasRead = Config::readFile(configFile);
+    if (read)
+        *read = wasRead;
 
     // Checked after the file is read, so a file key written -e counts too.
     installTranslations(app, translator, Config::hasOption(QStringLiteral("-e")));
@@ -58,6 +61,7 @@ void Startup::installTranslations(QCoreApplication &app, QTranslator &translator
 
 void Startup::showMainWindow(QApplication &app, Body &body)
 {
+    app.setWindowIcon(QIcon(QLatin1String(WindowIcon)));
     body.fitIntoScreen();
     body.show();
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);

@@ -23,9 +23,11 @@ public:
     // Qt's own Japanese texts (standard buttons and dialogs), where Qt's catalogues are installed.
     static constexpr const char *QtTranslation = "qtbase_ja";
     static constexpr const char *ScheduleOption = "-schedule";
+    // The program's icon, on every window.
+    static constexpr const char *WindowIcon = ":/zentrel.png";
 
-    // Returns the configuration file name that was read (or tried).
-    static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv);
+    // Returns the configuration file name that was read (or tried); *read tells which.
+    static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv, bool *read = nullptr);
     // Installs the program's Japanese catalogue into translator and Qt's own beside it, or,
     // in English, the English plural forms; the catalogues beside translator belong to app
     // and replace those of an earlier call.

@@ -215,6 +215,11 @@ ScheduleEdit *Exec::current() const
     return m_current;
 }
 
+QString Exec::stepText() const
+{
+    return RepeatPlan::progressText(m_pass, m_passes, m_scan, m_scans);
+}
+
 int Exec::plannedPasses() const
 {
     return m_plan ? qMax(0, m_plan->passes()) : 1;
@@ -340,6 +345,7 @@ void Exec::startOneSchedule()
     // The tick is counted from here, not from the end of the window's restyling of the
     // entries (several ms), which would otherwise be added to the first stage's wait.
     m_timer.start();
+    m_ctrl->setStepText(stepText());
     emit executing(m_execP);
 }
 

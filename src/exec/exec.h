@@ -107,6 +107,8 @@ public:
     int scan() const { return m_scan; }
     int passes() const { return m_passes; }
     int scans() const { return m_scans; }
+    // "pass 2 of 5, scan 1 of 3" for the current entry; empty for one pass of one scan.
+    QString stepText() const;
     // Makes pass and scan of the current entry those given while idle, so that start(FromHere)
     // measures that scan: a run resumed in a program that never ran it. Below 1 counts as 1.
     void setPassAndScan(int pass, int scan);

@@ -32,6 +32,7 @@ ExecCtrl::ExecCtrl(QWidget *parent)
         setStat(l, false);
     ui->ErrMsg->setText(QString());
     ui->ErrRemoteMsg->setText(QString());
+    ui->Step->hide();
     showPromptNote();
 }
 
@@ -93,6 +94,17 @@ QString ExecCtrl::errMsg() const
 QString ExecCtrl::errRemoteMsg() const
 {
     return ui->ErrRemoteMsg->text();
+}
+
+void ExecCtrl::setStepText(const QString &text)
+{
+    ui->Step->setText(text);
+    ui->Step->setVisible(!text.isEmpty());
+}
+
+QString ExecCtrl::stepText() const
+{
+    return ui->Step->text();
 }
 
 // Writing a style sheet re-polishes the label even when the text is the same.

@@ -50,6 +50,9 @@ public:
     void setErrRemoteMsg(const QString &msg);
     QString errMsg() const;
     QString errRemoteMsg() const;
+    // Where a run of several passes or scans is ("pass 2 of 5, scan 1 of 3"); empty hides it.
+    void setStepText(const QString &text);
+    QString stepText() const;
 
     QLabel *label(Flag f) const { return m_labels[f]; }
 

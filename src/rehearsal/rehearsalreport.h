@@ -38,6 +38,8 @@ public:
         ToolMissing, // no stand-in program to rehearse with
         ToolFailed, // a stand-in program did not start or ended early
         RehearsalCancelled,
+        WatchNode, // a watch of the configuration over another node, and whether that node answers
+        SeriesRehearsed, // the passes and scans the rehearsal runs
     };
     struct Problem
     {
@@ -59,6 +61,7 @@ public:
         QString title; // element, edge, holder, scan
         QString dataFile;
         bool generatedName = false; // the name Start would make for an empty field
+        QStringList seriesFiles; // of a series: the data file of every pass and scan, in order
         Outcome outcome = NotReached;
         bool estimated = false; // the estimate counts it
         double estimateSeconds = 0;

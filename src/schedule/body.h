@@ -34,6 +34,7 @@ class Prompter;
 class ScheduleEdit;
 class ScheduleLoader;
 class ScanLayoutView;
+class SetupNote;
 class Stars;
 class Ui_Body;
 
@@ -76,6 +77,8 @@ public:
     // The watch over a run that waits while the link to the target is lost, and its note in the window.
     LostLinkWatch *lostLinkWatch() const { return m_lostLink; }
     QLabel *lostLinkNote() const { return m_lostLinkNote; }
+    // The line that names a configuration file not read or a failed connection to Stars.
+    SetupNote *setupNote() const { return m_setupNote; }
     // Places w below the status panel, across its width, where it stays in view when the
     // panel is hidden; the window's layout takes it over.
     void addStatusWidget(QWidget *w);
@@ -83,6 +86,8 @@ public:
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.
     QMessageBox *noticeBox() const { return m_noticeBox.get(); }
+    // What the last load read, while an entry it left has an error; hidden by Check.
+    QLabel *loadNote() const { return m_loadNote; }
 
     // Reads the schedule file fname and appends its entries to the list, after moving
     // the list to the cut buffer when clearFirst. The file is read at once and its
@@ -259,6 +264,19 @@ private:
     QFileDialog *scheduleDialogFor(bool save);
     void saveTo(const QString &fname);
     void reportCheck();
+    // How many entries of the list have errors and warnings, and the first with an error.
+    struct ProblemCount
+    {
+        int withErrors = 0;
+        int withWarnings = 0;
+        ScheduleEdit *firstError = nullptr;
+    };
+    ProblemCount countProblems() const;
+    // Scrolls the list to e once the entries placed since the last turn of the event loop are laid out.
+    void showEntryNow(ScheduleEdit *e);
+    // After a load: the rows read and the entries with problems, in the log; in the load
+    // note too when an entry has an error.
+    void reportLoad(const QString &fname, int rows);
     void notify(QMessageBox::Icon icon, const QString &text);
     static void setStyleIfChanged(QWidget *w, const QString &style);
     static inline const QString IdleGoStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
@@ -317,6 +335,8 @@ private:
     std::unique_ptr<QMessageBox> m_noticeBox;
     ScheduleLoader *m_loader = nullptr;
     QList<std::function<void()>> m_afterLoad;
+    int m_loadRows = -1; // rows of the load under way, told when it is complete
+    QLabel *m_loadNote = nullptr;
 
     // Target link. The engine's status panel sits in the window's InfoLayout.
     Exec exec;
@@ -331,6 +351,7 @@ private:
     EntryState m_mark = EntryState::Plain;
     LostLinkWatch *m_lostLink = nullptr;
     QLabel *m_lostLinkNote = nullptr;
+    SetupNote *m_setupNote = nullptr;
     // Shaping.
     ScanLayoutView *m_scanLayout = nullptr;
     QSplitter *m_splitter = nullptr; // the list above, the picture below

@@ -12,6 +12,7 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "stars/stars.h"
+#include "widgets/windowplace.h"
 
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
@@ -42,8 +43,8 @@ constexpr int TitleBarAllowance = 32;
 constexpr int BorderAllowance = 8; // on each side
 
 // Where the window remembers the splitter between the list and the picture.
-const QString SettingsOrganisation = QStringLiteral("zentrel");
-const QString SettingsFile = QStringLiteral("window");
+const QString SettingsOrganisation = QLatin1String(WindowPlace::SettingsOrganisation);
+const QString SettingsFile = QLatin1String(WindowPlace::SettingsFile);
 const QString SplitterKey = QStringLiteral("mainWindow/scheduleSplitter");
 constexpr int EnsureVisibleMargin = 20; // px around an entry moved by keyboard
 constexpr int StopFlushTimeoutMs = 2000; // for the commands of a run stopped by closing the window

@@ -11,11 +11,13 @@
 #include "exec/targetevents.h"
 #include "exec/targetprotocol.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/setupnote.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
 #include "text/linecodec.h"
 #include "text/logexcerpt.h"
 #include "widgets/logarea.h"
+#include "widgets/windowplace.h"
 
 #include "ui_body.h"
 
@@ -116,6 +118,8 @@ void Body::setupTargetLink()
 
     setupEngine();
     setupLostLinkWatch();
+    m_setupNote = new SetupNote(s, this);
+    ui->InfoLayout->addWidget(m_setupNote, ui->InfoLayout->rowCount(), 0, 1, -1);
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
@@ -160,6 +164,7 @@ void Body::setupEngine()
     connect(&exec, &Exec::log, m_logWindow.get(), &LogArea::log);
 
     m_prompter = std::make_unique<Prompter>();
+    new WindowPlace(m_prompter.get(), QStringLiteral("prompter"), this, WindowPlace::Side::Left);
     connect(&exec, &Exec::newPrompt, m_prompter.get(), &Prompter::addPrompt);
     connect(m_prompter.get(), &Prompter::ok, &exec, &Exec::noticedPromptOk);
     connect(m_prompter.get(), &Prompter::stat, &exec, &Exec::noticedPrompterStat);

@@ -48,8 +48,7 @@ void SeriesBar::showStep()
     const bool running = m_exec.running();
     ui->Passes->setEnabled(!running);
     ui->Scans->setEnabled(!running);
-    const QString text
-        = running ? RepeatPlan::progressText(m_exec.pass(), m_exec.passes(), m_exec.scan(), m_exec.scans()) : QString();
+    const QString text = running ? m_exec.stepText() : QString();
     ui->SeriesStep->setText(text);
     ui->SeriesStep->setVisible(!text.isEmpty());
 }

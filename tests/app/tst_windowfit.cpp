@@ -10,6 +10,7 @@
 #include "physics/xraydatabase.h"
 #include "schedule/scanlayoutview.h"
 #include "schedule/scheduleedit.h"
+#include "widgets/logarea.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,6 +96,9 @@ void tst_WindowFit::opensWithinTheScreen()
     QVERIFY(loaded.count() == 1 || loaded.wait(20000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
+    // The program's icon, on its other windows too.
+    QVERIFY(!body.windowIcon().pixmap(32).isNull());
+    QCOMPARE(body.logWindow()->windowIcon().cacheKey(), body.windowIcon().cacheKey());
     const QRect screen = body.screen()->availableGeometry();
     QVERIFY2(screen.contains(body.frameGeometry()),
         qPrintable(QStringLiteral("%1,%2 %3x%4").arg(body.x()).arg(body.y()).arg(body.width()).arg(body.height())));

@@ -99,8 +99,16 @@ void tst_ExecCtrl::afterConstruction()
         QVERIFY(!ctrl.flag(ExecCtrl::Flag(f)));
         QCOMPARE(ctrl.label(ExecCtrl::Flag(f))->styleSheet(), ClearedStyle);
     }
-    QCOMPARE(ctrl.findChildren<QLabel *>().size(), 15);
+    // The twelve flags, the two messages, the prompt note, and the step of a series, hidden until one runs.
+    QCOMPARE(ctrl.findChildren<QLabel *>().size(), 16);
     QCOMPARE(ctrl.promptNote(), QString());
+    QLabel *step = ctrl.findChild<QLabel *>(QStringLiteral("Step"));
+    QVERIFY(step && step->isHidden());
+    ctrl.setStepText(QStringLiteral("pass 2 of 5, scan 1 of 3"));
+    QVERIFY(!step->isHidden());
+    QCOMPARE(ctrl.stepText(), QStringLiteral("pass 2 of 5, scan 1 of 3"));
+    ctrl.setStepText(QString());
+    QVERIFY(step->isHidden());
     QCOMPARE(ctrl.errMsg(), QString());
     QCOMPARE(ctrl.errRemoteMsg(), QString());
     QCOMPARE(ctrl.findChild<QLabel *>(QStringLiteral("ErrMsg"))->styleSheet(), QString());

@@ -7,6 +7,7 @@
 #include "app/setuptables.h"
 #include "common/enginelink.h"
 #include "common/entrybuilder.h"
+#include "common/journallines.h"
 #include "common/relayprocess.h"
 #include "common/scratchfiles.h"
 #include "common/scratchworkdir.h"
@@ -119,25 +120,10 @@ Expected expectedSeries(const QList<Sample> &entries, int passes, int scans)
 
 QStringList withHeader(const QStringList &commands)
 {
-    QStringList lines;
-    for (const QString &c : commands)
-        lines << Header + c;
-    return lines;
+    return JournalLines::withHeader(Header, commands);
 }
 
-QString firstDifference(const QStringList &actual, const QStringList &expected)
-{
-    for (int i = 0; i < std::max(actual.size(), expected.size()); ++i) {
-        if (i >= actual.size() || i >= expected.size() || actual[i] != expected[i]) {
-            return QStringLiteral("line %1 of %2 (%3 expected): \"%4\", expected \"%5\"")
-                .arg(i)
-                .arg(actual.size())
-                .arg(expected.size())
-                .arg(actual.value(i, QStringLiteral("<none>")), expected.value(i, QStringLiteral("<none>")));
-        }
-    }
-    return QString();
-}
+using JournalLines::firstDifference;
 
 // Where a run is stopped: the measurement of this scan has begun at the target.
 struct StopAt
@@ -283,6 +269,15 @@ void tst_SeriesRun::uninterrupted()
     buildSchedule(Four);
     const Expected x = expectedSeries(Four, passes, scans);
     QSignalSpy finished(m_exec.get(), &Exec::finished);
+    // What the status panel shows as each scan begins.
+    QStringList steps, expectedSteps;
+    connect(m_exec.get(), &Exec::executing, this, [&] { steps << m_exec->ctrl()->stepText(); });
+    for (int p = 1; p <= passes; ++p) {
+        for (int i = 0; i < Four.size(); ++i) {
+            for (int s = 1; s <= scans; ++s)
+                expectedSteps << RepeatPlan::progressText(p, passes, s, scans);
+        }
+    }
 
     m_exec->start(Exec::FromInit, m_schedule->list);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, RunTimeoutMs);
@@ -295,6 +290,7 @@ void tst_SeriesRun::uninterrupted()
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
     QCOMPARE(TargetJournal::measured(m_journal), x.measured);
     QCOMPARE(m_prompts, x.prompts);
+    QCOMPARE(steps, expectedSteps);
 }
 
 void tst_SeriesRun::stoppedAndResumed_data()
@@ -303,17 +299,22 @@ void tst_SeriesRun::stoppedAndResumed_data()
     QTest::addColumn<int>("scans");
     QTest::addColumn<StopAt>("at");
     QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("afterItsEnd"); // stopped once the scan's measurement ended, not during it
 
     QTest::newRow("stopped in pass 2 at entry c, resumed from here")
-        << 3 << 1 << StopAt { 2, 2, 1 } << int(Exec::FromHere);
+        << 3 << 1 << StopAt { 2, 2, 1 } << int(Exec::FromHere) << false;
     QTest::newRow("stopped at scan 2 of entry b, resumed from here")
-        << 1 << 3 << StopAt { 1, 1, 2 } << int(Exec::FromHere);
+        << 1 << 3 << StopAt { 1, 1, 2 } << int(Exec::FromHere) << false;
     QTest::newRow("stopped at scan 3 of entry b in pass 2, resumed from here")
-        << 2 << 3 << StopAt { 2, 1, 3 } << int(Exec::FromHere);
+        << 2 << 3 << StopAt { 2, 1, 3 } << int(Exec::FromHere) << false;
     QTest::newRow("stopped at scan 2 of entry b, resumed from the next entry")
-        << 1 << 3 << StopAt { 1, 1, 2 } << int(Exec::FromNext);
+        << 1 << 3 << StopAt { 1, 1, 2 } << int(Exec::FromNext) << false;
     QTest::newRow("stopped at the last entry of pass 1, resumed from the next entry")
-        << 2 << 1 << StopAt { 1, 3, 1 } << int(Exec::FromNext);
+        << 2 << 1 << StopAt { 1, 3, 1 } << int(Exec::FromNext) << false;
+    QTest::newRow("stopped at the end of scan 2 of entry b, resumed from here: scan 3 follows")
+        << 1 << 3 << StopAt { 1, 1, 2 } << int(Exec::FromHere) << true;
+    QTest::newRow("stopped at the end of the last scan of pass 1, resumed from here: pass 2 follows")
+        << 2 << 2 << StopAt { 1, 3, 2 } << int(Exec::FromHere) << true;
 }
 
 // Stopped while the target measures the scan `at`, then resumed: by the journal the stopped
@@ -325,15 +326,18 @@ void tst_SeriesRun::stoppedAndResumed()
     QFETCH(int, scans);
     QFETCH(StopAt, at);
     QFETCH(int, mode);
+    QFETCH(bool, afterItsEnd);
 
     m_series.setSetting({ passes, scans });
     QVERIFY(startAll());
     buildSchedule(Four);
     Exec *exec = m_exec.get();
     bool stopped = false;
-    // The target reports the measurement of the scan under way: a Stop now cuts it off.
+    // The target reports the measurement of the scan under way: a Stop now cuts it off. Its
+    // end reaches the engine first: a Stop then leaves the scan measured.
+    const QString word = afterItsEnd ? QStringLiteral("EvEndMeas") : QStringLiteral("EvStartMeas");
     connect(m_stars.get(), &Stars::anyEvent, this, [&, exec](const AMsg &m) {
-        if (stopped || m.from != m_link->targetName() || m.msg != QLatin1String("EvStartMeas"))
+        if (stopped || m.from != m_link->targetName() || m.msg != word)
             return;
         if (exec->pass() == at.pass && exec->execP() == at.entry && exec->scan() == at.scan) {
             stopped = true;
@@ -349,10 +353,11 @@ void tst_SeriesRun::stoppedAndResumed()
     QCOMPARE(exec->execP(), at.entry);
     QCOMPARE(exec->scan(), at.scan);
     const QString cut = fileOf(Four[at.entry], at.pass, at.scan);
-    QTRY_COMPARE(
-        TargetJournal::measurements(m_journal).size() > 0 && !TargetJournal::measurements(m_journal).last().complete,
+    QTRY_COMPARE(TargetJournal::measurements(m_journal).size() > 0
+            && TargetJournal::measurements(m_journal).last().complete == afterItsEnd,
         true);
     QCOMPARE(TargetJournal::measurements(m_journal).last().file, cut);
+    QVERIFY(exec->currentMeasured() == afterItsEnd);
 
     exec->setInXafsMeas(false); // as the window does before every start: no end event comes for a cut scan
     exec->start(Exec::ResumeMode(mode), m_schedule->list);
@@ -382,16 +387,15 @@ void tst_SeriesRun::stoppedAndResumed()
     const QStringList after = commands.mid(resumedAt);
     QVERIFY(!after.filter(QRegularExpression(QStringLiteral("^SetCurrentEnergy "))).isEmpty());
     QVERIFY(!after.filter(QRegularExpression(QStringLiteral("^MoveSHolderTo "))).isEmpty());
-    if (mode == Exec::FromHere) {
-        QCOMPARE(after.filter(QRegularExpression(QStringLiteral("^SetXafsFileName "))).value(0),
-            QStringLiteral("SetXafsFileName ") + cut);
-    }
+    const QString resumed = after.filter(QRegularExpression(QStringLiteral("^SetXafsFileName "))).value(0);
+    if (mode == Exec::FromHere && !afterItsEnd)
+        QCOMPARE(resumed, QStringLiteral("SetXafsFileName ") + cut);
     // Each later scan of an entry, the resumed one aside, follows the last one's "Start" with the mode.
     static const QRegularExpression laterScan(QStringLiteral("^SetXafsFileName .*_s\\d+\\.dat$"));
     int laterScans = 0;
     for (int i = 3; i < after.size(); ++i) {
         if (!laterScan.match(after[i]).hasMatch() || !after[i - 1].startsWith(QLatin1String("SelectXafsMeasMode "))
-            || after[i] == QStringLiteral("SetXafsFileName ") + cut)
+            || after[i] == resumed)
             continue;
         ++laterScans;
         QCOMPARE(after.mid(i - 3, 3), (QStringList { "Start", "SetXafsMode 0", "SelectXafsMeasMode 20" }));

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
@@ -83,7 +84,10 @@ int main(int argc, char **argv)
         }
         return socket.readLine().trimmed();
     };
+    bool loggingIn = false; // the handshake reads its own lines
     const auto login = [&]() -> QString {
+        loggingIn = true;
+        const auto done = qScopeGuard([&loggingIn] { loggingIn = false; });
         socket.abort();
         socket.connectToHost(parser.value(hostOpt), quint16(parser.value(portOpt).toUInt()));
         if (!socket.waitForConnected(LoginTimeoutMs))
@@ -108,7 +112,10 @@ int main(int argc, char **argv)
     clock.start();
     // Counted, not read line by line: a node this busy must keep up with what comes back,
     // or the server drops it.
-    QObject::connect(&socket, &QTcpSocket::readyRead, &app, [&] { received += socket.readAll().count('\n'); });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &app, [&] {
+        if (!loggingIn)
+            received += socket.readAll().count('\n');
+    });
     int logins = 1;
     QTimer retry;
     retry.setSingleShot(true);
@@ -120,6 +127,8 @@ int main(int argc, char **argv)
             retry.start();
     });
     QObject::connect(&socket, &QTcpSocket::disconnected, &app, [&] {
+        if (loggingIn)
+            return;
         if (reconnect) {
             retry.start();
             return;
