@@ -10,16 +10,20 @@
 #include "common/faketarget.h"
 #include "common/linkrig.h"
 #include "common/rawstarsnode.h"
+#include "eventwait.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
+#include "monitor/runmonitor.h"
 #include "rehearsal/rehearsal.h"
 #include "rehearsal/rehearsalreport.h"
+#include "remote/remoteview.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "startupchildren.h"
 #include "timedtarget.h"
+#include "watchlatency.h"
 #include "widgets/logarea.h"
 
 #include "ui_scheduleedit.h"
@@ -42,6 +46,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -64,6 +69,10 @@ constexpr int EntryCount = 100;
 constexpr int LatencyEntries = 120;
 constexpr int ReceivedLines = 50000;
 constexpr int LogLines = 20000;
+constexpr int PageClients = 50;
+constexpr int StarsAskers = 10;
+constexpr int PagePollMs = 1000; // as the status page asks
+constexpr int AskMs = 1000;
 
 struct Row
 {
@@ -80,23 +89,6 @@ size_t heapInUse()
 {
     malloc_trim(0);
     return mallinfo2().uordblks;
-}
-
-// Runs the event loop until f() holds or timeoutMs pass; false on time-out. Unlike
-// QTest::qWaitFor, which sleeps 10 ms between its rounds, every event is handled as it comes.
-bool until(const std::function<bool()> &f, int timeoutMs = 120000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (f())
-            loop.quit();
-    });
-    poll.start(1);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (!f())
-        loop.exec();
-    return f();
 }
 
 // Each language's start-up against a bare window program with one text in that language.
@@ -507,6 +499,186 @@ Row latency()
     return r;
 }
 
+// A beam watch: the dump event to the target's "Stop", the watch settled to the next
+// command, against a bare node that does the same in the program's place.
+QList<Row> watch()
+{
+    WatchLatency::Figures zentrel, floor;
+    WatchLatency::measure(&zentrel, &floor);
+    return { Row { "beam watch: dump event to the target's Stop (median)", zentrel.dumpToStop, floor.dumpToStop, "ms",
+                 QStringLiteral("a bare socket node watching the ring, sending Stop at once") },
+        Row { "beam watch: watch settled to the next command (median)", zentrel.settledToNext, floor.settledToNext,
+            "ms", QStringLiteral("the same node, sending it as its own timer of the same settle time ends") } };
+}
+
+// Clients of the status page: each keeps its connection and asks for the JSON document
+// every PagePollMs once the last answer is in, as the page does; they start spread out.
+class PollingClients : public QObject
+{
+public:
+    void start(quint16 port, int n, const QByteArray &path)
+    {
+        for (int i = 0; i < n; ++i) {
+            auto *s = new QTcpSocket(this);
+            auto *got = new QByteArray;
+            connect(s, &QObject::destroyed, this, [got] { delete got; });
+            const QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+            connect(s, &QTcpSocket::connected, s, [s, request] { s->write(request); });
+            connect(s, &QTcpSocket::readyRead, s, [this, s, got, request] {
+                *got += s->readAll();
+                const int end = int(got->indexOf("\r\n\r\n"));
+                if (end < 0)
+                    return;
+                const int at = int(got->indexOf("Content-Length: "));
+                const int length = got->mid(at + 16, got->indexOf('\r', at) - at - 16).toInt();
+                if (got->size() < end + 4 + length)
+                    return;
+                got->clear();
+                ++answers;
+                QTimer::singleShot(PagePollMs, s, [s, request] { s->write(request); });
+            });
+            QTimer::singleShot(
+                i * PagePollMs / n, s, [s, port] { s->connectToHost(QStringLiteral("127.0.0.1"), port); });
+        }
+    }
+    int answers = 0;
+};
+
+// Stars nodes asking the program for the run's status every AskMs.
+class StatusAskers : public QObject
+{
+public:
+    bool start(LinkRig &rig, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const QString node = QStringLiteral("Watcher%1").arg(i);
+            if (!ScratchFiles::writeFile(rig.keyFile(node), LinkRig::OtherKeys.join('\n').toLatin1() + '\n'))
+                return false;
+            auto *s = new QTcpSocket(this);
+            if (!loginBareNode(*s, rig.relay.port, node, LinkRig::OtherKeys))
+                return false;
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                while (s->canReadLine())
+                    answers += s->readLine().contains("@GetRunStatus state=") ? 1 : 0;
+            });
+            auto *t = new QTimer(s);
+            connect(t, &QTimer::timeout, s, [s, node] { s->write((node + ">Pelnor GetRunStatus\n").toLatin1()); });
+            QTimer::singleShot(i * AskMs / n, t, [t] { t->start(AskMs); });
+        }
+        return true;
+    }
+    int answers = 0;
+};
+
+// The latency run of latency() with the remote view built as start-up builds it; when
+// watched, its status page is on with PageClients polling it and StarsAskers asking.
+// The median, and what the watchers were answered meanwhile.
+struct WatchedRun
+{
+    double median = 0;
+    int pageAnswers = 0;
+    int starsAnswers = 0;
+};
+WatchedRun watchedLatency(bool watched)
+{
+    WatchedRun w;
+    LinkRig rig;
+    TimedTarget target;
+    if (!rig.start() || !target.login(rig.relay.port))
+        return w;
+    MainWindow body;
+    RemoteView remote(body, *body.runMonitor());
+    PollingClients page;
+    StatusAskers askers;
+    if (watched) {
+        StatusServer::Settings s;
+        s.enabled = true;
+        s.port = QStringLiteral("0");
+        if (!remote.startServer(s) || !askers.start(rig, StarsAskers))
+            return w;
+        page.start(quint16(remote.server()->url().port()), PageClients, "/status.json");
+    }
+    if (!until([&] { return body.engine().ctrl()->flag(ExecCtrl::TargetReady); }))
+        return w;
+    for (int i = 0; i < LatencyEntries; ++i) {
+        body.newAtBottom();
+        ScheduleEdit *e = body.entries().last();
+        e->ui->HolderNo->setText(QString::number(i + 1));
+        e->ui->MeasDark->setCurrentIndex(1);
+    }
+    // Every watcher under way before the run.
+    QTest::qWait(watched ? 2 * PagePollMs : 0);
+    const int pageBefore = page.answers, starsBefore = askers.answers;
+    QSignalSpy finished(&body.engine(), &Exec::finished);
+    QTest::mouseClick(bodyUi(body)->Go, Qt::LeftButton);
+    until([&] { return body.prompter()->prompts().size() == 3; });
+    answerPrompts(body);
+    if (!finished.wait(120000) || !until([&] { return targetEvents(target).size() >= 3 * LatencyEntries; }))
+        return w;
+    w.median = percentile(targetEvents(target), 50);
+    w.pageAnswers = page.answers - pageBefore;
+    w.starsAnswers = askers.answers - starsBefore;
+    return w;
+}
+
+// The same run watched and not: the run's latency, and the heap the status page takes
+// with its clients connected against a bare server holding as many.
+QList<Row> watching()
+{
+    const WatchedRun alone = watchedLatency(false);
+    const WatchedRun watched = watchedLatency(true);
+    Row latency { "target event to the next command, 50 page clients and 10 Stars nodes watching (median)" };
+    latency.unit = "ms";
+    latency.zentrel = watched.median;
+    latency.floor = alone.median;
+    latency.floorIs = QStringLiteral("the same run unwatched (watchers answered during the run: %1 page, %2 Stars)")
+                          .arg(watched.pageAnswers)
+                          .arg(watched.starsAnswers);
+
+    Row memory { "heap of the status page with 50 clients connected" };
+    memory.unit = "KiB";
+    memory.floorIs = QStringLiteral("a bare QTcpServer holding 50 connections, clients included");
+    {
+        LinkRig rig;
+        if (!rig.start())
+            return { latency, memory };
+        MainWindow body;
+        RemoteView remote(body, *body.runMonitor());
+        QCoreApplication::processEvents();
+        const size_t heap = heapInUse();
+        StatusServer::Settings s;
+        s.enabled = true;
+        s.port = QStringLiteral("0");
+        PollingClients page;
+        if (!remote.startServer(s))
+            return { latency, memory };
+        page.start(quint16(remote.server()->url().port()), PageClients, "/status.json");
+        until([&] { return page.answers >= 2 * PageClients; }, 20000);
+        memory.zentrel = double(heapInUse() - heap) / 1024;
+    }
+    {
+        const size_t heap = heapInUse();
+        QTcpServer bare;
+        QList<QTcpSocket *> held;
+        QObject::connect(&bare, &QTcpServer::newConnection, &bare, [&] {
+            while (QTcpSocket *c = bare.nextPendingConnection()) {
+                held << c;
+                QObject::connect(c, &QTcpSocket::readyRead, c, [c] { c->readAll(); });
+            }
+        });
+        bare.listen(QHostAddress::LocalHost);
+        auto *clients = new QObject;
+        for (int i = 0; i < PageClients; ++i) {
+            auto *c = new QTcpSocket(clients);
+            c->connectToHost(QStringLiteral("127.0.0.1"), bare.serverPort());
+        }
+        until([&] { return held.size() >= PageClients; }, 20000);
+        memory.floor = double(heapInUse() - heap) / 1024;
+        delete clients;
+    }
+    return { latency, memory };
+}
+
 // Lines through the relay: into the Stars client (parsed and dispatched) and into a bare
 // socket node that only reads them.
 Row received()
@@ -631,6 +803,8 @@ int main(int argc, char **argv)
         rows << rehearsal(dir.path());
     if (wanted("latency"))
         rows << latency();
+    if (wanted("watch"))
+        rows << watch() << watching();
     if (wanted("received"))
         rows << received();
     if (wanted("log"))

@@ -199,6 +199,13 @@
         <source>... and %1 more; the rehearsal&apos;s report lists every one.</source>
         <translation>... ほか %1 件。すべてはリハーサルの報告にあります。</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/body.cpp"/>
+        <source>%n row(s) read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.</source>
+        <translation>
+            <numerusform>%n 行を [%1] から読みました。リストのエントリー: %2 件、エラーあり: %3 件、警告あり: %4 件。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
@@ -952,6 +959,14 @@ Then Click Ok.</source>
         <translation>測定プログラムが %1 を拒否しました: %2</translation>
     </message>
     <message>
+        <source>Pass %1 of %2 begins.</source>
+        <translation>第 %1 巡 (全 %2 巡) を始めます。</translation>
+    </message>
+    <message>
+        <source>Pass %1 begins (until stopped).</source>
+        <translation>第 %1 巡を始めます (停止するまで繰り返し)。</translation>
+    </message>
+    <message>
         <location filename="../src/exec/exec.cpp"/>
         <source>Block file [%1] cannot be read: a relative name is taken from the working directory [%2].</source>
         <translation>ブロックファイル [%1] を読み込めません: 相対パスは作業ディレクトリ [%2] から探します。</translation>
@@ -1018,6 +1033,10 @@ Then Click Ok.</source>
     <message>
         <source>Err Remote Msg will be here.</source>
         <translation>リモートエラーの内容がここに表示されます。</translation>
+    </message>
+    <message>
+        <source>The run waits until the set-up prompts are answered with OK in the prompt window.</source>
+        <translation>セットアップ変更の確認ウィンドウで OK が押されるまで、測定は待機しています。</translation>
     </message>
 </context>
 <context>
@@ -1127,6 +1146,14 @@ Then Click Ok.</source>
         <source>Save them before closing?</source>
         <translation>閉じる前に保存しますか?</translation>
     </message>
+    <message>
+        <source>A run is under way.</source>
+        <translation>測定の実行中です。</translation>
+    </message>
+    <message>
+        <source>Save them into [%1] before closing?</source>
+        <translation>閉じる前に [%1] に保存しますか?</translation>
+    </message>
 </context>
 <context>
     <name>ScanLayout</name>
@@ -1166,8 +1193,8 @@ Then Click Ok.</source>
         <translation>No. %1</translation>
     </message>
     <message>
-        <source>%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  about %9</source>
-        <translation>%1  %2  %3 %4、吸収端 %5 %6  |  %7、ブロック: %8  |  約 %9</translation>
+        <source>%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  measurement alone: about %9</source>
+        <translation>%1  %2  %3 %4、吸収端 %5 %6  |  %7、ブロック: %8  |  測定のみ: 約 %9</translation>
     </message>
     <message>
         <source>Click into an entry to see its scan layout.</source>
@@ -1311,6 +1338,21 @@ Then Click Ok.</source>
         <source>Cancelled before the run began.</source>
         <translation>実行の開始前に中止しました。</translation>
     </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>Entry %1 of %2, %3</source>
+        <translation>エントリー %1 / %2、%3</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>The series goes on until stopped, with %1 scans of each entry: the rehearsal runs %2 passes of it.</source>
+        <translation>繰り返しは停止するまで続き、各エントリーを %1 回スキャンします: リハーサルはそのうち %2 巡を実行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsal.cpp"/>
+        <source>The series runs %1 passes with %2 scans of each entry; the rehearsal runs all of them.</source>
+        <translation>繰り返しは %1 巡、各エントリー %2 スキャンです。リハーサルはそのすべてを実行します。</translation>
+    </message>
 </context>
 <context>
     <name>RehearsalReport</name>
@@ -1421,6 +1463,11 @@ Then Click Ok.</source>
     <message>
         <source>Sent after the last entry:</source>
         <translation>最後のエントリーの後に送信:</translation>
+    </message>
+    <message>
+        <location filename="../src/rehearsal/rehearsalreport.cpp"/>
+        <source>Data files of the series: %1</source>
+        <translation>繰り返しのデータファイル: %1</translation>
     </message>
 </context>
 <context>
@@ -1550,6 +1597,11 @@ Then Click Ok.</source>
         <source>The record of this run has a gap from %1 (the run history could not be written): what the run did after that may be missing, so the entries above cannot be trusted past that time.</source>
         <translation>この測定の記録には %1 からの欠落があります(測定履歴を書き込めませんでした)。それ以降の測定内容は記録されていない可能性があるため、上記のエントリーはその時刻以降については信頼できません。</translation>
     </message>
+    <message>
+        <location filename="../src/history/resumeoffer.cpp"/>
+        <source>The run is a series: it goes on at entry %1, %2.</source>
+        <translation>繰り返し測定です: エントリー %1、%2 から続けます。</translation>
+    </message>
 </context>
 <context>
     <name>RunHistory</name>
@@ -1585,8 +1637,8 @@ Then Click Ok.</source>
         <translation>%1: 測定しません (Exec オフ)</translation>
     </message>
     <message>
-        <source>%1: about %2</source>
-        <translation>%1: 約 %2</translation>
+        <source>%1: about %2 (whole entry)</source>
+        <translation>%1: 約 %2 (エントリー全体)</translation>
     </message>
     <message>
         <source>Waits for a set-up change by hand before it starts.</source>
@@ -1744,6 +1796,36 @@ Then Click Ok.</source>
         <source>about %1 left</source>
         <translation>残り約 %1</translation>
     </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>; passes: %1; scans of each entry: %2</source>
+        <translation>、巡回数: %1、各エントリーのスキャン数: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>; passes: until stopped, about %1 each; scans of each entry: %2</source>
+        <translation>、巡回数: 停止まで (1 巡約 %1)、各エントリーのスキャン数: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>Entry %1 of %2 (No. %3), %4: %5</source>
+        <translation>エントリー %1 / %2 (No. %3)、%4: %5</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>about %1 left in this pass</source>
+        <translation>この巡の残り約 %1</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>the first pass %1 if started now</source>
+        <translation>今開始すれば最初の巡は %1</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runprogress.cpp"/>
+        <source>this pass %1; the run goes on until stopped</source>
+        <translation>この巡は %1。測定は停止するまで続きます</translation>
+    </message>
 </context>
 <context>
     <name>RunAlerts</name>
@@ -1767,6 +1849,11 @@ Then Click Ok.</source>
         <location filename="../src/monitor/runalerts.cpp"/>
         <source>The run history cannot be written for %1: the run goes on, unrecorded</source>
         <translation>測定履歴を %1 の間書き込めません: 測定は記録されないまま続いています</translation>
+    </message>
+    <message>
+        <location filename="../src/monitor/runalerts.cpp"/>
+        <source>Held for %1: %2</source>
+        <translation>%1 の間保留中: %2</translation>
     </message>
 </context>
 <context>
@@ -1845,6 +1932,11 @@ Then Click Ok.</source>
         <source>Resume from entry %1</source>
         <translation>エントリー %1 から再開</translation>
     </message>
+    <message>
+        <location filename="../src/history/resumeofferdialog.cpp"/>
+        <source>Resume from entry %1, %2</source>
+        <translation>エントリー %1、%2 から再開</translation>
+    </message>
 </context>
 <context>
     <name>StatusServer</name>
@@ -1875,6 +1967,10 @@ Then Click Ok.</source>
     <message>
         <source>The status page is not started: cannot listen on %1 port %2: %3.</source>
         <translation>ステータスページを開始しません: %1 のポート %2 で待ち受けできません: %3。</translation>
+    </message>
+    <message>
+        <source>This status page answers only to requests for this computer (localhost).</source>
+        <translation>このステータスページは、このコンピューター (localhost) 宛てのリクエストにだけ応答します。</translation>
     </message>
     <message>
         <source>This status page needs its token.</source>
@@ -1934,6 +2030,14 @@ Then Click Ok.</source>
         <translation>タイムライン</translation>
     </message>
     <message>
+        <source>a set-up change by hand before the entry</source>
+        <translation>エントリーの前に手作業での設定変更</translation>
+    </message>
+    <message>
+        <source>now</source>
+        <translation>現在</translation>
+    </message>
+    <message>
         <source>Last lines of the log</source>
         <translation>ログの最新行</translation>
     </message>
@@ -1980,6 +2084,10 @@ Then Click Ok.</source>
     <message>
         <source>Finished</source>
         <translation>終了</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2 %1</translation>
     </message>
     <message>
         <source>the sample holder to stop</source>
@@ -2035,6 +2143,21 @@ Then Click Ok.</source>
 </context>
 <context>
     <name>BeamWatch</name>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>Beam watch %1 on node %2 (event %3)</source>
+        <translation>ノード %2 のビーム監視 %1 (イベント %3)</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: the node answers; %2.</source>
+        <translation>%1: ノードは応答しています。%2。</translation>
+    </message>
+    <message>
+        <location filename="../src/watch/beamwatch.cpp"/>
+        <source>%1: the node does not answer; %2.</source>
+        <translation>%1: ノードが応答しません。%2。</translation>
+    </message>
     <message>
         <location filename="../src/watch/beamwatch.cpp"/>
         <source>waits for ≥ %1 for %2 s</source>
@@ -2157,6 +2280,65 @@ Then Click Ok.</source>
     </message>
 </context>
 <context>
+    <name>RepeatPlan</name>
+    <message>
+        <source>pass %1 (until stopped)</source>
+        <translation>第 %1 巡 (停止まで)</translation>
+    </message>
+    <message>
+        <source>pass %1 of %2</source>
+        <translation>第 %1 巡 / %2 巡</translation>
+    </message>
+    <message>
+        <source>scan %1 of %2</source>
+        <translation>スキャン %1 / %2</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>、</translation>
+    </message>
+</context>
+<context>
+    <name>Series</name>
+    <message>
+        <source>Cannot write the series file [%1].</source>
+        <translation>繰り返し設定ファイル [%1] を書き込めません。</translation>
+    </message>
+</context>
+<context>
+    <name>SeriesBar</name>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Series</source>
+        <translation>繰り返し</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Passes</source>
+        <translation>巡回数</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>How often the run goes over the schedule; 0 goes on until Stop</source>
+        <translation>スケジュール全体を何回繰り返すか。0 は Stop まで繰り返します</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>until stopped</source>
+        <translation>停止まで</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>Scans</source>
+        <translation>スキャン数</translation>
+    </message>
+    <message>
+        <location filename="../src/series/seriesbar.ui"/>
+        <source>How often each entry is measured in a row</source>
+        <translation>各エントリーを続けて何回測定するか</translation>
+    </message>
+</context>
+<context>
     <name>ScriptedRun</name>
     <message>
         <location filename="../src/app/scriptedrun.cpp"/>
@@ -2264,6 +2446,28 @@ Then Click Ok.</source>
         <location filename="../src/app/scriptedrun.cpp"/>
         <source>The window was closed before the run ended.</source>
         <translation>測定が終わる前にウィンドウが閉じられました。</translation>
+    </message>
+    <message>
+        <source>%1 needs a count from %2 to %3, not [%4].</source>
+        <translation>%1 には %2 から %3 までの数を指定してください ([%4] は使えません)。</translation>
+    </message>
+</context>
+<context>
+    <name>SetupNote</name>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>The configuration file [%1] could not be read: every setting has its default.</source>
+        <translation>設定ファイル [%1] を読めませんでした。すべての設定が既定値になっています。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>No connection to Stars at %1: %2. It is tried again by itself.</source>
+        <translation>Stars (%1) に接続できません: %2。自動的に再試行します。</translation>
+    </message>
+    <message>
+        <location filename="../src/schedule/setupnote.cpp"/>
+        <source>No connection to Stars at %1: %2. Press Connect in the Stars panel (Show Stars Stat) once it is mended.</source>
+        <translation>Stars (%1) に接続できません: %2。原因を直してから、Stars パネル (Show Stars Stat) の Connect を押してください。</translation>
     </message>
 </context>
 </TS>

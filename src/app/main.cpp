@@ -4,8 +4,10 @@
 #include "monitor/runmonitor.h"
 #include "remote/remoteview.h"
 #include "schedule/body.h"
+#include "schedule/setupnote.h"
 #include "watch/beamhold.h"
 #include "watch/beamwatchlink.h"
+#include "watch/linkhold.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -31,10 +33,13 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QTranslator translator;
-    Startup::prepare(app, translator, argc, argv);
+    bool configRead = false;
+    const QString configFile = Startup::prepare(app, translator, argc, argv, &configRead);
 
     // Declared after the translator and the application, so destroyed before them.
     MainWindow body;
+    if (!configRead)
+        body.setupNote()->setUnreadConfiguration(configFile);
     ScriptedRun script(body, ScriptedRun::fromConfig());
     QObject::connect(&script, &ScriptedRun::over, &app, [&app](int status, const QString &reason) {
         if (!reason.isEmpty())
@@ -45,6 +50,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "zentrel: %s\n", line.toLocal8Bit().constData());
         std::fflush(stderr);
     });
+    // A scripted run tells its holds and what it measures again on standard error too.
+    const bool scripted = script.options().start || script.options().quitAtEnd;
+    const auto toStderr = [](const QString &line, const QColor &) {
+        std::fprintf(stderr, "zentrel: %s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+    };
+    if (scripted && body.beamWatch()->hold())
+        QObject::connect(body.beamWatch()->hold(), &BeamHold::log, &app, toStderr);
+    if (scripted && body.beamWatch()->linkHold())
+        QObject::connect(body.beamWatch()->linkHold(), &LinkHold::log, &app, toStderr);
     // The run watched from elsewhere: the Stars status requests, and the page when configured.
     RemoteView remote(body, *body.runMonitor());
     if (BeamHold *hold = body.beamWatch()->hold())
@@ -54,7 +69,9 @@ int main(int argc, char **argv)
         std::fflush(stderr);
     }
     Startup::showMainWindow(app, body);
+    // After the schedule's side file, which the options override.
+    script.applySeries(*body.series());
     // A scripted run must not wait for an answer to the offer to resume.
-    body.runMonitor()->startUp(script.options().start || script.options().quitAtEnd);
+    body.runMonitor()->startUp(scripted);
     return script.exitStatus(app.exec());
 }

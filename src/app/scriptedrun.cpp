@@ -6,6 +6,7 @@
 #include "exec/prompter.h"
 #include "schedule/body.h"
 #include "schedule/scheduleedit.h"
+#include "series/series.h"
 #include "stars/stars.h"
 #include "widgets/logarea.h"
 
@@ -19,6 +20,24 @@ ScriptedRun::Options ScriptedRun::fromConfig()
     o.start = Config::hasOption(QLatin1String(StartOption));
     o.acceptPrompts = Config::hasOption(QLatin1String(AcceptPromptsOption));
     o.quitAtEnd = Config::hasOption(QLatin1String(QuitAtEndOption));
+    // A count within the series' bounds; -1, with the problem told, otherwise.
+    const auto count = [&o](const char *option, int min, int max, bool untilStopped) {
+        const QString name = QLatin1String(option);
+        if (!Config::hasOption(name))
+            return -1;
+        const QString text = Config::argValue(name, QString()).trimmed();
+        if (untilStopped && text == QLatin1String(UntilStoppedValue))
+            return int(SeriesSetting::UntilStopped);
+        bool ok = false;
+        const int v = text.toInt(&ok, 10);
+        if (ok && v >= min && v <= max)
+            return v;
+        if (o.problem.isEmpty())
+            o.problem = tr("%1 needs a count from %2 to %3, not [%4].").arg(name).arg(min).arg(max).arg(text);
+        return -1;
+    };
+    o.passes = count(PassesOption, SeriesSetting::UntilStopped, SeriesSetting::MaxPasses, true);
+    o.scans = count(ScansOption, 1, SeriesSetting::MaxScans, false);
     if (Config::hasOption(QLatin1String(MaxWaitOption))) {
         const QString text = Config::argValue(QLatin1String(MaxWaitOption), QString()).trimmed();
         bool isNumber = false;
@@ -33,6 +52,14 @@ ScriptedRun::Options ScriptedRun::fromConfig()
                             .arg(text);
     }
     return o;
+}
+
+void ScriptedRun::applySeries(Series &series) const
+{
+    if (m_options.passes >= 0)
+        series.setPasses(m_options.passes);
+    if (m_options.scans >= 0)
+        series.setScans(m_options.scans);
 }
 
 ScriptedRun::ScriptedRun(Body &body, const Options &options, QObject *parent)

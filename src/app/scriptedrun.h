@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class Body;
+class Series;
 
 // Start-up options for a run without a person at the window: "-start" presses Start
 // once Stars is connected and the target is ready, "-accept-prompts" answers every
@@ -37,10 +38,16 @@ public:
         bool acceptPrompts = false;
         bool quitAtEnd = false;
         qint64 maxWaitMs = -1; // -1: wait as long as it takes
+        // "-passes N" (0 or "until-stopped": until stopped) and "-scans N"; -1 when not given.
+        int passes = -1;
+        int scans = -1;
         QString problem; // an option that cannot be used: the run ends at once with it
         ReportTimes reports;
     };
     static constexpr const char *StartOption = "-start";
+    static constexpr const char *PassesOption = "-passes";
+    static constexpr const char *ScansOption = "-scans";
+    static constexpr const char *UntilStoppedValue = "until-stopped";
     static constexpr const char *AcceptPromptsOption = "-accept-prompts";
     static constexpr const char *QuitAtEndOption = "-quit-at-end";
     static constexpr const char *MaxWaitOption = "-max-wait";
@@ -52,6 +59,8 @@ public:
     ScriptedRun(Body &body, const Options &options, QObject *parent = nullptr);
 
     const Options &options() const { return m_options; }
+    // Sets the series that the options give, over what a schedule's side file gave it.
+    void applySeries(Series &series) const;
     // The status the program ends with: the run's once it decided one, else loopResult.
     int exitStatus(int loopResult) const { return m_status >= 0 ? m_status : loopResult; }
 

@@ -4,15 +4,19 @@
 #include "app/setuptables.h"
 #include "physics/xraydatabase.h"
 #include "schedule/body.h"
+#include "series/series.h"
+#include "series/seriesbar.h"
+#include "widgets/logarea.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibrary>
 #include <QLibraryInfo>
 #include <QProcessEnvironment>
 #include <QTranslator>
 
-QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv)
+QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv, bool *read)
 {
     QString configFile = QLatin1String(DefaultConfigFile);
     Config::parseArgs(argc, argv);
@@ -20,7 +24,9 @@ QString Startup::prepare(QCoreApplication &app, QTranslator &translator, int arg
         configFile = Config::argValue(QStringLiteral("-c"), QLatin1String(DefaultConfigFile));
     if (Config::hasOption(QStringLiteral("-config")))
         configFile = Config::argValue(QStringLiteral("-config"), QLatin1String(DefaultConfigFile));
-    Config::readFile(configFile);
+    const bool wasRead = Config::readFile(configFile);
+    if (read)
+        *read = wasRead;
 
     // Checked after the file is read, so a file key written -e counts too.
     installTranslations(app, translator, Config::hasOption(QStringLiteral("-e")));
@@ -55,11 +61,23 @@ void Startup::installTranslations(QCoreApplication &app, QTranslator &translator
 
 void Startup::showMainWindow(QApplication &app, Body &body)
 {
+    app.setWindowIcon(QIcon(QLatin1String(WindowIcon)));
+    body.fitIntoScreen();
     body.show();
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);
     // As "Load" with "Clear on Load" would.
     if (Config::hasOption(QLatin1String(ScheduleOption)))
         body.openSchedule(Config::argValue(QLatin1String(ScheduleOption), QString()), true);
+}
+
+void Startup::addSeries(Body &body, Series &series)
+{
+    body.engine().setRepeatPlan(&series);
+    body.addBesideStart(new SeriesBar(series, body.engine()));
+    QObject::connect(&body, &Body::scheduleFileRead, &series, &Series::scheduleRead);
+    QObject::connect(&body, &Body::scheduleFileWritten, &series, &Series::scheduleWritten);
+    QObject::connect(&series, &Series::sideFileFailed, body.logWindow(),
+        [&body](const QString &text) { body.logWindow()->log(text, QColor(255, 0, 0)); });
 }
 
 QString Startup::missingDisplay(const QStringList &args, const QProcessEnvironment &env)

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class Body;
+class Series;
 class QApplication;
 class QCoreApplication;
 class QProcessEnvironment;
@@ -22,9 +23,11 @@ public:
     // Qt's own Japanese texts (standard buttons and dialogs), where Qt's catalogues are installed.
     static constexpr const char *QtTranslation = "qtbase_ja";
     static constexpr const char *ScheduleOption = "-schedule";
+    // The program's icon, on every window.
+    static constexpr const char *WindowIcon = ":/zentrel.png";
 
-    // Returns the configuration file name that was read (or tried).
-    static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv);
+    // Returns the configuration file name that was read (or tried); *read tells which.
+    static QString prepare(QCoreApplication &app, QTranslator &translator, int argc, char **argv, bool *read = nullptr);
     // Installs the program's Japanese catalogue into translator and Qt's own beside it, or,
     // in English, the English plural forms; the catalogues beside translator belong to app
     // and replace those of an earlier call.
@@ -33,6 +36,10 @@ public:
     // Shows the main window, makes closing it close every window, and applies the
     // start-up options that act on it ("-schedule FILE": load FILE, clearing the list).
     static void showMainWindow(QApplication &app, Body &body);
+
+    // Hands the series to the window and its engine: the setting beside Start, the plan of
+    // the engine's runs, and the side file that follows the schedule's loads and saves.
+    static void addSeries(Body &body, Series &series);
 
     // Empty when a window can be shown; otherwise one line saying why not and what to do.
     // Checked before the application object exists, whose platform plugin would abort.

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -64,7 +65,7 @@ const Exec::StageRow &Exec::stageRow(int stage)
     // clang-format off
     static const StageRow table[] = {
     //    name                                                        work                       follows             or else             same     the following stage waits for
-        { QT_TRANSLATE_NOOP("Exec", "Initialize"),                    &Exec::initialize,         SelectingEdge,      SelectingEdge,      true  }, // -
+        { QT_TRANSLATE_NOOP("Exec", "Initialize"),                    &Exec::initialize,         SelectingEdge,      SelectingMode,      true  }, // - (a scan that follows one of the same entry goes on with the mode)
         { QT_TRANSLATE_NOOP("Exec", "Selecting Edge"),                &Exec::selectEdge,         MoveMonoAndSHolder, MoveMonoAndSHolder, false }, // OK of the prompts of stage 0: icGasesChanging, hocmChanging, monoChanging
         { QT_TRANSLATE_NOOP("Exec", "Move Mono. and S. Holder"),      &Exec::moveMonoAndSHolder, SelectingMode,      SelectingMode,      false }, // mainThMoving ("EvMovingCurTh"), sHolderMoving ("EvChangerMoving")
         { QT_TRANSLATE_NOOP("Exec", "Selecting Quick/Step Mode"),     &Exec::selectMode,         SettingFileName,    SettingFileName,    true  }, // -
@@ -167,8 +168,8 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
 {
     if (m_running)
         return;
-    const int at = startIndex(mode, ss);
-    if (at < 0) {
+    const Place at = startPlace(mode, ss);
+    if (at.entry < 0) {
         // Nothing is sent: the user chooses where the run goes on.
         m_ctrl->setFlag(ExecCtrl::ErrStartingXafsMeas, true);
         m_ctrl->setErrMsg(tr("The entry the run stopped at is no longer in the schedule: Resume does nothing. "
@@ -191,10 +192,20 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
     default: // other values keep the stage
         break;
     }
-    m_execP = at;
+    m_execP = at.entry;
+    m_pass = at.pass;
+    m_scan = at.scan;
     m_running = true;
     m_movesOwed = true;
     m_entries = ss;
+    m_scanGoesOn = false;
+    m_passes = plannedPasses();
+    m_scans = plannedScans();
+    if (m_plan)
+        m_plan->runStarts(m_entries, mode == FromInit);
+    // Resumed after the setting was lowered: a pass it no longer holds is over.
+    if (m_passes > 0 && m_pass > m_passes)
+        m_execP = int(m_entries.size());
     sendToTarget(TargetProtocol::command(TargetProtocol::SetZentrel, { num(TargetProtocol::ZentrelOn) }));
     emit execNext();
 }
@@ -204,18 +215,52 @@ ScheduleEdit *Exec::current() const
     return m_current;
 }
 
-int Exec::startIndex(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const
+QString Exec::stepText() const
+{
+    return RepeatPlan::progressText(m_pass, m_passes, m_scan, m_scans);
+}
+
+int Exec::plannedPasses() const
+{
+    return m_plan ? qMax(0, m_plan->passes()) : 1;
+}
+
+int Exec::plannedScans() const
+{
+    return m_plan ? qMax(1, m_plan->scans()) : 1;
+}
+
+Exec::Place Exec::startPlace(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const
 {
     if (mode == FromInit)
-        return 0;
-    int here = m_execP;
+        return {};
+    const int scans = plannedScans();
+    Place here { m_execP, m_pass, m_scan };
     if (m_hasCurrent) {
         const int at = m_current ? int(ss.indexOf(m_current.data())) : -1;
         if (at < 0)
-            return -1;
-        here = at + (m_currentMeasured ? 1 : 0);
+            return { -1, m_pass, m_scan };
+        here = { at, m_currentPass, m_currentScan };
+        // A measured scan is followed by the entry's next one, or by the next entry.
+        if (m_currentMeasured)
+            ++here.scan;
     }
-    return mode == FromNext ? here + 1 : here;
+    // Past the entry's last scan (also where the setting was lowered since): the next entry.
+    if (here.scan > scans) {
+        here.scan = 1;
+        ++here.entry;
+    }
+    // Next skips the rest of the entry that would run.
+    if (mode == FromNext) {
+        here.scan = 1;
+        ++here.entry;
+    }
+    return here;
+}
+
+int Exec::startIndex(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const
+{
+    return startPlace(mode, ss).entry;
 }
 
 void Exec::setExecP(int p)
@@ -226,6 +271,14 @@ void Exec::setExecP(int p)
     m_current = nullptr;
     m_hasCurrent = false;
     m_currentMeasured = false;
+}
+
+void Exec::setPassAndScan(int pass, int scan)
+{
+    if (m_running)
+        return;
+    m_pass = qMax(1, pass);
+    m_scan = qMax(1, scan);
 }
 
 void Exec::stop(bool ok)
@@ -258,16 +311,20 @@ void Exec::showExecStat(bool f)
 
 void Exec::startOneSchedule()
 {
-    if (m_execP >= m_entries.size()) {
+    if (m_execP >= m_entries.size() && !beginNextPass()) {
         stop(true);
         return;
     }
-    if (!m_entries[m_execP]->ui->Exec->isChecked()) {
+    // The scans of an entry in a row belong to its turn: its box is read when the turn comes.
+    if (!m_scanGoesOn && !m_entries[m_execP]->ui->Exec->isChecked()) {
         ++m_execP;
+        m_scan = 1;
         emit execNext();
         return;
     }
     m_current = m_entries[m_execP];
+    m_currentPass = m_pass;
+    m_currentScan = m_scan;
     m_hasCurrent = true;
     m_currentMeasured = false;
     m_measEnded = false;
@@ -276,8 +333,11 @@ void Exec::startOneSchedule()
     m_ctrl->setFlag(ExecCtrl::ErrSHolderMove, false);
     m_stage = Initialize;
     // A resumed entry keeps its repeat count: its next measurement must not take a spoiled file's name.
-    if (m_repeatOf != m_entries[m_execP]) {
+    // Each scan of a series counts its own.
+    if (m_repeatOf != m_entries[m_execP] || m_repeatPass != m_pass || m_repeatScan != m_scan) {
         m_repeatOf = m_entries[m_execP];
+        m_repeatPass = m_pass;
+        m_repeatScan = m_scan;
         m_repeat = 0;
     }
     m_spoiled = false;
@@ -285,13 +345,37 @@ void Exec::startOneSchedule()
     // The tick is counted from here, not from the end of the window's restyling of the
     // entries (several ms), which would otherwise be added to the first stage's wait.
     m_timer.start();
+    m_ctrl->setStepText(stepText());
     emit executing(m_execP);
 }
 
 void Exec::oneScheduleFinished()
 {
-    ++m_execP;
+    if (m_scan < m_scans) {
+        ++m_scan;
+        m_scanGoesOn = true;
+    } else {
+        m_scan = 1;
+        ++m_execP;
+    }
     emit execNext();
+}
+
+bool Exec::beginNextPass()
+{
+    if (m_passes > 0 && m_pass >= m_passes)
+        return false;
+    // A pass that would measure nothing ends the run rather than go round for ever.
+    if (std::none_of(
+            m_entries.cbegin(), m_entries.cend(), [](const ScheduleEdit *e) { return e->ui->Exec->isChecked(); }))
+        return false;
+    ++m_pass;
+    m_execP = 0;
+    m_scan = 1;
+    emit log(m_passes > 0 ? tr("Pass %1 of %2 begins.").arg(m_pass).arg(m_passes)
+                          : tr("Pass %1 begins (until stopped).").arg(m_pass),
+        StageLogColor);
+    return true;
 }
 
 bool Exec::stageMayFollow(int from, int to)
@@ -339,6 +423,13 @@ void Exec::sendToTarget(const QString &cmd)
 // prompt is raised, naming the entry's own set-up as the old one too.
 Exec::Stage Exec::initialize(ScheduleEdit *cur)
 {
+    // A scan that follows the one before of the same entry finds the edge, the set-up by hand
+    // and the positions as that one left them: it goes on with the mode, moves nothing and
+    // raises no prompt.
+    if (m_scanGoesOn) {
+        m_scanGoesOn = false;
+        return SelectingMode;
+    }
     // Begun again, the entry keeps the set-up confirmed for it.
     if (m_again) {
         m_again = false;
@@ -423,9 +514,9 @@ Exec::Stage Exec::selectMode(ScheduleEdit *cur)
 Exec::Stage Exec::setFileName(ScheduleEdit *cur)
 {
     using namespace TargetProtocol;
-    const QString file = dataFileName(cur);
-    qCDebug(lcExec) << "sending file name" << file;
-    sendToTarget(command(SetXafsFileName, { file }));
+    m_dataFile = dataFileName(cur);
+    qCDebug(lcExec) << "sending file name" << m_dataFile;
+    sendToTarget(command(SetXafsFileName, { m_dataFile }));
     sendToTarget(command(SetXafsMeasComment, { cur->ui->Comment->text() }));
     return SettingBlockParams;
 }
@@ -474,7 +565,7 @@ Exec::Stage Exec::setBlockParams(ScheduleEdit *cur)
         // with whatever blocks the target holds.
         emit log(tr("ExecP = %1, %2: Block Def. Type \"%3\" has no block commands; its blocks were not sent.")
                      .arg(m_execP)
-                     .arg(cur->ui->DataFile->text(), cur->ui->BlockDefType->currentText()),
+                     .arg(m_dataFile, cur->ui->BlockDefType->currentText()),
             StageLogColor);
         return MeasuringDark;
     }
@@ -495,7 +586,7 @@ void Exec::sendUserBlocks(ScheduleEdit *cur)
             { num(i), num(from->valueInUnit()), num(to->valueInUnit()), num(BlockReserved), num(cur->measTime(i)),
                 num(double(from->points())) }));
     }
-    sendToTarget(command(SetXafsFileName, { dataFileName(cur) }));
+    sendToTarget(command(SetXafsFileName, { m_dataFile }));
 }
 
 Exec::Stage Exec::setMeasTimes(ScheduleEdit *cur)
@@ -752,9 +843,12 @@ void Exec::beginAgain()
     emit measuringAgain(m_execP, m_repeat, dataFileName(m_entries[m_execP]));
 }
 
-QString Exec::dataFileName(const ScheduleEdit *se) const
+// The entry's own name for the first scan of the first pass, else the plan's; then the repeat's suffix.
+QString Exec::dataFileName(const ScheduleEdit *se)
 {
-    const QString file = se->ui->DataFile->text();
+    const QString own = se->ui->DataFile->text();
+    const bool firstScan = m_pass == 1 && m_scan == 1;
+    const QString file = firstScan || !m_plan ? own : m_plan->dataFileName(se, own, m_pass, m_scan);
     return se == m_repeatOf ? repeatFileName(file, m_repeat) : file;
 }
 

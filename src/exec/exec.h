@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exec/prompttype.h"
+#include "exec/repeatplan.h"
 #include "physics/aatom.h"
 #include "stars/amsg.h"
 
@@ -88,13 +89,31 @@ public:
     // Null before any run and after setExecP.
     ScheduleEdit *current() const;
     bool currentMeasured() const { return m_currentMeasured; }
-    // Where start(mode, ss) begins in ss: FromHere at the entry the run stopped at (the one
-    // after it when it was measured), FromNext after that, wherever they are in ss now; FromInit
-    // at 0. -1 when the entry the run stopped at is not in ss (cut): start then does nothing.
+    // Where start(mode, ss) begins in ss: FromHere at the scan the run stopped at (the entry's
+    // next scan, or the next entry, when it was measured), FromNext at the entry after that,
+    // wherever they are in ss now; FromInit at 0. -1 when the entry the run stopped at is not
+    // in ss (cut): start then does nothing.
     int startIndex(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const;
     // Whether the stage table lets stage `to` follow stage `from`.
     static bool stageMayFollow(int from, int to);
     int stage() const { return m_stage; }
+    // The repeat of the run: without a plan, or while none is set, one pass of one scan. The
+    // plan is read at every start and resume; it stays the caller's.
+    void setRepeatPlan(RepeatPlan *plan) { m_plan = plan; }
+    RepeatPlan *repeatPlan() const { return m_plan; }
+    // Pass and scan of the current entry, from 1; the counts as the last start read them
+    // (passes 0: until stopped).
+    int pass() const { return m_pass; }
+    int scan() const { return m_scan; }
+    int passes() const { return m_passes; }
+    int scans() const { return m_scans; }
+    // "pass 2 of 5, scan 1 of 3" for the current entry; empty for one pass of one scan.
+    QString stepText() const;
+    // Makes pass and scan of the current entry those given while idle, so that start(FromHere)
+    // measures that scan: a run resumed in a program that never ran it. Below 1 counts as 1.
+    void setPassAndScan(int pass, int scan);
+    // The data file name sent for the current scan; empty until its stage 4 ran.
+    const QString &dataFile() const { return m_dataFile; }
     int blockNum() const { return m_blockNum; }
     int prompterCount() const { return m_prompterCount; }
     // Whether the run is held: no entry begins its first command, and no measurement its
@@ -103,10 +122,10 @@ public:
     // The target measures the current entry: "Start" was sent and its end has not come.
     bool measurementUnderWay() const;
     // How often the current entry has been measured again, and the data file name its
-    // next (or running) measurement goes to: the entry's own name, with "_rN" before its
-    // extension once it is measured again.
+    // next (or running) measurement goes to: the entry's own name, or the repeat plan's for
+    // a later scan or pass, with "_rN" before its extension once it is measured again.
     int repeat() const { return m_repeat; }
-    QString dataFileName(const ScheduleEdit *se) const;
+    QString dataFileName(const ScheduleEdit *se);
     static QString repeatFileName(const QString &file, int repeat);
     // The name of a stage; a number without a name gets the name of NotInExec.
     QString stageName(int stage) const;
@@ -208,7 +227,18 @@ private:
     Stage startMeas(ScheduleEdit *cur);
     Stage endOneMeas(ScheduleEdit *cur);
 
+    // Where a run starts or goes on: an index in its list (-1: not in it), a pass and a scan.
+    struct Place
+    {
+        int entry = 0;
+        int pass = 1;
+        int scan = 1;
+    };
+    Place startPlace(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss) const;
+    int plannedPasses() const;
+    int plannedScans() const;
     void sendUserBlocks(ScheduleEdit *cur);
+    bool beginNextPass();
     void beginAgain();
     void sendToTarget(const QString &cmd);
     static QString modeMessage(const QString &text, const QList<EnergyMode> &table, int nMode, int oMode);
@@ -242,6 +272,8 @@ private:
     int m_execP = 0;
     int m_stage = Initialize;
     QPointer<ScheduleEdit> m_current;
+    int m_currentPass = 1; // the pass and scan m_current runs or ran
+    int m_currentScan = 1;
     bool m_hasCurrent = false; // m_current was set: a null one was deleted
     bool m_currentMeasured = false;
     bool m_measEnded = false; // the current entry's measurement ended, stage 9 not yet run
@@ -252,10 +284,19 @@ private:
     std::optional<int> m_askedHocm;
     std::optional<int> m_askedMono;
     int m_blockNum = 1;
+    QPointer<RepeatPlan> m_plan;
+    int m_pass = 1;
+    int m_scan = 1;
+    int m_passes = 1;
+    int m_scans = 1;
+    bool m_scanGoesOn = false; // the next scan follows the last one of the same entry in this run
+    QString m_dataFile;
     int m_prompterCount = 0;
     unsigned m_heldBy = 0; // a bit per source that holds the run
     int m_repeat = 0; // of m_repeatOf
     const ScheduleEdit *m_repeatOf = nullptr;
+    int m_repeatPass = 0; // the pass and scan of m_repeatOf that m_repeat counts
+    int m_repeatScan = 0;
     bool m_spoiled = false; // the measurement under way is measured again once it ends
     bool m_again = false; // the entry begins again: its set-up was already confirmed
     bool m_startStopped = false; // a measurement was stopped to be measured again; no "Start" since

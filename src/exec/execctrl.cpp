@@ -9,6 +9,7 @@ const QString ClearedStyle = QStringLiteral("background-color: rgb(176, 192, 192
 
 const unsigned ExecCtrl::WaitFlags = bit(SHolderMoving) | bit(MainThMoving) | bit(ICGasesChanging) | bit(HOCMChanging)
     | bit(MonoChanging) | bit(DarkMeasuring) | bit(InXafsMeas) | bit(BusyAskingBlockNum);
+const unsigned ExecCtrl::PromptFlags = bit(ICGasesChanging) | bit(HOCMChanging) | bit(MonoChanging);
 
 ExecCtrl::ExecCtrl(QWidget *parent)
     : QFrame(parent)
@@ -31,6 +32,8 @@ ExecCtrl::ExecCtrl(QWidget *parent)
         setStat(l, false);
     ui->ErrMsg->setText(QString());
     ui->ErrRemoteMsg->setText(QString());
+    ui->Step->hide();
+    showPromptNote();
 }
 
 ExecCtrl::~ExecCtrl()
@@ -47,8 +50,30 @@ void ExecCtrl::setFlag(Flag f, bool on)
     else
         m_flags &= ~bit(f);
     setStat(m_labels[f], on);
-    if (was != on)
+    if (was != on) {
+        showPromptNote();
         emit flagChanged(f, on);
+    }
+}
+
+bool ExecCtrl::waitsOnPrompt() const
+{
+    return m_flags & PromptFlags;
+}
+
+QString ExecCtrl::promptNote() const
+{
+    return ui->PromptNote->isHidden() ? QString() : ui->PromptNote->text();
+}
+
+// Shown only while the run waits on the user: the prompt window may be behind another one.
+void ExecCtrl::showPromptNote()
+{
+    const bool waits = waitsOnPrompt();
+    ui->PromptNote->setText(waits ? tr("The run waits until the set-up prompts are answered with OK in the "
+                                       "prompt window.")
+                                  : QString());
+    ui->PromptNote->setVisible(waits);
 }
 
 void ExecCtrl::setErrMsg(const QString &msg)
@@ -69,6 +94,17 @@ QString ExecCtrl::errMsg() const
 QString ExecCtrl::errRemoteMsg() const
 {
     return ui->ErrRemoteMsg->text();
+}
+
+void ExecCtrl::setStepText(const QString &text)
+{
+    ui->Step->setText(text);
+    ui->Step->setVisible(!text.isEmpty());
+}
+
+QString ExecCtrl::stepText() const
+{
+    return ui->Step->text();
 }
 
 // Writing a style sheet re-polishes the label even when the text is the same.

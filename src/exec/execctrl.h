@@ -10,8 +10,8 @@ class ExecCtrl;
 }
 
 // Status panel of the execution engine: holds the engine's twelve status flags,
-// one coloured label each, and the two error-message labels. Every write of a
-// flag goes through setFlag, which repaints its label.
+// one coloured label each, the two error-message labels, and a note while set-up
+// prompts wait. Every write of a flag goes through setFlag, which repaints its label.
 class ExecCtrl : public QFrame
 {
     Q_OBJECT
@@ -41,11 +41,18 @@ public:
     void setFlag(Flag f, bool on);
     // True while one of the eight flags that hold the engine back is set.
     bool holdsBack() const { return m_flags & WaitFlags; }
+    // True while a set-up prompt is open: the panel then says that the run waits on it.
+    bool waitsOnPrompt() const;
+    // What the panel says about open prompts; empty while none is open.
+    QString promptNote() const;
 
     void setErrMsg(const QString &msg);
     void setErrRemoteMsg(const QString &msg);
     QString errMsg() const;
     QString errRemoteMsg() const;
+    // Where a run of several passes or scans is ("pass 2 of 5, scan 1 of 3"); empty hides it.
+    void setStepText(const QString &text);
+    QString stepText() const;
 
     QLabel *label(Flag f) const { return m_labels[f]; }
 
@@ -59,6 +66,8 @@ private Q_SLOTS:
 private:
     static constexpr unsigned bit(Flag f) { return 1u << f; }
     static const unsigned WaitFlags;
+    static const unsigned PromptFlags;
+    void showPromptNote();
 
     Ui::ExecCtrl *ui = nullptr;
     unsigned m_flags = 0; // bit(f) set while flag f is set

@@ -4,6 +4,8 @@
 
 #include "ui_prompter.h"
 
+#include <QCloseEvent>
+
 Prompter::Prompter(QWidget *parent)
     : QFrame(parent)
     , ui(new Ui::Prompter)
@@ -32,6 +34,17 @@ void Prompter::addPrompt(const QString &msg, PromptType pType)
 }
 
 void Prompter::activate() { }
+
+void Prompter::closeEvent(QCloseEvent *event)
+{
+    if (m_prompts.isEmpty()) {
+        QFrame::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    raise();
+    activateWindow();
+}
 
 void Prompter::askStat()
 {

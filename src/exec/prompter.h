@@ -13,7 +13,8 @@ class Prompter;
 }
 
 // The prompt window: a top-level window stacking the open set-up-change prompts,
-// shown with the first and hidden when the last is answered.
+// shown with the first and hidden when the last is answered. It cannot be closed
+// while prompts are open: the run waits on their answers.
 class Prompter : public QFrame
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ public Q_SLOTS:
     // The window shows itself with each new prompt; this changes nothing visible.
     void activate();
     void askStat();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
     void noticedOk();

@@ -141,9 +141,20 @@ DurationModel::Sample DurationModel::sampleOf(const RunHistory::Entry &e, const 
     s.points = e.record.points();
     s.timeSum = e.record.timeSum();
     s.pointSeconds = e.record.pointSeconds();
-    qint64 holderAt = -1, monoAt = -1, darkAt = -1, measAt = -1, promptFrom = -1;
-    int openPrompts = 0;
+    // Waits (a prompt open, a watch holding the run) are no work; an entry measured again
+    // is learnt from its last attempt only, from the time it began again.
+    qint64 holderAt = -1, monoAt = -1, darkAt = -1, measAt = -1, waitFrom = -1;
+    qint64 from = e.started.isValid() ? e.started.toMSecsSinceEpoch() : -1;
+    int openWaits = 0;
     double wait = 0;
+    const auto waitBegins = [&](qint64 t) {
+        if (openWaits++ == 0)
+            waitFrom = t;
+    };
+    const auto waitEnds = [&](qint64 t) {
+        if (openWaits > 0 && --openWaits == 0)
+            wait += secondsBetween(waitFrom, t);
+    };
     for (const RunHistory::Message &m : msgs) {
         const qint64 t = m.time.toMSecsSinceEpoch();
         QString word, arg;
@@ -180,12 +191,19 @@ DurationModel::Sample DurationModel::sampleOf(const RunHistory::Entry &e, const 
             }
             break;
         case Kind::Prompt:
-            if (openPrompts++ == 0)
-                promptFrom = t;
+        case Kind::Hold:
+            waitBegins(t);
             break;
         case Kind::PromptAnswered:
-            if (openPrompts > 0 && --openPrompts == 0)
-                wait += secondsBetween(promptFrom, t);
+        case Kind::HoldOver:
+            waitEnds(t);
+            break;
+        case Kind::Repeat:
+            from = t;
+            wait = 0;
+            if (openWaits > 0)
+                waitFrom = t;
+            holderAt = monoAt = darkAt = measAt = -1;
             break;
         case Kind::Answer:
         case Kind::Note:
@@ -193,11 +211,11 @@ DurationModel::Sample DurationModel::sampleOf(const RunHistory::Entry &e, const 
             break;
         }
     }
-    if (e.result == RunHistory::Result::Ok && e.started.isValid() && e.ended.isValid()) {
+    if (e.result == RunHistory::Result::Ok && from >= 0 && e.ended.isValid()) {
         const qint64 end = e.ended.toMSecsSinceEpoch();
-        if (openPrompts > 0)
-            wait += secondsBetween(promptFrom, end);
-        const double total = secondsBetween(e.started.toMSecsSinceEpoch(), end);
+        if (openWaits > 0)
+            wait += secondsBetween(waitFrom, end);
+        const double total = secondsBetween(from, end);
         const double moves = std::max({ s.holderMove, s.monoMove, 0.0 });
         s.overhead = std::max(0.0, total - wait - moves - std::max(s.dark, 0.0) - std::max(s.meas, 0.0));
     }

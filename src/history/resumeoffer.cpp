@@ -1,5 +1,7 @@
 #include "resumeoffer.h"
 
+#include "exec/repeatplan.h"
+
 #include <QLocale>
 
 namespace {
@@ -23,13 +25,44 @@ bool rowMatches(const QStringList &recorded, const QStringList &loaded)
 ResumeOffer::ResumeOffer(const RunHistory::Unfinished &run)
     : m_run(run)
 {
-    if (run.runningIndex >= 0)
-        m_that = run.runningIndex;
-    else if (!run.doneIndices.isEmpty())
-        m_that = run.doneIndices.last() + 1;
     const int count = entryCount();
+    if (run.runningIndex >= 0) {
+        m_that = run.runningIndex;
+        m_thatPass = run.runningPass;
+        m_thatScan = run.runningScan;
+    } else if (isSeries() && run.lastDoneIndex >= 0) {
+        // The scan after the one measured last: the entry's next scan, the next entry, or the next pass.
+        m_that = run.lastDoneIndex;
+        m_thatPass = run.lastDonePass;
+        m_thatScan = run.lastDoneScan + 1;
+        if (m_thatScan > m_run.run.scans) {
+            m_thatScan = 1;
+            ++m_that;
+        }
+        if (count > 0 && m_that >= count && (m_run.run.passes == 0 || m_thatPass < m_run.run.passes)) {
+            m_that = 0;
+            ++m_thatPass;
+        }
+    } else if (!run.doneIndices.isEmpty()) {
+        m_that = run.doneIndices.last() + 1;
+    }
     if (count > 0 && m_that >= count)
         m_that = -1;
+}
+
+bool ResumeOffer::isSeries() const
+{
+    return m_run.run.passes != 1 || m_run.run.scans != 1;
+}
+
+QString ResumeOffer::thatStep() const
+{
+    return RepeatPlan::progressText(m_thatPass, m_run.run.passes, m_thatScan, m_run.run.scans);
+}
+
+QString ResumeOffer::nextStep() const
+{
+    return RepeatPlan::progressText(m_thatPass, m_run.run.passes, 1, m_run.run.scans);
 }
 
 int ResumeOffer::entryCount() const
@@ -106,6 +139,8 @@ QString ResumeOffer::text(Match match) const
                      .arg(locale.toString(m_run.gapFrom.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (m_that < 0)
         lines << tr("Every entry was measured: nothing is left to resume.");
+    else if (isSeries())
+        lines << tr("The run is a series: it goes on at entry %1, %2.").arg(m_that + 1).arg(thatStep());
     switch (match) {
     case Match::Same:
         lines << tr("The schedule is the one that ran.");

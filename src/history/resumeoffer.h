@@ -30,8 +30,16 @@ public:
     // The entry to go on with: the one that was running, else the one after the last
     // one done, else the first. -1 when the last entry was done: nothing is left.
     int thatEntry() const { return m_that; }
-    // The entry after it; -1 when there is none.
+    // Its pass and scan, for a run of several (a plain run's are 1).
+    int thatPass() const { return m_thatPass; }
+    int thatScan() const { return m_thatScan; }
+    // The entry after it, at scan 1 of the same pass; -1 when there is none.
     int nextEntry() const;
+    // The run went over its list more than once or measured each entry several times.
+    bool isSeries() const;
+    // "pass 2 of 5, scan 1 of 3" of the entry to go on with, and of the one after it; empty for a plain run.
+    QString thatStep() const;
+    QString nextStep() const;
 
     // Compares the rows of a loaded schedule with the run's: equal row by row, where
     // a blank DataFile may stand for the name the run filled in before it started.
@@ -47,4 +55,6 @@ private:
 
     RunHistory::Unfinished m_run;
     int m_that = 0;
+    int m_thatPass = 1;
+    int m_thatScan = 1;
 };

@@ -14,9 +14,13 @@ ResumeOfferDialog::ResumeOfferDialog(const ResumeOffer &offer, ResumeOffer::Matc
     if (canResume && unreadable)
         text += QLatin1Char('\n') + tr("Resuming loads the copy of the schedule that the run kept.");
     ui->OfferText->setText(text);
-    ui->ResumeThat->setText(tr("Resume from entry %1").arg(offer.thatEntry() + 1));
+    const auto resumeText = [](int entry, const QString &step) {
+        return step.isEmpty() ? tr("Resume from entry %1").arg(entry + 1)
+                              : tr("Resume from entry %1, %2").arg(entry + 1).arg(step);
+    };
+    ui->ResumeThat->setText(resumeText(offer.thatEntry(), offer.thatStep()));
     ui->ResumeThat->setVisible(canResume);
-    ui->ResumeNext->setText(tr("Resume from entry %1").arg(offer.nextEntry() + 1));
+    ui->ResumeNext->setText(resumeText(offer.nextEntry(), offer.nextStep()));
     ui->ResumeNext->setVisible(canResume && offer.nextEntry() >= 0);
     (canResume ? ui->ResumeThat : ui->DoNotResume)->setDefault(true);
     connect(ui->ResumeThat, &QPushButton::clicked, this, [this] { choose(ResumeThat); });

@@ -102,9 +102,20 @@ const char *const UpgradeToV2[] = {
     "UPDATE schema_version SET version = 2",
 };
 
+// From the second layout to the third: the series of a run (passes over its list, scans of
+// each entry in a row) and the pass and scan of each entry; what was recorded before is a
+// plain run of one pass and one scan.
+const char *const UpgradeToV3[] = {
+    "ALTER TABLE runs ADD COLUMN passes INTEGER NOT NULL DEFAULT 1",
+    "ALTER TABLE runs ADD COLUMN scans INTEGER NOT NULL DEFAULT 1",
+    "ALTER TABLE entries ADD COLUMN pass INTEGER NOT NULL DEFAULT 1",
+    "ALTER TABLE entries ADD COLUMN scan INTEGER NOT NULL DEFAULT 1",
+    "UPDATE schema_version SET version = 3",
+};
+
 const QString EntryColumns = QStringLiteral(
     "id, run_id, idx, holder, element, edge, data_file, started, ended, result, atomic_number, edge_index,"
-    " edge_energy, hocm_mode, mono_mode, start_value, scan_type, block_kind, std_type, dark");
+    " edge_energy, hocm_mode, mono_mode, start_value, scan_type, block_kind, std_type, dark, pass, scan");
 
 QString kindText(RunHistory::Kind k)
 {
@@ -121,6 +132,12 @@ QString kindText(RunHistory::Kind k)
         return QStringLiteral("prompt-ok");
     case RunHistory::Kind::Gap:
         return QStringLiteral("gap");
+    case RunHistory::Kind::Hold:
+        return QStringLiteral("hold");
+    case RunHistory::Kind::HoldOver:
+        return QStringLiteral("hold-over");
+    case RunHistory::Kind::Repeat:
+        return QStringLiteral("repeat");
     case RunHistory::Kind::Note:
         break;
     }
@@ -130,7 +147,8 @@ QString kindText(RunHistory::Kind k)
 RunHistory::Kind kindOf(const QString &t)
 {
     using K = RunHistory::Kind;
-    for (K k : { K::Command, K::Answer, K::Event, K::Prompt, K::PromptAnswered, K::Note, K::Gap }) {
+    for (K k : { K::Command, K::Answer, K::Event, K::Prompt, K::PromptAnswered, K::Note, K::Gap, K::Hold, K::HoldOver,
+             K::Repeat }) {
         if (kindText(k) == t)
             return k;
     }
@@ -494,8 +512,8 @@ bool RunHistory::initialise()
         return false;
     if (fresh)
         return createSchema();
-    if (version == 1)
-        return migrateFrom1();
+    if (version < SchemaVersion)
+        return migrateFrom(version);
     return true;
 }
 
@@ -506,23 +524,27 @@ bool RunHistory::createSchema()
             if (!exec(QString::fromLatin1(sql)))
                 return false;
         }
-        for (const char *sql : UpgradeToV2) {
-            if (!exec(QString::fromLatin1(sql)))
-                return false;
-        }
-        return true;
+        return upgrade(1);
     });
 }
 
-bool RunHistory::migrateFrom1()
+bool RunHistory::migrateFrom(int version)
 {
-    return transaction([this] {
-        for (const char *sql : UpgradeToV2) {
+    return transaction([this, version] { return upgrade(version); });
+}
+
+bool RunHistory::upgrade(int from)
+{
+    const auto steps = [this](const auto &sqls) {
+        for (const char *sql : sqls) {
             if (!exec(QString::fromLatin1(sql)))
                 return false;
         }
         return true;
-    });
+    };
+    if (from < 2 && !steps(UpgradeToV2))
+        return false;
+    return from >= 3 || steps(UpgradeToV3);
 }
 
 bool RunHistory::exec(const QString &sql)
@@ -624,7 +646,7 @@ qint64 RunHistory::beginRun(const RunStart &start)
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO runs (id, schedule_file, schedule_hash, entry_count, start_mode,"
-                                 " started, pid, host) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 " started, pid, host, passes, scans) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         id = newId("runs");
         q.addBindValue(id);
         q.addBindValue(textValue(start.scheduleFile));
@@ -634,6 +656,8 @@ qint64 RunHistory::beginRun(const RunStart &start)
         q.addBindValue(t);
         q.addBindValue(QCoreApplication::applicationPid());
         q.addBindValue(textValue(QSysInfo::machineHostName()));
+        q.addBindValue(start.passes);
+        q.addBindValue(start.scans);
         if (!run(q))
             return false;
         QSqlQuery r(db);
@@ -678,7 +702,7 @@ bool RunHistory::closeOpenEntry(qint64 at, Result r)
     return run(q);
 }
 
-void RunHistory::beginEntry(const EntryRecord &e)
+void RunHistory::beginEntry(const EntryRecord &e, int pass, int scan)
 {
     if (m_runId == 0)
         return;
@@ -691,14 +715,14 @@ void RunHistory::beginEntry(const EntryRecord &e)
         QSqlQuery q(db);
         q.prepare(QStringLiteral(
             "INSERT INTO entries (id, run_id, idx, holder, element, edge, data_file, started, atomic_number,"
-            " edge_index, edge_energy, hocm_mode, mono_mode, start_value, scan_type, block_kind, std_type, dark)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            " edge_index, edge_energy, hocm_mode, mono_mode, start_value, scan_type, block_kind, std_type, dark,"
+            " pass, scan) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         id = newId("entries");
-        for (const QVariant &v :
-            { QVariant(id), QVariant(m_runId), QVariant(e.index), textValue(e.holder), textValue(e.element),
-                textValue(e.edge), textValue(e.dataFile), QVariant(t), QVariant(e.atomicNumber), QVariant(e.edgeIndex),
-                QVariant(e.edgeEnergy), QVariant(e.hocmMode), QVariant(e.monoMode), QVariant(e.startValue),
-                QVariant(e.scanType), QVariant(e.blockKind), QVariant(e.stdType), QVariant(e.dark) })
+        for (const QVariant &v : { QVariant(id), QVariant(m_runId), QVariant(e.index), textValue(e.holder),
+                 textValue(e.element), textValue(e.edge), textValue(e.dataFile), QVariant(t), QVariant(e.atomicNumber),
+                 QVariant(e.edgeIndex), QVariant(e.edgeEnergy), QVariant(e.hocmMode), QVariant(e.monoMode),
+                 QVariant(e.startValue), QVariant(e.scanType), QVariant(e.blockKind), QVariant(e.stdType),
+                 QVariant(e.dark), QVariant(pass), QVariant(scan) })
             q.addBindValue(v);
         if (!run(q))
             return false;
@@ -801,7 +825,7 @@ QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVa
         return list;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT id, schedule_file, schedule_hash, entry_count, start_mode, started, ended,"
-                             " result, pid, host FROM runs %1")
+                             " result, pid, host, passes, scans FROM runs %1")
                   .arg(condition));
     for (const QVariant &v : values)
         q.addBindValue(v);
@@ -812,9 +836,11 @@ QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVa
         r.id = q.value(0).toLongLong();
         r.scheduleFile = q.value(1).toString();
         r.scheduleHash = q.value(2).toString();
-        bool countOk = false, modeOk = false;
+        bool countOk = false, modeOk = false, passesOk = false, scansOk = false;
         const qint64 count = q.value(3).toLongLong(&countOk);
         const qint64 mode = q.value(4).toLongLong(&modeOk);
+        const qint64 passes = q.value(10).toLongLong(&passesOk);
+        const qint64 scans = q.value(11).toLongLong(&scansOk);
         r.started = timeOf(q.value(5));
         r.ended = timeOf(q.value(6));
         r.result = resultOf(q.value(7));
@@ -822,12 +848,15 @@ QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVa
         r.host = q.value(9).toString();
         if (!idInRange(r.id) || !countOk || count < 0 || count > MaxEntryIndex || !modeOk || mode < 0 || mode > 2
             || q.value(5).isNull() || !timeInRange(q.value(5)) || !timeInRange(q.value(6))
-            || (r.ended.isValid() && r.ended < r.started) || r.pid < 0) {
+            || (r.ended.isValid() && r.ended < r.started) || r.pid < 0 || !passesOk || passes < 0 || passes > MaxRepeat
+            || !scansOk || scans < 1 || scans > MaxRepeat) {
             skipped(QStringLiteral("run %1").arg(q.value(0).toString()));
             continue;
         }
         r.entryCount = int(count);
         r.startMode = int(mode);
+        r.passes = int(passes);
+        r.scans = int(scans);
         list.append(r);
     }
     return list;
@@ -864,6 +893,11 @@ QList<RunHistory::Entry> RunHistory::entriesWhere(const QString &condition, cons
             const double v = q.value(column).toDouble(&ok);
             return ok && std::isfinite(v) && std::abs(v) < 1e12;
         };
+        const auto repeatCount = [&q](int column, int least) {
+            bool ok = false;
+            const qint64 v = q.value(column).toLongLong(&ok);
+            return ok && v >= least && v <= MaxRepeat;
+        };
         const auto smallInt = [&q](int column) {
             bool ok = false;
             const qint64 v = q.value(column).toLongLong(&ok);
@@ -873,7 +907,7 @@ QList<RunHistory::Entry> RunHistory::entriesWhere(const QString &condition, cons
             || !timeInRange(q.value(7)) || !timeInRange(q.value(8))
             || !spanInRange(timeOf(q.value(7)), timeOf(q.value(8))) || !finite(12) || !finite(15) || !smallInt(10)
             || !smallInt(11) || !smallInt(13) || !smallInt(14) || !smallInt(16) || !smallInt(17) || !smallInt(18)
-            || !smallInt(19)) {
+            || !smallInt(19) || !repeatCount(20, 1) || !repeatCount(21, 1)) {
             skipped(QStringLiteral("entry %1").arg(q.value(0).toString()));
             continue;
         }
@@ -897,6 +931,8 @@ QList<RunHistory::Entry> RunHistory::entriesWhere(const QString &condition, cons
         r.blockKind = q.value(17).toInt();
         r.stdType = q.value(18).toInt();
         r.dark = q.value(19).toInt();
+        e.pass = q.value(20).toInt();
+        e.scan = q.value(21).toInt();
         b.addBindValue(e.id);
         bool blocksOk = true;
         if (b.exec()) {
@@ -1009,6 +1045,8 @@ std::optional<RunHistory::Unfinished> RunHistory::unfinishedRun() const
         && (entryLimit == 0 || runEntries.last().record.index < entryLimit)) {
         const Entry &e = runEntries.last();
         u.runningIndex = e.record.index;
+        u.runningPass = e.pass;
+        u.runningScan = e.scan;
         u.runningSince = e.started;
         const QList<Stage> st = stages(e.id);
         if (!st.isEmpty()) {
@@ -1062,6 +1100,14 @@ std::optional<RunHistory::Unfinished> RunHistory::unfinishedRun() const
         for (const Entry &e : std::as_const(curEntries)) {
             if (e.result == Result::Ok)
                 done.append(e.record.index);
+        }
+        // The latest run of the chain that measured something tells which scan was measured last.
+        for (auto it = curEntries.crbegin(); u.lastDoneIndex < 0 && it != curEntries.crend(); ++it) {
+            if (it->result == Result::Ok) {
+                u.lastDoneIndex = it->record.index;
+                u.lastDonePass = it->pass;
+                u.lastDoneScan = it->scan;
+            }
         }
         if (cur->startMode == FromInitMode || cur->scheduleHash.isEmpty())
             break;

@@ -32,13 +32,15 @@ class RunHistory : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     // Configuration key naming the file; without it, defaultPath().
     static const QString FileKey;
     static const QString DefaultFileName;
 
     // Gap: from its time on, something was not recorded (the file could not be written).
-    enum class Kind { Command, Answer, Event, Prompt, PromptAnswered, Note, Gap };
+    // Hold and HoldOver: a watch held the run ("WATCH: why") and let it go on ("WATCH: its
+    // state then"); Repeat: the entry is measured again from its first stage ("N FILE").
+    enum class Kind { Command, Answer, Event, Prompt, PromptAnswered, Note, Gap, Hold, HoldOver, Repeat };
 
     // What one stored message may hold: a longer text is cut, with its length noted.
     static constexpr int MaxTextChars = 4096;
@@ -50,6 +52,7 @@ public:
     static constexpr qint64 MaxTimeMs = Q_INT64_C(253402300799999); // the end of the year 9999
     static constexpr double MaxSeconds = 1e6; // one entry, block time or part of an entry (11.6 days)
     static constexpr int MaxPoints = 1000000; // of one block
+    static constexpr int MaxRepeat = 1000000; // passes or scans of a run, pass or scan of an entry
     // Running: not ended (yet). An entry that completed its measurement is Ok.
     enum class Result { Running, Ok, Failed, Stopped, Abandoned };
 
@@ -58,6 +61,8 @@ public:
         QString scheduleFile;
         QList<QStringList> rows; // the schedule as it runs, one CSV row per entry
         int startMode = 1; // the engine's resume mode: 0 here, 1 from the beginning, 2 next
+        int passes = 1; // over the list; 0 until stopped
+        int scans = 1; // of each entry in a row
     };
     struct Run
     {
@@ -71,12 +76,16 @@ public:
         Result result = Result::Running;
         qint64 pid = 0; // the program that recorded it
         QString host;
+        int passes = 1; // 0: until stopped
+        int scans = 1;
     };
     struct Entry
     {
         qint64 id = 0;
         qint64 runId = 0;
         EntryRecord record; // the entry as it started; index is its place in the schedule
+        int pass = 1; // of a series, from 1
+        int scan = 1;
         QDateTime started;
         QDateTime ended;
         Result result = Result::Running;
@@ -103,6 +112,12 @@ public:
         Run run;
         QList<QStringList> rows; // as recorded; empty for a run recorded without them
         int runningIndex = -1; // the entry that had started and not ended; -1 for none
+        int runningPass = 1; // its pass and scan
+        int runningScan = 1;
+        // The scan measured last, in this run or the latest run it resumed that measured one.
+        int lastDoneIndex = -1;
+        int lastDonePass = 1;
+        int lastDoneScan = 1;
         QDateTime runningSince;
         QString runningStage;
         // The running entry's measurement had ended (its end event came) when the record stops.
@@ -140,7 +155,8 @@ public:
     // open run (beginStage an open entry) and otherwise do nothing.
     qint64 beginRun(const RunStart &start);
     // Ends an entry still open as Stopped, then records this one.
-    void beginEntry(const EntryRecord &e);
+    // pass and scan: of a series, from 1.
+    void beginEntry(const EntryRecord &e, int pass = 1, int scan = 1);
     // A new stage of the open entry ends the one before; the same stage again is no change.
     void beginStage(int stage, const QString &name);
     void recordMessage(Kind kind, const QString &peer, const QString &text);
@@ -176,7 +192,9 @@ Q_SIGNALS:
 private:
     bool initialise();
     bool createSchema();
-    bool migrateFrom1();
+    bool migrateFrom(int version);
+    // The steps from layout `from` to SchemaVersion, inside the caller's transaction.
+    bool upgrade(int from);
     bool exec(const QString &sql);
     bool run(QSqlQuery &q);
     bool transaction(const std::function<bool()> &work);

@@ -99,10 +99,10 @@ void RunRecorder::beginRun(const RunHistory::RunStart &start)
     postStamped([start](RunHistory &h) { h.beginRun(start); });
 }
 
-void RunRecorder::beginEntry(const EntryRecord &e)
+void RunRecorder::beginEntry(const EntryRecord &e, int pass, int scan)
 {
     if (m_runOpen)
-        postStamped([e](RunHistory &h) { h.beginEntry(e); });
+        postStamped([e, pass, scan](RunHistory &h) { h.beginEntry(e, pass, scan); });
 }
 
 void RunRecorder::beginStage(int stage, const QString &name)

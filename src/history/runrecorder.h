@@ -42,7 +42,7 @@ public:
 
     // Queued; each returns at once. See RunHistory for what each records.
     void beginRun(const RunHistory::RunStart &start);
-    void beginEntry(const EntryRecord &e);
+    void beginEntry(const EntryRecord &e, int pass = 1, int scan = 1);
     void beginStage(int stage, const QString &name);
     void recordMessage(RunHistory::Kind kind, const QString &peer, const QString &text);
     void endEntry(RunHistory::Result r);

@@ -99,3 +99,55 @@ RunTimes::Progress RunTimes::progress(const DurationEstimate &estimate, qint64 n
     p.ends = QDateTime::fromMSecsSinceEpoch(now + std::llround(p.remaining * 1000));
     return p;
 }
+
+double RunTimes::laterScanSeconds(const DurationEstimate::Entry &e)
+{
+    return e.seconds() - e.moveSeconds;
+}
+
+double RunTimes::passSeconds(const DurationEstimate &wholePass, int scans)
+{
+    double sum = 0;
+    for (const DurationEstimate::Entry &e : wholePass.entries()) {
+        if (e.runs)
+            sum += e.seconds() + std::max(0, scans - 1) * laterScanSeconds(e);
+    }
+    return sum;
+}
+
+RunTimes::Progress RunTimes::progress(
+    const DurationEstimate &estimate, const DurationEstimate &wholePass, const Repeat &repeat, qint64 now) const
+{
+    Progress p = progress(estimate, now);
+    if (repeat.isSingle())
+        return p;
+    const int scans = std::max(1, repeat.scans);
+    // What is left of this pass: the running scan, the entry's scans after it, and every
+    // later entry with all its scans.
+    double rest = 0;
+    for (const DurationEstimate::Entry &e : estimate.entries()) {
+        if (!e.runs)
+            continue;
+        const double later = laterScanSeconds(e);
+        if (p.running < 0 || e.index > p.running) {
+            rest += e.seconds() + (scans - 1) * later;
+        } else if (e.index == p.running) {
+            const double scanExpected = repeat.scan > 1 ? later : e.seconds();
+            if (repeat.scan > 1) {
+                p.entryExpected = scanExpected;
+                p.entryFraction
+                    = scanExpected > 0 ? std::min(MaxRunningFraction, p.entryWork / scanExpected) : MaxRunningFraction;
+            }
+            rest += std::max(0.0, scanExpected - p.entryWork) + (scans - repeat.scan) * later;
+        }
+    }
+    const double pass = passSeconds(wholePass, scans);
+    const int passesAfter = repeat.passes > 0 ? std::max(0, repeat.passes - repeat.pass) : 0;
+    p.remaining = m_running ? rest + passesAfter * pass : 0;
+    // Until stopped, the bar follows the pass; else the whole run, passes before this one done.
+    const double total = repeat.passes > 0 ? repeat.passes * pass : pass;
+    const double left = repeat.passes > 0 ? p.remaining : rest;
+    p.runFraction = total > 0 ? std::clamp(1 - left / total, 0.0, MaxRunningFraction) : 0;
+    p.ends = QDateTime::fromMSecsSinceEpoch(now + std::llround(p.remaining * 1000));
+    return p;
+}

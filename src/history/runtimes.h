@@ -1,9 +1,9 @@
 #pragma once
 
+#include "history/durationestimate.h"
+
 #include <QDateTime>
 #include <QList>
-
-class DurationEstimate;
 
 // The clock of one run as the window follows it: when the run and its running entry
 // began, how long that entry has waited for a person (set-up prompts open), and which
@@ -27,6 +27,17 @@ public:
         QDateTime ends; // now + remaining; a wait under way comes on top
     };
 
+    // Where a run of several passes over its list, or several scans of each entry in a row,
+    // stands; passes 0: until stopped. One pass of one scan is a plain run.
+    struct Repeat
+    {
+        int pass = 1;
+        int passes = 1;
+        int scan = 1;
+        int scans = 1;
+        bool isSingle() const { return passes == 1 && scans == 1; }
+    };
+
     // Below 1 while an entry runs, however far past its estimate it is.
     static constexpr double MaxRunningFraction = 0.99;
 
@@ -46,6 +57,16 @@ public:
     double waitSeconds(qint64 now) const;
 
     Progress progress(const DurationEstimate &estimate, qint64 now) const;
+    // The same for a run of passes and scans: estimate is the rest of the current pass from where
+    // the run began, wholePass one pass from the first entry. A later scan of an entry moves
+    // nothing, so it takes the entry's time without its moves. Until stopped, what is left is
+    // what is left of the current pass.
+    Progress progress(
+        const DurationEstimate &estimate, const DurationEstimate &wholePass, const Repeat &repeat, qint64 now) const;
+    // What one pass of the series takes: each entry once with its moves, and its further scans without.
+    static double passSeconds(const DurationEstimate &wholePass, int scans);
+    // The seconds of one scan of an entry that follows a scan of the same entry.
+    static double laterScanSeconds(const DurationEstimate::Entry &e);
 
 private:
     bool m_running = false;

@@ -12,6 +12,8 @@ const QString RunAlerts::SilenceMarginKey = QStringLiteral("ALERT_SILENCE_MARGIN
 const QString RunAlerts::NotifyAfterKey = QStringLiteral("ALERT_NOTIFY_AFTER");
 const QString RunAlerts::DesktopKey = QStringLiteral("ALERT_DESKTOP");
 const QString RunAlerts::StarsNodeKey = QStringLiteral("ALERT_STARS_NODE");
+const QString RunAlerts::HoldKey = QStringLiteral("ALERT_ON_HOLD");
+const QString RunAlerts::HoldAfterKey = QStringLiteral("ALERT_HOLD_AFTER");
 
 namespace {
 
@@ -44,6 +46,8 @@ RunAlerts::Settings RunAlerts::fromConfig()
     s.notifyAfter = amountValue(NotifyAfterKey, s.notifyAfter);
     s.desktop = switchValue(DesktopKey, s.desktop);
     s.starsNode = Config::value(StarsNodeKey, QString()).trimmed();
+    s.hold = switchValue(HoldKey, s.hold);
+    s.holdAfter = amountValue(HoldAfterKey, s.holdAfter);
     return s;
 }
 
@@ -62,6 +66,8 @@ QString RunAlerts::word(Cause c)
         return QStringLiteral("prompt");
     case HistoryFailing:
         return QStringLiteral("history");
+    case Held:
+        return QStringLiteral("hold");
     case NoEvent:
         break;
     }
@@ -96,11 +102,13 @@ bool RunAlerts::wanted(Cause c, const State &s, qint64 now) const
         return m_settings.prompt && s.promptOpen;
     case HistoryFailing:
         return s.historyFailing;
+    case Held:
+        return m_settings.hold && s.held && now - s.heldSince >= m_settings.holdAfter * 1000;
     case NoEvent:
         break;
     }
-    // A lost link or a person explains the silence; it is not told twice.
-    if (!m_settings.silence || !s.waitsForTarget || s.promptOpen || !s.starsConnected || !s.targetReady)
+    // A lost link, a person or a hold explains the silence; it is not told twice.
+    if (!m_settings.silence || !s.waitsForTarget || s.promptOpen || !s.starsConnected || !s.targetReady || s.held)
         return false;
     const double allowed = m_settings.silenceFactor * s.expectedWait + m_settings.silenceMargin;
     return now - s.lastWord > allowed * 1000;
@@ -111,7 +119,7 @@ void RunAlerts::raise(Cause c, const State &s, qint64 now)
     Alert a;
     a.cause = c;
     a.raised = now;
-    a.since = c == NoEvent ? s.lastWord : now;
+    a.since = c == NoEvent ? s.lastWord : c == Held ? s.heldSince : now;
     a.expected = s.expectedWait;
     const auto at = std::find_if(m_active.begin(), m_active.end(), [c](const Alert &x) { return x.cause > c; });
     const Alert &kept = *m_active.insert(at, a);
@@ -120,7 +128,8 @@ void RunAlerts::raise(Cause c, const State &s, qint64 now)
 
 void RunAlerts::update(const State &state, qint64 now)
 {
-    for (Cause c : { LinkDown, TargetGone, PromptOpen, NoEvent, HistoryFailing }) {
+    m_heldReason = state.heldReason;
+    for (Cause c : { LinkDown, TargetGone, PromptOpen, Held, NoEvent, HistoryFailing }) {
         const bool want = wanted(c, state, now);
         const auto it = std::find_if(m_active.begin(), m_active.end(), [c](const Alert &a) { return a.cause == c; });
         if (want && it == m_active.end()) {
@@ -132,7 +141,9 @@ void RunAlerts::update(const State &state, qint64 now)
         }
     }
     for (Alert &a : m_active) {
-        if (!a.notified && now - a.raised >= m_settings.notifyAfter * 1000) {
+        // A hold has lasted its time when it is raised.
+        const double after = a.cause == Held ? 0 : m_settings.notifyAfter;
+        if (!a.notified && now - a.raised >= after * 1000) {
             a.notified = true;
             emit notify(a.cause, text(a, now));
         }
@@ -151,6 +162,8 @@ QString RunAlerts::text(const Alert &a, qint64 now) const
         return tr("Waiting for a set-up change by hand for %1").arg(lasted);
     case HistoryFailing:
         return tr("The run history cannot be written for %1: the run goes on, unrecorded").arg(lasted);
+    case Held:
+        return tr("Held for %1: %2").arg(lasted, m_heldReason);
     case NoEvent:
         break;
     }

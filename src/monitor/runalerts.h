@@ -5,8 +5,8 @@
 #include <QString>
 
 // When a run waits on a person or on a lost link: a set-up prompt open, the target
-// gone, the Stars connection down, or no word from the target for longer than the
-// estimate of what the engine waits for allows. It keeps the causes under way, each
+// gone, the Stars connection down, a watch holding the run for longer than allowed, or
+// no word from the target for longer than the estimate of what the engine waits for allows. It keeps the causes under way, each
 // with the time it began, from the state it is given at each update, and says when a
 // cause is raised, when it has lasted long enough to call someone (notify), and when
 // it is cleared. Only a running engine raises alerts; its end clears them all.
@@ -17,7 +17,7 @@ class RunAlerts : public QObject
 public:
     // In the order of importance: the first one under way is what the window shows
     // (with HistoryFailing beside it: the run goes on, but its record does not).
-    enum Cause { LinkDown, TargetGone, PromptOpen, NoEvent, HistoryFailing };
+    enum Cause { LinkDown, TargetGone, PromptOpen, Held, NoEvent, HistoryFailing };
     Q_ENUM(Cause)
 
     // Configuration keys, with the defaults of Settings.
@@ -29,6 +29,8 @@ public:
     static const QString NotifyAfterKey; // ALERT_NOTIFY_AFTER
     static const QString DesktopKey; // ALERT_DESKTOP
     static const QString StarsNodeKey; // ALERT_STARS_NODE
+    static const QString HoldKey; // ALERT_ON_HOLD
+    static const QString HoldAfterKey; // ALERT_HOLD_AFTER
 
     struct Settings
     {
@@ -45,6 +47,10 @@ public:
         double notifyAfter = 30; // s
         bool desktop = true;
         QString starsNode; // empty: no Stars event
+        // A watch's hold (a beam dump, a closed shutter) is the beamline's, not a person's:
+        // it calls someone once it lasted holdAfter, at once.
+        bool hold = true;
+        double holdAfter = 1800; // s
     };
     static Settings fromConfig();
 
@@ -60,6 +66,9 @@ public:
         double expectedWait = 0; // s the estimate gives what it waits for
         qint64 lastWord = 0; // ms since the epoch: the target's last event or answer, or the wait's start
         bool historyFailing = false; // the run history cannot be written
+        bool held = false; // a watch holds the run
+        qint64 heldSince = 0; // ms since the epoch
+        QString heldReason; // what holds it ("ring current 12.3 mA, waits for ≥ 300 mA for 60 s")
     };
 
     struct Alert
@@ -85,7 +94,7 @@ public:
     QString text(const Alert &a, qint64 now) const;
     // The most important alert under way, and the history's when it is another; empty when there is none.
     QString summary(qint64 now) const;
-    // The cause's word in the Stars event ("prompt", "target", "stars", "silence", "history").
+    // The cause's word in the Stars event ("prompt", "target", "stars", "hold", "silence", "history").
     static QString word(Cause c);
     // The Stars event sent to the configured node: "_EvZentrelAlert 1 prompt 3" when an
     // alert calls someone, the same with 0 when it is over; entryNo is the running entry's
@@ -103,5 +112,6 @@ private:
 
     Settings m_settings;
     QString m_targetName = QStringLiteral("Dravik");
+    QString m_heldReason; // the state's, as last updated
     QList<Alert> m_active; // in the order of Cause
 };

@@ -104,6 +104,7 @@ RunMonitor::RunMonitor(Body &body)
     connect(&exec, &Exec::executing, this, &RunMonitor::entryStarted);
     connect(&exec, &Exec::stageStarted, this, &RunMonitor::stageStarted);
     connect(&exec, &Exec::entryMeasured, this, &RunMonitor::entryMeasured);
+    connect(&exec, &Exec::measuringAgain, this, &RunMonitor::measuringAgain);
     connect(&exec, &Exec::finished, this, &RunMonitor::runFinished);
     connect(&exec, &Exec::currentStage, this, [this](const QString &stage) {
         if (stage != m_stage) {
@@ -114,7 +115,8 @@ RunMonitor::RunMonitor(Body &body)
     connect(&exec, &Exec::newPrompt, this, &RunMonitor::promptOpened);
     connect(body.prompter(), &Prompter::ok, this, &RunMonitor::promptAnswered);
     connect(body.prompter(), &Prompter::stat, this, [this](int open) {
-        m_times.setWaiting(open > 0, now());
+        m_promptsOpen = open;
+        updateWaiting();
         refreshSoon();
     });
     Stars *stars = body.stars();
@@ -266,8 +268,11 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
     m_pendingResume.reset();
     const Exec &exec = m_body.engine();
     m_runFrom = qMax(0, exec.startIndex(mode, ss));
-    if (mode == Exec::FromInit)
+    m_runPass = 0;
+    if (mode == Exec::FromInit) {
         m_states.clear();
+        m_shownPass = 0;
+    }
     // What was measured stays measured; the entry that failed is tried again.
     for (auto it = m_states.begin(); it != m_states.end();) {
         if (*it == TimelineModel::State::Done)
@@ -286,7 +291,13 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
         m_resumedRun = 0;
     }
     const QString file = m_body.scheduleFileName().trimmed();
-    m_recorder->beginRun({ file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(), Csv::rowsOf(ss), mode });
+    RunHistory::RunStart start { file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath(), Csv::rowsOf(ss),
+        mode };
+    if (const RepeatPlan *plan = exec.repeatPlan()) {
+        start.passes = qMax(0, plan->passes());
+        start.scans = qMax(1, plan->scans());
+    }
+    m_recorder->beginRun(start);
 }
 
 void RunMonitor::entryStarted(int step)
@@ -295,12 +306,21 @@ void RunMonitor::entryStarted(int step)
     if (step < 0 || step >= list.size())
         return;
     const qint64 t = now();
+    const Exec &exec = m_body.engine();
+    // A new pass measures every entry again: what the pass before did is shown no more.
+    if (m_runPass == 0)
+        m_runPass = exec.pass();
+    if (exec.pass() != m_shownPass) {
+        if (m_shownPass != 0)
+            m_states.clear();
+        m_shownPass = exec.pass();
+    }
     m_times.entryStarted(step, t);
     m_lastWord = t;
     recordOtherLines();
     EntryRecord r = recordOf(list[step]);
     r.index = step;
-    m_recorder->beginEntry(r);
+    m_recorder->beginEntry(r, exec.pass(), exec.scan());
     refreshSoon();
 }
 
@@ -314,8 +334,48 @@ void RunMonitor::entryMeasured(int step)
     recordOtherLines();
     m_recorder->endEntry(RunHistory::Result::Ok);
     m_times.entryMeasured(step, now());
+    updateWaiting();
     if (const ScheduleEdit *e = m_body.engine().entries().value(step))
         m_states.insert(e, TimelineModel::State::Done);
+}
+
+void RunMonitor::measuringAgain(int step, int repeat, const QString &file)
+{
+    m_recorder->recordMessage(RunHistory::Kind::Repeat, QString(), QStringLiteral("%1 %2").arg(repeat).arg(file));
+    // What the entry did so far is spoiled: its clock begins again.
+    m_times.entryStarted(step, now());
+    updateWaiting();
+    showSoon();
+}
+
+void RunMonitor::updateWaiting()
+{
+    m_times.setWaiting(m_promptsOpen > 0 || !m_holds.isEmpty(), now());
+}
+
+void RunMonitor::holdBegan(const QString &watch, const QString &reason)
+{
+    m_holds.insert(watch, Hold { now(), reason });
+    m_recorder->recordMessage(RunHistory::Kind::Hold, QString(), QStringLiteral("%1: %2").arg(watch, reason));
+    updateWaiting();
+    refreshSoon();
+}
+
+void RunMonitor::holdEnded(const QString &watch, const QString &state)
+{
+    if (m_holds.remove(watch) == 0)
+        return;
+    m_recorder->recordMessage(RunHistory::Kind::HoldOver, QString(), QStringLiteral("%1: %2").arg(watch, state));
+    updateWaiting();
+    refreshSoon();
+}
+
+void RunMonitor::setHoldNote(const QString &note)
+{
+    if (note == m_holdNote)
+        return;
+    m_holdNote = note;
+    showSoon();
 }
 
 void RunMonitor::runFinished(bool ok)
@@ -327,13 +387,13 @@ void RunMonitor::runFinished(bool ok)
         m_failedEntry = exec.execP();
         const QString why = exec.ctrl()->errMsg();
         if (!why.isEmpty())
-            m_recorder->recordMessage(RunHistory::Kind::Note, QString(), why);
+            m_recorder->recordMessage(RunHistory::Kind::Note, QString(), masked(why));
         // An entry whose measurement ended before the failure stays measured.
         const ScheduleEdit *e = exec.entries().value(m_failedEntry);
         if (e && !exec.currentMeasured())
             m_states.insert(e, TimelineModel::State::Failed);
-    } else if (exec.execP() < exec.entries().size()) {
-        result = RunHistory::Result::Stopped; // Stop: a pause before a Resume
+    } else if (exec.execP() < exec.entries().size() || (exec.passes() > 0 && exec.pass() < exec.passes())) {
+        result = RunHistory::Result::Stopped; // Stop: a pause before a Resume, also between two passes
     }
     recordOtherLines();
     m_recorder->endRun(result);
@@ -359,12 +419,12 @@ void RunMonitor::commandSent(const QString &result)
     m_lastWord = now();
     const QString line = Stars::unsentLine(result);
     if (!line.isEmpty()) {
-        m_recorder->recordMessage(RunHistory::Kind::Note, QString(), Notes::NotSent.arg(line));
+        m_recorder->recordMessage(RunHistory::Kind::Note, QString(), masked(Notes::NotSent.arg(line)));
         return;
     }
     AMsg m;
     if (m.parse(result))
-        m_recorder->recordMessage(RunHistory::Kind::Command, m.to, afterHeader(m));
+        m_recorder->recordMessage(RunHistory::Kind::Command, m.to, masked(afterHeader(m)));
 }
 
 void RunMonitor::eventReceived(const AMsg &msg)
@@ -467,7 +527,8 @@ void RunMonitor::refresh()
     const Exec &exec = m_body.engine();
     const bool running = exec.running();
     const QList<ScheduleEdit *> &shown = running ? exec.entries() : m_body.entries();
-    const int from = running ? m_runFrom : 0;
+    // A later pass than the one the run began in runs the list from its first entry.
+    const int from = running && (m_runPass == 0 || exec.pass() == m_runPass) ? m_runFrom : 0;
 
     if (m_estimateStale || shown != m_shown || from != m_estimateFrom) {
         m_shown = shown;
@@ -500,21 +561,35 @@ RunTimes::Progress RunMonitor::progressNow() const
 {
     if (!m_body.engine().running())
         return RunTimes::Progress();
-    return m_times.progress(m_estimate, now());
+    return m_times.progress(m_estimate, m_picture, repeatNow(), now());
+}
+
+RunTimes::Repeat RunMonitor::repeatNow() const
+{
+    const Exec &exec = m_body.engine();
+    return { exec.pass(), exec.passes(), exec.scan(), exec.scans() };
 }
 
 void RunMonitor::showProgress()
 {
     const qint64 t = now();
     const QDateTime nowTime = QDateTime::fromMSecsSinceEpoch(t);
-    if (m_body.engine().running()) {
-        const RunTimes::Progress p = m_times.progress(m_estimate, t);
+    const Exec &exec = m_body.engine();
+    if (exec.running()) {
+        const RunTimes::Progress p = m_times.progress(m_estimate, m_picture, repeatNow(), t);
         m_timeline->setElapsed(p.entryWork);
         const ScheduleEdit *cur = m_shown.value(p.running);
-        m_progress->showRun(p, cur ? cur->ui->No->text() : QString(), m_stage, nowTime);
+        m_progress->showRun(p, cur ? cur->ui->No->text() : QString(), m_holdNote.isEmpty() ? m_stage : m_holdNote,
+            nowTime, exec.stepText(), exec.passes() == 0);
     } else {
-        m_progress->showSchedule(m_estimate, nowTime);
+        RunTimes::Repeat planned;
+        if (const RepeatPlan *plan = exec.repeatPlan()) {
+            planned.passes = qMax(0, plan->passes());
+            planned.scans = qMax(1, plan->scans());
+        }
+        m_progress->showSchedule(m_estimate, nowTime, planned);
     }
+    m_timeline->setStep(exec.running() ? exec.stepText() : QString());
     m_alerts.update(alertState(), t);
     m_progress->showAlert(m_alerts.summary(t));
     updateTitle();
@@ -603,6 +678,13 @@ RunAlerts::State RunMonitor::alertState() const
     s.expectedWait = expectedWait();
     s.lastWord = m_lastWord;
     s.historyFailing = m_historyFailing;
+    s.held = !m_holds.isEmpty();
+    for (const Hold &h : m_holds) {
+        if (s.heldSince == 0 || h.since < s.heldSince) {
+            s.heldSince = h.since;
+            s.heldReason = h.reason;
+        }
+    }
     return s;
 }
 
@@ -737,19 +819,19 @@ void RunMonitor::resumeChosen(ResumeOfferDialog::Choice choice)
     m_resumedRun = u.run.id;
     m_recordedRows = u.rows;
     const Exec::ResumeMode mode = choice == ResumeOfferDialog::ResumeNext ? Exec::FromNext : Exec::FromHere;
-    loadForResume(file, offer.thatEntry(), mode);
+    loadForResume(file, { offer.thatEntry(), offer.thatPass(), offer.thatScan(), mode });
 }
 
-void RunMonitor::loadForResume(const QString &file, int entry, Exec::ResumeMode mode)
+void RunMonitor::loadForResume(const QString &file, const PendingResume &at)
 {
     if (!m_body.openSchedule(file, true)) {
         m_resumedRun = 0;
         return;
     }
-    m_body.whenLoaded([this, entry, mode] {
+    m_body.whenLoaded([this, at] {
         if (m_offerMatch == ResumeOffer::Match::Same)
             takeRecordedNames();
-        resumeWhenReady(entry, mode);
+        resumeWhenReady(at.entry, at.mode, at.pass, at.scan);
     });
 }
 
@@ -768,9 +850,9 @@ void RunMonitor::takeRecordedNames()
     }
 }
 
-void RunMonitor::resumeWhenReady(int entry, Exec::ResumeMode mode)
+void RunMonitor::resumeWhenReady(int entry, Exec::ResumeMode mode, int pass, int scan)
 {
-    m_pendingResume = PendingResume { entry, mode };
+    m_pendingResume = PendingResume { entry, pass, scan, mode };
     log(tr("The run resumes at entry %1 once Stars is connected and the target is ready.")
             .arg(mode == Exec::FromNext ? entry + 2 : entry + 1));
     tryResume();
@@ -790,6 +872,7 @@ void RunMonitor::tryResume()
     const PendingResume p = *m_pendingResume;
     m_pendingResume.reset();
     exec.setExecP(p.entry);
+    exec.setPassAndScan(p.pass, p.scan);
     m_body.setResumeMode(p.mode == Exec::FromNext ? Exec::FromNext : Exec::FromHere);
     m_body.resumeMeas();
 }

@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -56,9 +57,9 @@ public:
     // Shows the offer for the last run when it did not end; null when there is none.
     ResumeOfferDialog *offerResume();
     ResumeOfferDialog *resumeDialog() const { return m_offerDialog.get(); }
-    // Resumes the loaded schedule at entry (0-based) with mode FromHere or FromNext
-    // once Stars is connected and the target is ready.
-    void resumeWhenReady(int entry, Exec::ResumeMode mode);
+    // Resumes the loaded schedule at entry (0-based), in its pass and scan of a series, with
+    // mode FromHere or FromNext once Stars is connected and the target is ready.
+    void resumeWhenReady(int entry, Exec::ResumeMode mode, int pass = 1, int scan = 1);
     bool resumePending() const { return m_pendingResume.has_value(); }
 
     RunRecorder &recorder() const { return *m_recorder; }
@@ -80,6 +81,13 @@ public:
 public Q_SLOTS:
     // Reads the entries again and updates the estimates, the progress and the alerts.
     void refresh();
+    // A watch (a beam watch, the link to the target) holds the run, and why; its hold is
+    // over, with its state then. Recorded in the history; a hold's time is no work of the
+    // entry, and a long one raises an alert.
+    void holdBegan(const QString &watch, const QString &reason);
+    void holdEnded(const QString &watch, const QString &state);
+    // What the progress line says in place of the stage while a watch holds the run; empty when none does.
+    void setHoldNote(const QString &note);
 
 Q_SIGNALS:
     // A desktop notification was made (the tray's message, or the window's alert).
@@ -93,6 +101,9 @@ private:
     void entryStarted(int step);
     void stageStarted(int step, int stage);
     void entryMeasured(int step);
+    void measuringAgain(int step, int repeat, const QString &file);
+    // The running entry waits while a prompt is open or a watch holds the run.
+    void updateWaiting();
     void runFinished(bool ok);
     void promptOpened(const QString &msg, PromptType type);
     void promptAnswered(PromptType type);
@@ -122,11 +133,13 @@ private:
     void updateTitle();
     RunAlerts::State alertState() const;
     double expectedWait() const;
+    RunTimes::Repeat repeatNow() const;
     TimelineModel::State stateOf(int i) const;
 
     static QList<QStringList> rowsAsLoaded(const QList<QStringList> &fileRows);
     void resumeChosen(ResumeOfferDialog::Choice choice);
-    void loadForResume(const QString &file, int entry, Exec::ResumeMode mode);
+    struct PendingResume;
+    void loadForResume(const QString &file, const PendingResume &at);
     void takeRecordedNames();
     void tryResume();
 
@@ -159,6 +172,8 @@ private:
     DurationEstimate m_estimate; // from the entry the run began with
     DurationEstimate m_picture; // the whole of m_shown, for the bars
     int m_runFrom = 0;
+    int m_runPass = 0; // the pass the run began in, once its first entry started
+    int m_shownPass = 0; // the pass whose entries' states the timeline shows
     int m_failedEntry = -1; // the entry the last run stopped on an error
     // What the last runs did to each entry: kept while the list changes, until a run from the first entry.
     QHash<const ScheduleEdit *, TimelineModel::State> m_states;
@@ -172,6 +187,14 @@ private:
     QHash<QString, OtherLines> m_otherLines; // other nodes' lines since the last notes, by node
     bool m_historyFailing = false;
     QString m_stage;
+    int m_promptsOpen = 0;
+    struct Hold
+    {
+        qint64 since = 0;
+        QString reason;
+    };
+    QMap<QString, Hold> m_holds; // by watch
+    QString m_holdNote;
     QSet<const QObject *> m_watchedNumbers;
 
     QString m_baseTitle;
@@ -186,6 +209,8 @@ private:
     struct PendingResume
     {
         int entry = 0;
+        int pass = 1;
+        int scan = 1;
         Exec::ResumeMode mode = Exec::FromHere;
     };
     std::optional<PendingResume> m_pendingResume;

@@ -85,7 +85,7 @@ QString RunProgress::partsText(const DurationEstimate::Entry &e)
         .arg(duration(e.moveSeconds), duration(e.darkSeconds), duration(e.measSeconds), duration(e.overheadSeconds));
 }
 
-void RunProgress::showSchedule(const DurationEstimate &estimate, const QDateTime &now)
+void RunProgress::showSchedule(const DurationEstimate &estimate, const QDateTime &now, const RunTimes::Repeat &repeat)
 {
     int count = 0;
     int waits = 0;
@@ -96,20 +96,36 @@ void RunProgress::showSchedule(const DurationEstimate &estimate, const QDateTime
         if (e.waitsForPerson())
             ++waits;
     }
-    QString text = tr("Entries to measure: %1, about %2").arg(count).arg(duration(estimate.totalSeconds()));
+    const double pass = repeat.isSingle() ? estimate.totalSeconds() : RunTimes::passSeconds(estimate, repeat.scans);
+    const double total = repeat.passes > 0 ? repeat.passes * pass : pass;
+    QString text = tr("Entries to measure: %1, about %2").arg(count).arg(duration(total));
+    if (repeat.passes == 0)
+        text += tr("; passes: until stopped, about %1 each; scans of each entry: %2")
+                    .arg(duration(pass))
+                    .arg(repeat.scans);
+    else if (!repeat.isSingle())
+        text += tr("; passes: %1; scans of each entry: %2").arg(repeat.passes).arg(repeat.scans);
     if (waits > 0)
         text += tr("; set-up changes by hand: %1").arg(waits);
     ui->Summary->setText(text);
     ui->EntryBar->hide();
     ui->RunBar->hide();
-    ui->EndsAt->setText(
-        count > 0 ? tr("%1 if started now").arg(endText(estimate.endTime(now, -1, 0), now)) : QString());
+    QString ends;
+    if (count > 0) {
+        const QDateTime end = now.addMSecs(qint64(std::llround(total * 1000)));
+        ends = repeat.passes == 0 ? tr("the first pass %1 if started now").arg(endText(end, now))
+                                  : tr("%1 if started now").arg(endText(end, now));
+    }
+    ui->EndsAt->setText(ends);
 }
 
-void RunProgress::showRun(
-    const RunTimes::Progress &p, const QString &number, const QString &stage, const QDateTime &now)
+void RunProgress::showRun(const RunTimes::Progress &p, const QString &number, const QString &stage,
+    const QDateTime &now, const QString &step, bool untilStopped)
 {
-    if (p.running >= 0)
+    if (p.running >= 0 && !step.isEmpty())
+        ui->Summary->setText(
+            tr("Entry %1 of %2 (No. %3), %4: %5").arg(p.ordinal).arg(p.count).arg(number, step, stage));
+    else if (p.running >= 0)
         ui->Summary->setText(tr("Entry %1 of %2 (No. %3): %4").arg(p.ordinal).arg(p.count).arg(number, stage));
     else
         ui->Summary->setText(tr("Entries to measure: %1; %2").arg(p.count).arg(stage));
@@ -120,10 +136,12 @@ void RunProgress::showRun(
         entry += tr(", waited %1").arg(duration(p.entryWait));
     ui->EntryBar->setFormat(entry);
     ui->RunBar->setValue(barValue(p.runFraction));
-    ui->RunBar->setFormat(tr("about %1 left").arg(duration(p.remaining)));
+    ui->RunBar->setFormat(untilStopped ? tr("about %1 left in this pass").arg(duration(p.remaining))
+                                       : tr("about %1 left").arg(duration(p.remaining)));
     ui->EntryBar->setVisible(p.running >= 0);
     ui->RunBar->show();
-    ui->EndsAt->setText(endText(p.ends, now));
+    ui->EndsAt->setText(untilStopped ? tr("this pass %1; the run goes on until stopped").arg(endText(p.ends, now))
+                                     : endText(p.ends, now));
 }
 
 void RunProgress::showAlert(const QString &text)

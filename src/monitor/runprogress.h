@@ -26,10 +26,12 @@ public:
     explicit RunProgress(QWidget *parent = nullptr);
     ~RunProgress() override;
 
-    // What the schedule takes when started now.
-    void showSchedule(const DurationEstimate &estimate, const QDateTime &now);
-    // A run under way: number is the running entry's number as the list shows it.
-    void showRun(const RunTimes::Progress &p, const QString &number, const QString &stage, const QDateTime &now);
+    // What the schedule takes when started now, with the series it would run.
+    void showSchedule(const DurationEstimate &estimate, const QDateTime &now, const RunTimes::Repeat &repeat = {});
+    // A run under way: number is the running entry's number as the list shows it; step where
+    // a series is ("pass 2 of 5, scan 1 of 3"), empty for a plain run.
+    void showRun(const RunTimes::Progress &p, const QString &number, const QString &stage, const QDateTime &now,
+        const QString &step = QString(), bool untilStopped = false);
     // Empty hides the alert line.
     void showAlert(const QString &text);
 

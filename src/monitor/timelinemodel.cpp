@@ -54,6 +54,14 @@ void TimelineModel::setElapsed(double seconds)
     Q_EMIT changed();
 }
 
+void TimelineModel::setStep(const QString &step)
+{
+    if (m_step == step)
+        return;
+    m_step = step;
+    Q_EMIT changed();
+}
+
 double TimelineModel::totalSeconds() const
 {
     double sum = 0;
@@ -133,9 +141,11 @@ QString TimelineModel::toolTip(int i) const
     const Bar &b = m_bars[i];
     QString text = b.state == State::Skipped
         ? tr("%1: not measured (Exec off)").arg(b.label)
-        : tr("%1: about %2").arg(b.label, DurationEstimate::formatDuration(b.seconds));
+        : tr("%1: about %2 (whole entry)").arg(b.label, DurationEstimate::formatDuration(b.seconds));
     if (b.personWait && b.state != State::Skipped)
         text += QLatin1Char('\n') + tr("Waits for a set-up change by hand before it starts.");
+    if (i == runningBar() && !m_step.isEmpty())
+        text += QLatin1Char('\n') + m_step;
     return text;
 }
 

@@ -46,6 +46,9 @@ public:
     void setSeconds(int i, double seconds);
     // Seconds into the running (or waiting) bar, where the picture draws "now".
     void setElapsed(double seconds);
+    // Where a series is ("pass 2 of 5, scan 1 of 3"): the running bar's tool tip says it.
+    void setStep(const QString &step);
+    const QString &step() const { return m_step; }
 
     const QList<Bar> &bars() const { return m_bars; }
     int count() const { return int(m_bars.size()); }
@@ -80,4 +83,5 @@ private:
 
     QList<Bar> m_bars;
     double m_elapsed = 0;
+    QString m_step;
 };

@@ -6,6 +6,7 @@
 #include "exec/targetprotocol.h"
 #include "history/durationestimate.h"
 #include "history/entryrecord.h"
+#include "history/runtimes.h"
 #include "schedule/body.h"
 #include "schedule/csv.h"
 #include "schedule/schedulechecks.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <climits>
 
 Q_LOGGING_CATEGORY(lcRehearsal, "zentrel.rehearsal", QtInfoMsg)
@@ -62,40 +64,6 @@ QString blockKindText(const ScheduleEdit &e)
 QString number(double v)
 {
     return QString::number(v, 'g', 15);
-}
-
-Report::Kind kindOf(ScheduleChecks::Kind k)
-{
-    switch (k) {
-    case ScheduleChecks::BlockFileMissing:
-        return Report::BlockFileMissing;
-    case ScheduleChecks::BlockFileUnreadable:
-        return Report::BlockFileUnreadable;
-    case ScheduleChecks::BlockFileUnused:
-        return Report::BlockFileUnused;
-    case ScheduleChecks::AngleOutOfReach:
-        return Report::AngleOutOfReach;
-    case ScheduleChecks::DataFileExists:
-        return Report::DataFileExists;
-    case ScheduleChecks::DataFileTwice:
-        return Report::DataFileTwice;
-    case ScheduleChecks::DataFolder:
-        break;
-    }
-    return Report::DataFolder;
-}
-
-Report::Severity severityOf(ScheduleChecks::Severity s)
-{
-    switch (s) {
-    case ScheduleChecks::Error:
-        return Report::Error;
-    case ScheduleChecks::Warning:
-        return Report::Warning;
-    case ScheduleChecks::Note:
-        break;
-    }
-    return Report::Note;
 }
 
 // A key made for one run: 16 hex digits.
@@ -167,6 +135,7 @@ Rehearsal::Rehearsal(QObject *parent)
     connect(&m_stallTimer, &QTimer::timeout, this, &Rehearsal::stalled);
 
     m_exec.setTickInterval(EngineTick);
+    m_exec.setRepeatPlan(&m_series);
     m_exec.setup(nullptr, QString());
     connect(&m_exec, &Exec::sendCmd, this,
         [this](const QString &, const QString &, const QString &cmd) { commandSent(cmd); });
@@ -258,6 +227,8 @@ void Rehearsal::start(const QList<ScheduleEdit *> &schedule, const QString &sche
     m_report = Report();
     m_report.scheduleFile = scheduleFile;
     m_report.started = QDateTime::currentDateTime();
+    if (m_outsideChecks)
+        m_report.general << m_outsideChecks();
     m_clock.start();
     m_endState = Report::Running;
     m_current = -1;
@@ -266,6 +237,20 @@ void Rehearsal::start(const QList<ScheduleEdit *> &schedule, const QString &sche
     m_unanswered.clear();
     m_lastError.clear();
     m_stalls = 0;
+    SeriesSetting rehearsed = m_setting;
+    if (rehearsed.passes == SeriesSetting::UntilStopped)
+        rehearsed.passes = UntilStoppedPasses;
+    m_series.setSetting(rehearsed);
+    if (m_setting.passes == SeriesSetting::UntilStopped)
+        m_report.general << Report::Problem { Report::SeriesRehearsed, Report::Note,
+            tr("The series goes on until stopped, with %1 scans of each entry: the rehearsal runs %2 passes of it.")
+                .arg(rehearsed.scans)
+                .arg(UntilStoppedPasses) };
+    else if (!rehearsed.isSingle())
+        m_report.general << Report::Problem { Report::SeriesRehearsed, Report::Note,
+            tr("The series runs %1 passes with %2 scans of each entry; the rehearsal runs all of them.")
+                .arg(rehearsed.passes)
+                .arg(rehearsed.scans) };
     if (!m_toolsSet)
         m_tools = findTools(QCoreApplication::applicationDirPath());
 
@@ -279,6 +264,7 @@ void Rehearsal::start(const QList<ScheduleEdit *> &schedule, const QString &sche
         entry.no = i + 1;
         m_report.entries << entry;
     }
+    m_reached = QList<bool>(rows.size(), false);
     m_shelf = std::make_unique<QWidget>();
     m_copies.clear();
 
@@ -389,7 +375,9 @@ void Rehearsal::checkEntries()
         m_report.entries[i].estimated = estimate.entries()[i].runs;
         m_report.entries[i].estimateSeconds = estimate.entries()[i].seconds();
     }
-    m_report.estimateSeconds = estimate.totalSeconds();
+    m_report.estimateSeconds = m_series.setting().isSingle()
+        ? estimate.totalSeconds()
+        : m_series.setting().passes * RunTimes::passSeconds(estimate, m_series.setting().scans);
 
     for (int i = 0; i < n; ++i) {
         if (m_report.entries[i].outcome == Report::LeftOut)
@@ -413,13 +401,41 @@ void Rehearsal::checkDataFiles()
         entry.dataFile = e->ui->DataFile->text();
         files << ScheduleChecks::DataFile { entry.dataFile, entry.generatedName, m_ticked.value(i) };
     }
-    addProblems(ScheduleChecks::checkDataFiles(files));
+    // A series: the names of its later passes and scans, in the order the run asks for them,
+    // are looked for too; each problem goes to the entry that writes the name.
+    QList<int> writer;
+    for (int i = 0; i < m_copies.size(); ++i)
+        writer << i;
+    const SeriesSetting &series = m_series.setting();
+    if (!series.isSingle()) {
+        m_series.runStarts(m_copies, true);
+        for (int p = 1; p <= series.passes; ++p) {
+            for (int i = 0; i < m_copies.size(); ++i) {
+                Report::Entry &entry = m_report.entries[i];
+                if (!m_ticked.value(i) || entry.outcome == Report::LeftOut)
+                    continue;
+                for (int s = 1; s <= series.scans; ++s) {
+                    const QString name
+                        = p == 1 && s == 1 ? entry.dataFile : m_series.dataFileName(m_copies[i], entry.dataFile, p, s);
+                    entry.seriesFiles << name;
+                    if (p == 1 && s == 1)
+                        continue;
+                    files << ScheduleChecks::DataFile { name, entry.generatedName, true };
+                    writer << i;
+                }
+            }
+        }
+    }
+    QList<ScheduleChecks::Problem> found = ScheduleChecks::checkDataFiles(files);
+    for (ScheduleChecks::Problem &p : found)
+        p.entry = p.entry < 0 ? p.entry : writer.value(p.entry, p.entry);
+    addProblems(found);
 }
 
 void Rehearsal::addProblems(const QList<ScheduleChecks::Problem> &found)
 {
     for (const ScheduleChecks::Problem &p : found)
-        addProblem(p.entry, kindOf(p.kind), severityOf(p.severity), p.text);
+        addProblem(p.entry, Report::Kind(p.kind), p.severity, p.text);
 }
 
 void Rehearsal::startHelpers()
@@ -653,10 +669,18 @@ void Rehearsal::executing(int idx)
     m_stageText.clear();
     m_between = false;
     m_stallNoted = false;
-    m_report.entries[idx].commands = m_held;
+    // A later scan or pass of the entry adds what it sent to what the earlier ones sent.
+    if (m_reached.value(idx))
+        m_report.entries[idx].commands << m_held;
+    else
+        m_report.entries[idx].commands = m_held;
+    m_reached[idx] = true;
     m_held.clear();
     restartStallTimer();
-    emit progress(idx + 1, int(m_copies.size()), tr("Entry %1 of %2").arg(idx + 1).arg(m_copies.size()));
+    const QString step = m_exec.stepText();
+    emit progress(idx + 1, int(m_copies.size()),
+        step.isEmpty() ? tr("Entry %1 of %2").arg(idx + 1).arg(m_copies.size())
+                       : tr("Entry %1 of %2, %3").arg(idx + 1).arg(m_copies.size()).arg(step));
 }
 
 void Rehearsal::prompted(const QString &msg, PromptType type)
@@ -715,6 +739,15 @@ void Rehearsal::resumeOrEnd()
             m_exec.start(Exec::FromNext, m_copies);
             return;
         }
+    }
+    // Stopped at the last entry of a pass: the series goes on with the next pass.
+    if (m_exec.pass() < m_exec.passes() && std::any_of(m_copies.cbegin(), m_copies.cend(), [](const ScheduleEdit *e) {
+            return e->ui->Exec->isChecked();
+        })) {
+        m_exec.setInXafsMeas(false);
+        restartStallTimer();
+        m_exec.start(Exec::FromNext, m_copies);
+        return;
     }
     finish(Report::Complete);
 }

@@ -4,6 +4,7 @@
 #include "history/durationmodel.h"
 #include "rehearsal/rehearsalreport.h"
 #include "schedule/schedulechecks.h"
+#include "series/series.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QProcess;
@@ -94,6 +96,14 @@ public:
     // For tests: further options of the simulated target, and a shorter stall limit.
     void setExtraTargetArguments(const QStringList &args) { m_extraTargetArgs = args; }
     void setStallTimeoutMs(int ms) { m_stallTimeoutMs = ms; }
+    // What the rehearsal cannot find by itself, asked at each start and reported with the
+    // schedule's problems: the watches over other nodes, and whether those nodes answer.
+    using OutsideChecks = std::function<QList<RehearsalReport::Problem>()>;
+    void setOutsideChecks(OutsideChecks checks) { m_outsideChecks = std::move(checks); }
+    // The series to rehearse, read at each start; a plain run until set. "Until stopped" is
+    // rehearsed as UntilStoppedPasses passes.
+    void setSeries(const SeriesSetting &setting) { m_setting = setting.bounded(); }
+    static constexpr int UntilStoppedPasses = 2;
 
     Stage stage() const { return m_stage; }
     bool isActive() const { return m_stage != Idle; }
@@ -158,6 +168,9 @@ private:
     DurationModel m_model;
     QStringList m_extraTargetArgs;
     int m_stallTimeoutMs = StallTimeoutMs;
+    OutsideChecks m_outsideChecks;
+    SeriesSetting m_setting;
+    Series m_series; // the rehearsed series and the names of its scans, the engine's plan
 
     QElapsedTimer m_clock;
     QTimer m_stageTimer;
@@ -174,6 +187,7 @@ private:
     Exec m_exec;
 
     int m_current = -1; // the entry under way, 0-based
+    QList<bool> m_reached; // by entry: a scan of it began
     bool m_between = true; // before the first entry, or stopped and not yet resumed
     QStringList m_held; // commands of a resume, for the entry it begins
     QHash<QString, QStringList> m_unanswered; // commands sent, by word, oldest first

@@ -1,5 +1,6 @@
 #include "rehearsallauncher.h"
 
+#include "exec/exec.h"
 #include "history/runrecorder.h"
 #include "rehearsal/rehearsalwindow.h"
 #include "schedule/body.h"
@@ -32,6 +33,11 @@ void RehearsalLauncher::rehearse()
     // The copies are taken once every entry of a load is there.
     m_body.whenLoaded([this] {
         window()->rehearsal().setDurationModel(m_recorder.model());
+        window()->rehearsal().setOutsideChecks(m_outsideChecks);
+        SeriesSetting series;
+        if (const RepeatPlan *plan = m_body.engine().repeatPlan())
+            series = SeriesSetting { plan->passes(), plan->scans() }.bounded();
+        window()->rehearsal().setSeries(series);
         window()->rehearse(m_body.entries(), m_body.scheduleFileName());
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rehearsal/rehearsal.h"
+
 #include <QObject>
 
 #include <memory>
@@ -23,6 +25,8 @@ public:
     // Built on first use.
     RehearsalWindow *window();
     QPushButton *button() const { return m_button; }
+    // Handed to every rehearsal this window starts.
+    void setOutsideChecks(Rehearsal::OutsideChecks checks) { m_outsideChecks = std::move(checks); }
 
 public Q_SLOTS:
     // Rehearses the schedule as it is now, once a load under way is complete.
@@ -32,5 +36,6 @@ private:
     Body &m_body;
     const RunRecorder &m_recorder;
     QPushButton *m_button = nullptr;
+    Rehearsal::OutsideChecks m_outsideChecks;
     std::unique_ptr<RehearsalWindow> m_window;
 };

@@ -154,6 +154,8 @@ QString RehearsalReport::toPlainText() const
         out << tr("No. %1  %2").arg(e.no).arg(e.title);
         out << Indent
                 + tr("Data file: %1").arg(e.generatedName ? tr("%1 (made at Start)").arg(e.dataFile) : e.dataFile);
+        if (!e.seriesFiles.isEmpty())
+            out << Indent + tr("Data files of the series: %1").arg(e.seriesFiles.join(QStringLiteral(", ")));
         out << Indent
                 + (e.estimated ? tr("%1; about %2")
                                      .arg(outcomeText(e.outcome), DurationEstimate::formatDuration(e.estimateSeconds))
@@ -229,6 +231,9 @@ QString RehearsalReport::toHtml() const
             ? tr("%1; about %2").arg(outcomeText(e.outcome), DurationEstimate::formatDuration(e.estimateSeconds))
             : outcomeText(e.outcome);
         h += QStringLiteral("<p>%1<br>%2</p>").arg(esc(tr("Data file: %1").arg(file)), esc(outcome));
+        if (!e.seriesFiles.isEmpty())
+            h += QStringLiteral("<p>%1</p>")
+                     .arg(esc(tr("Data files of the series: %1").arg(e.seriesFiles.join(QStringLiteral(", ")))));
         if (!e.waits.isEmpty()) {
             h += QStringLiteral("<p><i>%1</i></p><ul>").arg(esc(tr("Waits for a person (answered by the rehearsal):")));
             for (const QString &w : e.waits)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schedule/schedulechecks.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
@@ -15,23 +17,29 @@ class RehearsalReport
     Q_DECLARE_TR_FUNCTIONS(RehearsalReport)
 
 public:
-    enum Severity { Error = 0, Warning = 1, Note = 2 };
+    using Severity = ScheduleChecks::Severity;
+    static constexpr Severity Error = ScheduleChecks::Error;
+    static constexpr Severity Warning = ScheduleChecks::Warning;
+    static constexpr Severity Note = ScheduleChecks::Note;
+    // What ScheduleChecks finds keeps its value; the rehearsal's own kinds follow.
     enum Kind {
-        InvalidEntry, // an error or warning of the entry's own checks
-        BlockFileMissing,
-        BlockFileUnreadable, // there, but it cannot be opened
-        BlockFileUnused, // opened, but none of its blocks is measured
-        AngleOutOfReach, // a block position the entry's crystal cannot reach
-        DataFileExists, // already in the data folder
-        DataFileTwice, // also written by an entry above
+        BlockFileMissing = ScheduleChecks::BlockFileMissing,
+        BlockFileUnreadable = ScheduleChecks::BlockFileUnreadable,
+        BlockFileUnused = ScheduleChecks::BlockFileUnused,
+        AngleOutOfReach = ScheduleChecks::AngleOutOfReach,
+        DataFileExists = ScheduleChecks::DataFileExists,
+        DataFileTwice = ScheduleChecks::DataFileTwice,
+        DataFolder = ScheduleChecks::DataFolder,
+        InvalidEntry = ScheduleChecks::KindCount, // an error or warning of the entry's own checks
         RunStopped, // the engine stopped the run at this entry
         CommandRefused, // the target answered a command with "Er:"
         NoProgress, // the entry did not move on in the time allowed
         StartRefused, // Start would refuse the schedule
-        DataFolder, // how data files already on disk were looked for
         ToolMissing, // no stand-in program to rehearse with
         ToolFailed, // a stand-in program did not start or ended early
         RehearsalCancelled,
+        WatchNode, // a watch of the configuration over another node, and whether that node answers
+        SeriesRehearsed, // the passes and scans the rehearsal runs
     };
     struct Problem
     {
@@ -53,6 +61,7 @@ public:
         QString title; // element, edge, holder, scan
         QString dataFile;
         bool generatedName = false; // the name Start would make for an empty field
+        QStringList seriesFiles; // of a series: the data file of every pass and scan, in order
         Outcome outcome = NotReached;
         bool estimated = false; // the estimate counts it
         double estimateSeconds = 0;

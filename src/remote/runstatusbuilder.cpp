@@ -35,6 +35,18 @@ constexpr WaitWord WaitWords[] = {
     { ExecCtrl::BusyAskingBlockNum, "blocknum" },
 };
 
+// The engine's wait flag of each kind of prompt.
+struct PromptFlag
+{
+    PromptType type;
+    ExecCtrl::Flag flag;
+};
+constexpr PromptFlag PromptFlags[] = {
+    { PromptICGases, ExecCtrl::ICGasesChanging },
+    { PromptHOCMMode, ExecCtrl::HOCMChanging },
+    { PromptMonoMode, ExecCtrl::MonoChanging },
+};
+
 // ASCII: the Stars client sends Latin-1.
 const QString Ellipsis = QStringLiteral("...");
 
@@ -64,6 +76,11 @@ RunStatusBuilder::RunStatusBuilder(Body &body, RunMonitor &monitor, QObject *par
         m_dirty = true;
         if (f == ExecCtrl::ICGasesChanging || f == ExecCtrl::HOCMChanging || f == ExecCtrl::MonoChanging)
             changedSoon();
+    });
+    connect(&exec, &Exec::newPrompt, this, [this](const QString &msg, PromptType type) {
+        if (type >= 0 && type < PromptType(std::size(m_promptTexts)))
+            m_promptTexts[type] = bounded(msg.simplified());
+        m_dirty = true;
     });
     connect(body.lostLinkWatch(), &LostLinkWatch::waitingChanged, this, &RunStatusBuilder::changedSoon);
     // The entries' states come from the timeline's bars, which the monitor sets once it read a change.
@@ -216,6 +233,16 @@ void RunStatusBuilder::take()
     case RunStatus::State::Failed:
         s.reason = m_endReason;
         break;
+    case RunStatus::State::Prompt: {
+        // The set-up changes still to be confirmed, as the prompts ask for them.
+        QStringList open;
+        for (const PromptFlag &p : PromptFlags) {
+            if (exec.ctrl()->flag(p.flag) && !m_promptTexts[p.type].isEmpty())
+                open << m_promptTexts[p.type];
+        }
+        s.reason = bounded(open.join(QStringLiteral(" / ")));
+        break;
+    }
     default:
         break;
     }

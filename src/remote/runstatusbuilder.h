@@ -71,4 +71,5 @@ private:
     bool m_held = false;
     QString m_heldBy;
     QStringList m_log;
+    QString m_promptTexts[3]; // the last message of each kind of prompt, by PromptType
 };

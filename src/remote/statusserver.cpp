@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -61,6 +62,8 @@ QByteArray reasonPhrase(int status)
         return "Bad Request";
     case 401:
         return "Unauthorized";
+    case 403:
+        return "Forbidden";
     case 404:
         return "Not Found";
     case 405:
@@ -243,7 +246,9 @@ bool StatusServer::start(const Settings &settings)
 {
     m_error.clear();
     m_tokenHash.clear();
-    if (!m_address.setAddress(settings.address)) {
+    if (settings.address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        m_address = QHostAddress(QHostAddress::LocalHost);
+    } else if (!m_address.setAddress(settings.address)) {
         m_error = tr("The status page is not started: [%1] is no address (%2).").arg(settings.address, AddressKey);
         return false;
     }
@@ -305,9 +310,32 @@ StatusServer::Reply StatusServer::text(int status, const QString &msg)
     return Reply { status, Text, msg.toUtf8() + '\n', {} };
 }
 
+// Without a token the page is for this computer alone: a request must name it as its host,
+// so that a web page elsewhere cannot read it through a name of its own that points here.
+bool StatusServer::hostAccepted(const QHttpServerRequest &request) const
+{
+    if (!m_tokenHash.isEmpty())
+        return true;
+    QString host = QString::fromLatin1(request.value("Host")).trimmed().toLower();
+    if (host.startsWith(QLatin1Char('['))) {
+        host = host.mid(1, host.indexOf(QLatin1Char(']')) - 1);
+    } else {
+        const int colon = int(host.lastIndexOf(QLatin1Char(':')));
+        if (colon >= 0)
+            host.truncate(colon);
+    }
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
 StatusServer::Reply StatusServer::replyTo(const QHttpServerRequest &request)
 {
-    if (!tokenAccepted(request)) {
+    if (!hostAccepted(request))
+        return text(403, tr("This status page answers only to requests for this computer (localhost)."));
+    const QString path = request.url().path();
+    // The style and the script are the same for everyone and tell nothing of the run; the
+    // browser asks for them without the token, which it has only in the page's address.
+    const bool asset = path == StylePath || path == ScriptPath;
+    if (!asset && !tokenAccepted(request)) {
         Reply r = text(401, tr("This status page needs its token."));
         r.headers.append(std::pair<QByteArray, QByteArray>("WWW-Authenticate", "Bearer"));
         return r;
@@ -318,7 +346,6 @@ StatusServer::Reply StatusServer::replyTo(const QHttpServerRequest &request)
         r.headers.append(std::pair<QByteArray, QByteArray>("Allow", "GET, HEAD"));
         return r;
     }
-    const QString path = request.url().path();
     if (path == PagePath || path == QLatin1String("/index.html"))
         return Reply { 200, Html, m_page, {} };
     if (path == StylePath)
@@ -378,6 +405,8 @@ QByteArray StatusServer::page() const
         { "ALERTS", tr("Alerts") },
         { "NOALERTS", tr("None") },
         { "TIMELINE", tr("Timeline") },
+        { "MARKS", tr("a set-up change by hand before the entry") },
+        { "NOW", tr("now") },
         { "LOG", tr("Last lines of the log") },
         { "UPDATED", tr("Updated") },
         { "OFFLINE", tr("No answer from the program") },
@@ -438,6 +467,19 @@ QString isoTime(const QDateTime &t)
     return t.isValid() ? t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate) : QString();
 }
 
+// The time alone on the day of the snapshot; an end on another day (a night's run seen in
+// the evening) tells its date too.
+QString endText(const QDateTime &ends, const QDateTime &taken)
+{
+    if (!ends.isValid())
+        return QString();
+    const QDateTime local = ends.toLocalTime();
+    const QString time = local.toString(QStringLiteral("HH:mm"));
+    if (taken.isValid() && local.date() == taken.toLocalTime().date())
+        return time;
+    return StatusServer::tr("%1 on %2").arg(time, QLocale().toString(local.date(), QLocale::ShortFormat));
+}
+
 } // namespace
 
 QByteArray StatusServer::json(const RunStatus &s)
@@ -466,7 +508,7 @@ QByteArray StatusServer::json(const RunStatus &s)
     o[QStringLiteral("progress")] = s.runFraction;
     o[QStringLiteral("entryProgress")] = s.entryFraction;
     o[QStringLiteral("ends")] = isoTime(s.ends);
-    o[QStringLiteral("endsText")] = s.ends.isValid() ? s.ends.toString(QStringLiteral("HH:mm")) : QString();
+    o[QStringLiteral("endsText")] = endText(s.ends, s.taken);
     QJsonArray alerts;
     for (const RunStatus::Alert &a : s.alerts)
         alerts.append(QJsonObject { { QStringLiteral("cause"), a.cause }, { QStringLiteral("text"), a.text } });

@@ -18,7 +18,8 @@ struct RunStatus;
 // The read-only status page: a small HTTP server that serves the page, its style and
 // script, the status as JSON and the timeline as SVG. Nothing it serves can start, stop
 // or change anything: GET and HEAD only. On the loopback address it needs no token; on
-// any other it needs a token file, and every request then carries the token.
+// any other it needs a token file, and every request then carries the token (but those of
+// the style and the script, which hold nothing of the run).
 //
 // What a client can make it do is bounded: MaxConnections open at once (more get 503),
 // MaxRequestBytes a request (more get 413), IdleTimeout without a request (then closed).
@@ -81,6 +82,7 @@ private:
     void serve(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     Reply replyTo(const QHttpServerRequest &request);
     bool tokenAccepted(const QHttpServerRequest &request) const;
+    bool hostAccepted(const QHttpServerRequest &request) const;
     bool readToken(const QString &path);
     QByteArray page() const;
     static Reply text(int status, const QString &msg);

@@ -2,15 +2,15 @@
 
 #include "app/config.h"
 #include "exec/prompter.h"
-#include "monitor/runmonitor.h"
-#include "rehearsal/rehearsalwindow.h"
 #include "schedule/closequestions.h"
 #include "schedule/layoutframe.h"
 #include "schedule/schedulechecks.h"
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
+#include "widgets/fieldtail.h"
 #include "widgets/logarea.h"
+#include "widgets/windowplace.h"
 
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
@@ -26,10 +26,13 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 const QString CutWindowTitle = QStringLiteral("Zentrel / Cut Buffer");
 constexpr int LogCapacity = 2000; // lines
+const QString LoadNoteStyle = QStringLiteral("background-color: rgb(255, 251, 135); padding: 4px;");
 constexpr qsizetype MaxListedProblems = 20; // problems listed by Check, the rest counted
 
 } // namespace
@@ -48,6 +51,8 @@ Body::Body(QWidget *parent)
     m_entries = std::make_unique<EntryList>(ui->MainLayout, m_cutWindow->entryLayout(), m_shelf);
     setStyleIfChanged(ui->Go, IdleGoStyle);
 
+    // Whatever a line quotes from other nodes, this program's keys never reach the log.
+    m_logWindow->setFilter([this](const QString &line) { return stars()->withKeysMasked(line); });
     // The two boxes both show or hide the log window; it starts as the last one says.
     m_logWindow->setVisible(ui->ShowLog->isChecked());
     connect(ui->ShowStarsLog, &QCheckBox::toggled, m_logWindow.get(), &QWidget::setVisible);
@@ -56,6 +61,10 @@ Body::Body(QWidget *parent)
     connect(ui->ShowStarsStat, &QCheckBox::toggled, ui->StarsFrame, &QWidget::setVisible);
 
     m_cutWindow->setWindowTitle(CutWindowTitle);
+    new FieldTail(ui->ScheduleFile);
+    // Beside the main window, where the user left them last.
+    new WindowPlace(m_cutWindow.get(), QStringLiteral("cutBuffer"), this);
+    new WindowPlace(m_logWindow.get(), QStringLiteral("logWindow"), this);
     connect(ui->ShowCutBuffer, &QCheckBox::toggled, m_cutWindow.get(), &QWidget::setVisible);
     // Closed by its title bar, the window is hidden: the box says so.
     connect(m_cutWindow.get(), &LayoutFrame::closed, this, [this] { ui->ShowCutBuffer->setChecked(false); });
@@ -73,6 +82,21 @@ Body::Body(QWidget *parent)
 
     setupTargetLink();
     setupShaping();
+
+    // Under the status panel, until the next load or Check.
+    m_loadNote = addStatusNote(QStringLiteral("LoadNote"), LoadNoteStyle);
+}
+
+QLabel *Body::addStatusNote(const QString &name, const QString &style)
+{
+    auto *note = new QLabel(this);
+    note->setObjectName(name);
+    note->setWordWrap(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note->setStyleSheet(style);
+    note->hide();
+    addStatusWidget(note);
+    return note;
 }
 
 Body::~Body()
@@ -98,7 +122,13 @@ Stars *Body::stars() const
 
 QString Body::scheduleFileName() const
 {
-    return ui->ScheduleFile->text();
+    return m_entries->fileName();
+}
+
+void Body::setScheduleFileName(const QString &file)
+{
+    m_entries->setFileName(file);
+    ui->ScheduleFile->setText(file);
 }
 
 void Body::addStatusRow(QWidget *w)
@@ -143,8 +173,11 @@ void Body::closeEvent(QCloseEvent *event)
         return;
     }
     QFrame::closeEvent(event);
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        // The run has stopped: its open prompts, which keep their window from closing, go with it.
+        m_prompter->hide();
         emit closed();
+    }
 }
 
 void Body::adopt(ScheduleEdit *e)
@@ -270,8 +303,9 @@ void Body::saveTo(const QString &fname)
 {
     const QString written = Csv::csvFilePath(fname);
     if (csv.writeCsv(fname, entries())) {
-        ui->ScheduleFile->setText(written);
+        setScheduleFileName(written);
         markSaved();
+        emit scheduleFileWritten(written);
     } else {
         notify(QMessageBox::Warning, tr("Cannot write the schedule file [%1].").arg(written));
     }
@@ -295,7 +329,9 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
     if (clearFirst)
         clear();
     loadStarted();
-    ui->ScheduleFile->setText(fname);
+    m_loadRows = int(rows.size());
+    setScheduleFileName(fname);
+    emit scheduleFileRead(fname, clearFirst);
     if (rows.isEmpty())
         loadFinished();
     else
@@ -320,6 +356,8 @@ void Body::loadFinished()
 {
     validateAll();
     loadCompleted();
+    if (m_loadRows >= 0)
+        reportLoad(scheduleFileName(), std::exchange(m_loadRows, -1));
     emit scheduleLoaded();
     runQueued();
 }
@@ -353,29 +391,15 @@ void Body::check()
 void Body::reportCheck()
 {
     validateAll();
-    int withErrors = 0;
-    int withWarnings = 0;
-    ScheduleEdit *firstError = nullptr;
-    for (ScheduleEdit *e : entries()) {
-        if (e->hasErrors()) {
-            ++withErrors;
-            if (!firstError)
-                firstError = e;
-        }
-        if (!e->warningList().isEmpty())
-            ++withWarnings;
-    }
+    m_loadNote->hide();
+    const ProblemCount count = countProblems();
     QString text = tr("%n entries checked: %1 with errors, %2 with warnings.", nullptr, int(entries().size()))
-                       .arg(withErrors)
-                       .arg(withWarnings);
-    if (firstError) {
+                       .arg(count.withErrors)
+                       .arg(count.withWarnings);
+    if (count.firstError) {
         text += QLatin1Char('\n')
-            + tr("The first entry with an error is No. %1.").arg(entries().indexOf(firstError) + 1);
-        // Entries placed since the last turn of the event loop are shown and laid out
-        // only then; the entry's place must be current.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        ui->MainScroll->ensureWidgetVisible(firstError, EnsureVisibleMargin, EnsureVisibleMargin);
+            + tr("The first entry with an error is No. %1.").arg(entries().indexOf(count.firstError) + 1);
+        showEntryNow(count.firstError);
     }
     // What no entry checks on its own, as the rehearsal finds it; the entries stay as they are.
     QList<ScheduleChecks::Problem> found;
@@ -383,7 +407,19 @@ void Body::reportCheck()
         if (entries()[i]->ui->Exec->isChecked())
             found += ScheduleChecks::checkEntryAsIs(*entries()[i], i);
     }
-    found += ScheduleChecks::checkDataFiles(ScheduleChecks::dataFilesOf(entries()));
+    // The names Start would give to empty data file fields are not written in.
+    QList<ScheduleChecks::DataFile> files;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < entries().size(); ++i) {
+        const ScheduleEdit *e = entries()[i];
+        ScheduleChecks::DataFile f { e->ui->DataFile->text(), false, e->ui->Exec->isChecked() };
+        if (f.name.simplified().isEmpty()) {
+            f.name = generatedDataFileName(now, i + 1, e->ui->TargetElm->text(), e->ui->TargetCore->text());
+            f.generated = true;
+        }
+        files << f;
+    }
+    found += ScheduleChecks::checkDataFiles(files);
     QStringList lines;
     bool anyError = false;
     for (const ScheduleChecks::Problem &p : std::as_const(found)) {
@@ -402,7 +438,51 @@ void Body::reportCheck()
             text += QLatin1Char('\n') + tr("... and %1 more; the rehearsal's report lists every one.").arg(more);
     }
     m_logWindow->log(text);
-    notify(withErrors > 0 || anyError ? QMessageBox::Warning : QMessageBox::Information, text);
+    notify(count.withErrors > 0 || anyError ? QMessageBox::Warning : QMessageBox::Information, text);
+}
+
+Body::ProblemCount Body::countProblems() const
+{
+    ProblemCount count;
+    for (ScheduleEdit *e : entries()) {
+        if (e->hasErrors()) {
+            ++count.withErrors;
+            if (!count.firstError)
+                count.firstError = e;
+        }
+        if (!e->warningList().isEmpty())
+            ++count.withWarnings;
+    }
+    return count;
+}
+
+void Body::showEntryNow(ScheduleEdit *e)
+{
+    // Entries placed since the last turn of the event loop are shown and laid out
+    // only then; the entry's place must be current.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ui->MainScroll->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
+}
+
+void Body::reportLoad(const QString &fname, int rows)
+{
+    // Counted over the whole list: a load without clearing adds to the entries there.
+    const ProblemCount count = countProblems();
+    QString text
+        = tr("%n row(s) read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.", nullptr, rows)
+              .arg(fname)
+              .arg(entries().size())
+              .arg(count.withErrors)
+              .arg(count.withWarnings);
+    m_logWindow->log(text);
+    m_loadNote->setVisible(count.firstError);
+    if (!count.firstError)
+        return;
+    text += QLatin1Char(' ')
+        + tr("The first entry with an error is No. %1.").arg(entries().indexOf(count.firstError) + 1);
+    m_loadNote->setText(text);
+    showEntryNow(count.firstError);
 }
 
 void Body::notify(QMessageBox::Icon icon, const QString &text)

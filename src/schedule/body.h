@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -20,6 +21,7 @@
 
 class QFileDialog;
 class QLabel;
+class QSplitter;
 class QToolButton;
 class QUndoStack;
 class QWidget;
@@ -32,6 +34,7 @@ class Prompter;
 class ScheduleEdit;
 class ScheduleLoader;
 class ScanLayoutView;
+class SetupNote;
 class Stars;
 class Ui_Body;
 
@@ -74,6 +77,8 @@ public:
     // The watch over a run that waits while the link to the target is lost, and its note in the window.
     LostLinkWatch *lostLinkWatch() const { return m_lostLink; }
     QLabel *lostLinkNote() const { return m_lostLinkNote; }
+    // The line that names a configuration file not read or a failed connection to Stars.
+    SetupNote *setupNote() const { return m_setupNote; }
     // Places w below the status panel, across its width, where it stays in view when the
     // panel is hidden; the window's layout takes it over.
     void addStatusWidget(QWidget *w);
@@ -81,6 +86,8 @@ public:
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.
     QMessageBox *noticeBox() const { return m_noticeBox.get(); }
+    // What the last load read, while an entry it left has an error; hidden by Check.
+    QLabel *loadNote() const { return m_loadNote; }
 
     // Reads the schedule file fname and appends its entries to the list, after moving
     // the list to the cut buffer when clearFirst. The file is read at once and its
@@ -111,6 +118,11 @@ public:
     bool moveEntry(ScheduleEdit *e, Place to, int row);
     QUndoStack *undoStack() const { return m_entries->undoStack(); }
     ScanLayoutView *scanLayoutView() const { return m_scanLayout; }
+    // The splitter between the list and the picture; its place is remembered across starts.
+    QSplitter *scheduleSplitter() const { return m_splitter; }
+    // Makes the window fit the screen's free room (smaller, and moved into it, when needed);
+    // in a low window the picture gives up room so that three entries show.
+    void fitIntoScreen();
     EntryDragDrop *dragDrop() const { return m_dragDrop; }
     // Whether the schedule differs from what was last loaded or saved: the rows
     // a save would write now against those of the last load or save.
@@ -203,6 +215,10 @@ Q_SIGNALS:
     void closed();
     // The last entry of a load is built and every entry validated.
     void scheduleLoaded();
+    // A schedule file was read for a load, which replaced the list (replacedList) or added
+    // to it; or the schedule was written to file.
+    void scheduleFileRead(const QString &file, bool replacedList);
+    void scheduleFileWritten(const QString &file);
 
     // A run is handed to the engine next, by Start or Resume, after the start checks
     // and the entries' preparation; the engine's execP is still that of the run before.
@@ -248,7 +264,22 @@ private:
     QFileDialog *scheduleDialogFor(bool save);
     void saveTo(const QString &fname);
     void reportCheck();
+    // How many entries of the list have errors and warnings, and the first with an error.
+    struct ProblemCount
+    {
+        int withErrors = 0;
+        int withWarnings = 0;
+        ScheduleEdit *firstError = nullptr;
+    };
+    ProblemCount countProblems() const;
+    // Scrolls the list to e once the entries placed since the last turn of the event loop are laid out.
+    void showEntryNow(ScheduleEdit *e);
+    // After a load: the rows read and the entries with problems, in the log; in the load
+    // note too when an entry has an error.
+    void reportLoad(const QString &fname, int rows);
     void notify(QMessageBox::Icon icon, const QString &text);
+    // A hidden line of text under the status panel, in view when the panel is hidden.
+    QLabel *addStatusNote(const QString &name, const QString &style);
     static void setStyleIfChanged(QWidget *w, const QString &style);
     static inline const QString IdleGoStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
     static constexpr int EnsureVisibleMargin = 50; // px
@@ -267,11 +298,18 @@ private:
     void markRunEntry(ScheduleEdit *e, EntryState s);
     // CurrentNo: the running entry's place in the list as it is now, "-" when none.
     void showCurrentNo();
+    // The running entry's place in the list as it is now, from 1; 0 when none runs or it was cut.
+    int runEntryNo() const;
 
     // Shaping (bodyshape.cpp).
     void setupShaping();
+    // The height the list needs to show n whole entries.
+    int listRoomForEntries(int n) const;
     void adoptForShaping(ScheduleEdit *e);
     void listRestored();
+    void fileRestored(const QString &file);
+    // Names the schedule's file, in the list's state and in the window.
+    void setScheduleFileName(const QString &file);
     void followEntry(ScheduleEdit *e);
     void followFocus(QWidget *now);
     ScheduleEdit *focusedEntry() const;
@@ -299,6 +337,8 @@ private:
     std::unique_ptr<QMessageBox> m_noticeBox;
     ScheduleLoader *m_loader = nullptr;
     QList<std::function<void()>> m_afterLoad;
+    int m_loadRows = -1; // rows of the load under way, told when it is complete
+    QLabel *m_loadNote = nullptr;
 
     // Target link. The engine's status panel sits in the window's InfoLayout.
     Exec exec;
@@ -313,13 +353,18 @@ private:
     EntryState m_mark = EntryState::Plain;
     LostLinkWatch *m_lostLink = nullptr;
     QLabel *m_lostLinkNote = nullptr;
+    SetupNote *m_setupNote = nullptr;
     // Shaping.
     ScanLayoutView *m_scanLayout = nullptr;
+    QSplitter *m_splitter = nullptr; // the list above, the picture below
+    bool m_splitterRestored = false; // its place came from the user's last session
     EntryDragDrop *m_dragDrop = nullptr;
     QToolButton *m_undoButton = nullptr;
     QToolButton *m_redoButton = nullptr;
     QList<QStringList> m_savedRows;
     QList<QStringList> m_loadedRows;
+    // What each schedule file held when this window last read or wrote it.
+    QHash<QString, QList<QStringList>> m_knownRows;
     bool m_loadIntoEmpty = false;
     std::unique_ptr<CloseQuestions> m_closeQuestions;
     bool m_askOnClose = true;

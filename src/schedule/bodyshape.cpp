@@ -12,6 +12,7 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "stars/stars.h"
+#include "widgets/windowplace.h"
 
 #include "ui_body.h"
 #include "ui_scheduleedit.h"
@@ -22,15 +23,29 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QToolButton>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ScanLayoutHeight = 190; // px, the picture's share of the window at start
+constexpr int VisibleEntriesAtLeast = 3; // entries a low window keeps in view before the picture
+// px kept free for the window manager's frame, which is known only once the window is shown
+constexpr int TitleBarAllowance = 32;
+constexpr int BorderAllowance = 8; // on each side
+
+// Where the window remembers the splitter between the list and the picture.
+const QString SettingsOrganisation = QLatin1String(WindowPlace::SettingsOrganisation);
+const QString SettingsFile = QLatin1String(WindowPlace::SettingsFile);
+const QString SplitterKey = QStringLiteral("mainWindow/scheduleSplitter");
 constexpr int EnsureVisibleMargin = 20; // px around an entry moved by keyboard
 constexpr int StopFlushTimeoutMs = 2000; // for the commands of a run stopped by closing the window
 
@@ -38,6 +53,38 @@ const QKeySequence MoveUpKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Up);
 const QKeySequence MoveDownKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_Down);
 
 } // namespace
+
+void Body::fitIntoScreen()
+{
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect room = s->availableGeometry();
+    const QSize frame(2 * BorderAllowance, TitleBarAllowance + BorderAllowance);
+    const QSize size = this->size().boundedTo(room.size() - frame);
+    resize(size);
+    // The position is the frame's.
+    if (!room.contains(QRect(pos(), size + frame)))
+        move(room.topLeft());
+    if (m_splitterRestored)
+        return;
+    // A low window keeps three entries in view; the picture takes what is left, up to its
+    // share, and goes altogether when that is less than it needs.
+    layout()->activate();
+    const int total = m_splitter->height() - m_splitter->handleWidth();
+    const int picture = std::clamp(total - listRoomForEntries(VisibleEntriesAtLeast), 0, ScanLayoutHeight);
+    m_splitter->setSizes({ total - picture, picture < m_scanLayout->minimumSizeHint().height() ? 0 : picture });
+}
+
+int Body::listRoomForEntries(int n) const
+{
+    // A blank entry is as high as any: the form fixes the height, whatever it holds.
+    static const int entryHeight = ScheduleEdit().sizeHint().height();
+    const QMargins margins = ui->MainLayout->contentsMargins();
+    const int scrollBar = ui->MainScroll->horizontalScrollBar()->sizeHint().height();
+    return n * entryHeight + (n - 1) * ui->MainLayout->spacing() + margins.top() + margins.bottom() + scrollBar
+        + 2 * ui->MainScroll->frameWidth();
+}
 
 void Body::setupShaping()
 {
@@ -55,9 +102,19 @@ void Body::setupShaping()
     splitter->addWidget(m_scanLayout);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
+    // The list never goes; the picture gives up its room when dragged down, and the place
+    // of the handle is kept for the next start.
     splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, true);
     splitter->setSizes({ std::max(1, height() - ScanLayoutHeight), ScanLayoutHeight });
     ui->gridLayout->addWidget(splitter, row, column, rowSpan, columnSpan);
+    m_splitter = splitter;
+    m_splitterRestored
+        = splitter->restoreState(QSettings(SettingsOrganisation, SettingsFile).value(SplitterKey).toByteArray());
+    connect(splitter, &QSplitter::splitterMoved, this, [this] {
+        m_splitterRestored = true;
+        QSettings(SettingsOrganisation, SettingsFile).setValue(SplitterKey, m_splitter->saveState());
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { followFocus(now); });
 
     m_dragDrop = new EntryDragDrop(this);
@@ -91,6 +148,7 @@ void Body::setupShaping()
     }
     connect(undoStack(), &QUndoStack::indexChanged, this, &Body::updateUndoButtons);
     connect(m_entries.get(), &EntryList::changingChanged, this, &Body::updateUndoButtons);
+    connect(m_entries.get(), &EntryList::fileRestored, this, &Body::fileRestored);
     connect(m_entries.get(), &EntryList::restored, this, &Body::listRestored);
     connect(m_loader, &ScheduleLoader::finished, this, &Body::updateUndoButtons);
     updateUndoButtons();
@@ -102,6 +160,13 @@ void Body::adoptForShaping(ScheduleEdit *e)
     // Until the user picks an entry, the picture shows the first one made.
     if (!m_scanLayout->entry())
         m_scanLayout->setEntry(e);
+}
+
+// The undone or redone load names its file again, and with it what that file holds.
+void Body::fileRestored(const QString &file)
+{
+    ui->ScheduleFile->setText(file);
+    m_savedRows = m_knownRows.value(file);
 }
 
 void Body::listRestored()
@@ -221,6 +286,7 @@ bool Body::hasUnsavedChanges() const
 void Body::markSaved()
 {
     m_savedRows = Csv::rowsOf(entries());
+    m_knownRows.insert(scheduleFileName(), m_savedRows);
 }
 
 void Body::loadStarted()
@@ -241,6 +307,7 @@ void Body::loadCompleted()
     // entries it makes a schedule that no file holds.
     if (m_loadIntoEmpty)
         m_savedRows = m_loadedRows;
+    m_knownRows.insert(scheduleFileName(), m_loadedRows);
     m_loadedRows.clear();
     m_entries->endChange();
 }
@@ -259,7 +326,7 @@ bool Body::confirmClose()
 {
     // The run is asked about first: keeping it leaves everything as it was. The run goes
     // on while a question waits, and may end meanwhile.
-    if (m_askOnClose && exec.running() && !m_closeQuestions->confirmStopRun(exec.execP() + 1))
+    if (m_askOnClose && exec.running() && !m_closeQuestions->confirmStopRun(runEntryNo()))
         return false;
     if (m_askOnClose && !confirmUnsaved())
         return false;
@@ -276,7 +343,7 @@ bool Body::confirmUnsaved()
 {
     if (!hasUnsavedChanges() && !isLoading())
         return true;
-    const int answer = m_closeQuestions->askToSave();
+    const int answer = m_closeQuestions->askToSave(scheduleFileName().trimmed());
     if (answer == QMessageBox::Discard)
         return true;
     if (answer != QMessageBox::Save)
@@ -288,7 +355,7 @@ bool Body::confirmUnsaved()
         connect(this, &Body::scheduleLoaded, &wait, &QEventLoop::quit);
         wait.exec();
     }
-    QString fname = ui->ScheduleFile->text().trimmed();
+    QString fname = scheduleFileName().trimmed();
     if (fname.isEmpty()) {
         // Accepting the dialog saves through scheduleFileSelected.
         scheduleDialogFor(true)->exec();

@@ -11,11 +11,13 @@
 #include "exec/targetevents.h"
 #include "exec/targetprotocol.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/setupnote.h"
 #include "stars/stars.h"
 #include "stars/starsprotocol.h"
 #include "text/linecodec.h"
 #include "text/logexcerpt.h"
 #include "widgets/logarea.h"
+#include "widgets/windowplace.h"
 
 #include "ui_body.h"
 
@@ -116,6 +118,8 @@ void Body::setupTargetLink()
 
     setupEngine();
     setupLostLinkWatch();
+    m_setupNote = new SetupNote(s, this);
+    ui->InfoLayout->addWidget(m_setupNote, ui->InfoLayout->rowCount(), 0, 1, -1);
 
     bool isNumber = false;
     if (Config::value(ConnectKey, ConnectDefault).trimmed().toInt(&isNumber) == 1 && isNumber)
@@ -160,6 +164,7 @@ void Body::setupEngine()
     connect(&exec, &Exec::log, m_logWindow.get(), &LogArea::log);
 
     m_prompter = std::make_unique<Prompter>();
+    new WindowPlace(m_prompter.get(), QStringLiteral("prompter"), this, WindowPlace::Side::Left);
     connect(&exec, &Exec::newPrompt, m_prompter.get(), &Prompter::addPrompt);
     connect(m_prompter.get(), &Prompter::ok, &exec, &Exec::noticedPromptOk);
     connect(m_prompter.get(), &Prompter::stat, &exec, &Exec::noticedPrompterStat);
@@ -185,13 +190,7 @@ void Body::setupLostLinkWatch()
     connect(m_lostLink, &LostLinkWatch::waitingChanged, this, &Body::runWaitingOnLostLink);
 
     // Below the status panel, which the user may hide: the note must stay in view.
-    m_lostLinkNote = new QLabel(this);
-    m_lostLinkNote->setObjectName(QStringLiteral("LostLinkNote"));
-    m_lostLinkNote->setWordWrap(true);
-    m_lostLinkNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_lostLinkNote->setStyleSheet(LostLinkNoteStyle);
-    m_lostLinkNote->hide();
-    ui->InfoLayout->addWidget(m_lostLinkNote, ui->InfoLayout->rowCount(), 0, 1, -1);
+    m_lostLinkNote = addStatusNote(QStringLiteral("LostLinkNote"), LostLinkNoteStyle);
     connect(m_lostLink, &LostLinkWatch::noteChanged, m_lostLinkNote, [this](const QString &note) {
         m_lostLinkNote->setText(note);
         m_lostLinkNote->setVisible(!note.isEmpty());
@@ -476,10 +475,15 @@ void Body::noticedExecuting(int idx)
     }
 }
 
+int Body::runEntryNo() const
+{
+    return m_runEntry ? int(entries().indexOf(m_runEntry.data())) + 1 : 0;
+}
+
 void Body::showCurrentNo()
 {
-    const int at = m_runEntry ? int(entries().indexOf(m_runEntry.data())) : -1;
-    ui->CurrentNo->setText(at < 0 ? NoEntry : QString::number(at + 1));
+    const int no = runEntryNo();
+    ui->CurrentNo->setText(no <= 0 ? NoEntry : QString::number(no));
 }
 
 void Body::showEntryState(ScheduleEdit *e, EntryState s)

@@ -1,5 +1,6 @@
 #include "closequestions.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
@@ -25,23 +26,25 @@ bool CloseQuestions::confirmStopRun(int entryNo)
         m_runBox->setDefaultButton(QMessageBox::No);
         m_runBox->setEscapeButton(QMessageBox::No);
     }
-    m_runBox->setText(tr("A run is under way (entry %1).").arg(entryNo));
+    m_runBox->setText(entryNo > 0 ? tr("A run is under way (entry %1).").arg(entryNo) : tr("A run is under way."));
     m_runBox->setWindowModality(Qt::ApplicationModal);
     return m_runBox->exec() == QMessageBox::Yes;
 }
 
-int CloseQuestions::askToSave()
+int CloseQuestions::askToSave(const QString &file)
 {
     if (!m_unsavedBox) {
         m_unsavedBox = std::make_unique<QMessageBox>();
         m_unsavedBox->setWindowTitle(m_window->windowTitle());
         m_unsavedBox->setIcon(QMessageBox::Question);
         m_unsavedBox->setText(tr("The schedule has changes that are not saved."));
-        m_unsavedBox->setInformativeText(tr("Save them before closing?"));
         m_unsavedBox->setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         m_unsavedBox->setDefaultButton(QMessageBox::Save);
         m_unsavedBox->setEscapeButton(QMessageBox::Cancel);
     }
+    m_unsavedBox->setInformativeText(file.isEmpty()
+            ? tr("Save them before closing?")
+            : tr("Save them into [%1] before closing?").arg(QDir::toNativeSeparators(file)));
     m_unsavedBox->setWindowModality(Qt::ApplicationModal);
     return m_unsavedBox->exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QString>
 
 #include <memory>
 
@@ -21,10 +22,12 @@ public:
     CloseQuestions(const CloseQuestions &) = delete;
     CloseQuestions &operator=(const CloseQuestions &) = delete;
 
-    // True when the run is to be stopped and the window closed; entryNo is the running entry (1-based).
+    // True when the run is to be stopped and the window closed; entryNo is the running entry's place in the
+    // list (from 1), 0 when it is not in the list.
     bool confirmStopRun(int entryNo);
-    // QMessageBox::Save, Discard or Cancel.
-    int askToSave();
+    // QMessageBox::Save, Discard or Cancel. file: the schedule file Save writes, empty when
+    // Save asks for one.
+    int askToSave(const QString &file);
 
     // Null until first asked.
     QMessageBox *runBox() const { return m_runBox.get(); }

@@ -202,7 +202,8 @@ void EntryList::endChange()
     const ListState after = state();
     if (after != m_changeBefore)
         m_undoStack->push(
-            new ListChange(m_changeText, m_changeBefore, after, [this](const ListState &s) { restore(s); }));
+            new ListChange(m_changeText, m_changeBefore, after,
+                [this](const ListState &to, const ListState &from) { restore(to, from); }));
     emit changingChanged();
 }
 
@@ -224,13 +225,18 @@ bool EntryList::redo()
 
 ListState EntryList::state() const
 {
-    ListState s { m_list, m_cut, {} };
+    ListState s { m_list, m_cut, {}, m_file };
     for (const ScheduleEdit *e : m_cut)
         s.cutNumbers << e->ui->No->text();
     return s;
 }
 
-void EntryList::restore(const ListState &s)
+void EntryList::setFileName(const QString &file)
+{
+    m_file = file;
+}
+
+void EntryList::restore(const ListState &s, const ListState &from)
 {
     QList<ScheduleEdit *> everyone = m_list + m_cut + m_shelved;
     m_list = s.list;
@@ -245,5 +251,10 @@ void EntryList::restore(const ListState &s)
     for (int i = 0; i < m_cut.size(); ++i)
         m_cut[i]->ui->No->setText(s.cutNumbers.value(i));
     show();
+    // A save since the step names its own file; only a step that changed the name gives it back.
+    if (s.file != from.file && m_file != s.file) {
+        m_file = s.file;
+        emit fileRestored(m_file);
+    }
     emit restored();
 }

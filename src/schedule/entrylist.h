@@ -37,6 +37,10 @@ public:
     bool contains(const ScheduleEdit *e) const;
     bool isShelved(const ScheduleEdit *e) const;
     QUndoStack *undoStack() const { return m_undoStack.get(); }
+    // The schedule file the entries were loaded from or saved to; empty for none. Set
+    // within a step (a load), an undo of the step gives back the name it had before.
+    const QString &fileName() const { return m_file; }
+    void setFileName(const QString &file);
 
     // The operations of the window's buttons. e is a new entry, or one of the list
     // for those that act on an entry (nothing changes when it is not).
@@ -83,6 +87,8 @@ Q_SIGNALS:
     void changingChanged();
     // An undo or redo has set the lists (entries may have gone to the shelf).
     void restored();
+    // An undo or redo has set fileName() to another file; told before restored().
+    void fileRestored(const QString &file);
 
 private:
     struct QuietDelete
@@ -90,7 +96,7 @@ private:
         void operator()(QObject *o) const;
     };
     ListState state() const;
-    void restore(const ListState &s);
+    void restore(const ListState &s, const ListState &from);
     static void placeInOrder(QGridLayout *grid, const QList<ScheduleEdit *> &order);
 
     QGridLayout *m_listGrid;
@@ -99,6 +105,7 @@ private:
     QList<ScheduleEdit *> m_list;
     QList<ScheduleEdit *> m_cut;
     QList<ScheduleEdit *> m_shelved;
+    QString m_file;
     // Without parent, and quiet while it goes: the window is half gone by then.
     std::unique_ptr<QUndoStack, QuietDelete> m_undoStack;
     int m_changeDepth = 0;

@@ -11,7 +11,7 @@ ListChange::ListChange(const QString &text, ListState before, ListState after, A
 
 void ListChange::undo()
 {
-    m_apply(m_before);
+    m_apply(m_before, m_after);
 }
 
 void ListChange::redo()
@@ -20,5 +20,5 @@ void ListChange::redo()
         m_pushed = false;
         return;
     }
-    m_apply(m_after);
+    m_apply(m_after, m_before);
 }

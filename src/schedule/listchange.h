@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QUndoCommand>
 
@@ -11,14 +12,19 @@ class ScheduleEdit;
 
 // Where every entry of the window is: the schedule in order, the cut buffer with
 // the newest last, and the numbers the cut entries show (they keep the number
-// they had in the list). Entries in neither list wait for a redo.
+// they had in the list). Entries in neither list wait for a redo. file is the schedule
+// file the window names: a step that changes it (a load) gives it back with its undo.
 struct ListState
 {
     QList<ScheduleEdit *> list;
     QList<ScheduleEdit *> cut;
     QStringList cutNumbers;
+    QString file;
 
-    bool operator==(const ListState &o) const { return list == o.list && cut == o.cut && cutNumbers == o.cutNumbers; }
+    bool operator==(const ListState &o) const
+    {
+        return list == o.list && cut == o.cut && cutNumbers == o.cutNumbers && file == o.file;
+    }
     bool operator!=(const ListState &o) const { return !(*this == o); }
 };
 
@@ -31,7 +37,8 @@ class ListChange : public QUndoCommand
     Q_DECLARE_TR_FUNCTIONS(ListChange)
 
 public:
-    using Apply = std::function<void(const ListState &)>;
+    // Sets the lists to `to`, coming from `from`.
+    using Apply = std::function<void(const ListState &to, const ListState &from)>;
 
     ListChange(const QString &text, ListState before, ListState after, Apply apply);
 

@@ -4,14 +4,12 @@
 #include "app/setuptables.h"
 #include "physics/units.h"
 #include "schedule/blockfile.h"
-#include "schedule/body.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
 #include "schedule/scheduleedit.h"
 
 #include "ui_scheduleedit.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,20 +161,4 @@ QList<ScheduleChecks::Problem> ScheduleChecks::checkDataFiles(const QList<DataFi
         }
     }
     return found;
-}
-
-QList<ScheduleChecks::DataFile> ScheduleChecks::dataFilesOf(const QList<ScheduleEdit *> &entries)
-{
-    QList<DataFile> files;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < entries.size(); ++i) {
-        const ScheduleEdit *e = entries[i];
-        DataFile f { e->ui->DataFile->text(), false, e->ui->Exec->isChecked() };
-        if (f.name.simplified().isEmpty()) {
-            f.name = Body::generatedDataFileName(now, i + 1, e->ui->TargetElm->text(), e->ui->TargetCore->text());
-            f.generated = true;
-        }
-        files << f;
-    }
-    return files;
 }

@@ -24,6 +24,7 @@ public:
         DataFileExists, // already in the data folder
         DataFileTwice, // also written by an entry above
         DataFolder, // how data files already on disk were looked for
+        KindCount
     };
     struct Problem
     {
@@ -52,8 +53,6 @@ public:
     // Each ticked entry's data file against the entries above and the data folder
     // (names Start makes up are not looked for there); and a note on that folder.
     static QList<Problem> checkDataFiles(const QList<DataFile> &files);
-    // The data files of the entries as Start names them, with the names it would give.
-    static QList<DataFile> dataFilesOf(const QList<ScheduleEdit *> &entries);
 
 private:
     static void checkBlockFile(ScheduleEdit &e, int i, QList<Problem> &found);

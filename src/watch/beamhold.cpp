@@ -58,6 +58,8 @@ QString BeamHold::note() const
 void BeamHold::allUpChanged(bool up)
 {
     m_exec.setHeld(!up, HoldSource);
+    // The hold is told before what it does to the measurement.
+    updateHold();
     if (!up && m_exec.measurementUnderWay()) {
         const int step = m_exec.execP();
         if (m_exec.repeat() >= m_s.repeatLimit) {
@@ -70,7 +72,6 @@ void BeamHold::allUpChanged(bool up)
             m_exec.measureAgain(!m_s.finishFirst);
         }
     }
-    updateHold();
 }
 
 void BeamHold::watchesChanged()
@@ -110,13 +111,21 @@ void BeamHold::updateHold()
         m_holdWatch = i >= 0 ? m_watches.watches()[i].settings().name : QString();
         m_holdReason = m_watches.downText();
         emit log(tr("The run is held: %1.").arg(m_holdReason), HoldColor);
+        emit holdBegan(m_holdWatch, m_holdReason);
     } else {
         const qint64 secs = (now - m_holdSince + 500) / 1000;
         if (m_exec.running())
             emit log(tr("The hold is over after %n s; the run goes on.", nullptr, int(secs)), ResumeColor);
         else
             emit log(tr("The hold ends with the run after %n s.", nullptr, int(secs)), ResumeColor);
-        emit holdRecorded(m_holdWatch, m_holdSince, now, m_holdReason);
+        QString state;
+        for (const BeamWatch &w : m_watches.watches()) {
+            if (w.settings().name == m_holdWatch) {
+                state = w.stateText();
+                break;
+            }
+        }
+        emit holdEnded(m_holdWatch, state);
     }
     emit holdChanged(holding, holding ? m_holdReason : QString());
     const QString n = note();

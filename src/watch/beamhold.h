@@ -45,8 +45,10 @@ Q_SIGNALS:
     void log(const QString &msg, const QColor &color);
     // The run must stop: the repeat limit of an entry is reached.
     void stopRun(const QString &reason);
-    // A hold is over: which watch held (its name), from when to when (ms since the epoch).
-    void holdRecorded(const QString &watch, qint64 from, qint64 to, const QString &reason);
+    // A hold began: the watch that began it (its name) and why; it is over, with that
+    // watch's state then (its value, or why it is still down when the run ended first).
+    void holdBegan(const QString &watch, const QString &reason);
+    void holdEnded(const QString &watch, const QString &state);
 
 private:
     void watchesChanged();

@@ -91,6 +91,14 @@ QString BeamWatch::valueText(double v) const
     return m_s.unit.isEmpty() ? n : QStringLiteral("%1 %2").arg(n, m_s.unit);
 }
 
+QString BeamWatch::checkText() const
+{
+    const QString watch = tr("Beam watch %1 on node %2 (event %3)").arg(m_s.name, m_s.node, m_s.event);
+    if (answers())
+        return tr("%1: the node answers; %2.").arg(watch, stateText());
+    return tr("%1: the node does not answer; %2.").arg(watch, stateText());
+}
+
 QString BeamWatch::stateText() const
 {
     const QString waits = tr("waits for ≥ %1 for %2 s").arg(valueText(m_s.resume)).arg(m_s.settleMs / 1000.0);

@@ -46,8 +46,12 @@ public:
     // Time passing: settle times and silences end.
     bool tick(qint64 now);
 
+    // The node is connected, has sent a value and has not been silent too long.
+    bool answers() const { return m_why != Why::NotConnected && m_why != Why::NoValue && m_why != Why::Silent; }
     // "ring current 12.3 mA, waits for ≥ 300 mA for 60 s" and the like.
     QString stateText() const;
+    // What a rehearsal reports of the watch: its node and event, whether the node answers, its state.
+    QString checkText() const;
     QString valueText(double v) const;
 
 private:

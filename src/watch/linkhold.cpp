@@ -50,6 +50,11 @@ LinkHold::LinkHold(Exec &exec, LostLinkWatch &lostLink, const QString &targetNam
     connect(&exec, &Exec::finished, this, &LinkHold::runStateChanged);
 }
 
+QString LinkHold::watchName(const QString &targetName)
+{
+    return QStringLiteral("link to %1").arg(targetName);
+}
+
 QString LinkHold::reason() const
 {
     return m_holding ? tr("the link to %1 is lost or not yet settled").arg(m_targetName) : QString();

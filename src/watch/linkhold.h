@@ -33,6 +33,8 @@ public:
     LinkHold(
         Exec &exec, LostLinkWatch &lostLink, const QString &targetName, const Settings &s, QObject *parent = nullptr);
 
+    // The hold's name in the run history: "link to TARGET".
+    static QString watchName(const QString &targetName);
     bool holding() const { return m_holding; }
     QString reason() const;
 

@@ -44,7 +44,7 @@ QString LogArea::logLine(const QDateTime &when, const QString &msg)
 void LogArea::log(const QString &msg, const QColor c)
 {
     // A line from outside may be of any length; the view and the file keep its start.
-    const QString line = logLine(QDateTime::currentDateTime(), logExcerpt(msg));
+    const QString line = logLine(QDateTime::currentDateTime(), logExcerpt(m_filter ? m_filter(msg) : msg));
 
     // Insert at the view's cursor position with a cursor of our own: a selection the user made
     // is neither replaced nor recoloured by the new line.

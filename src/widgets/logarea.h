@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QString>
 
+#include <functional>
+
 class QDateTime;
 
 namespace Ui {
@@ -24,6 +26,10 @@ public:
     // "yy/MM/dd hh:mm:ss.zzz: " followed by msg, for the given local time.
     static QString logLine(const QDateTime &when, const QString &msg);
 
+    // Applied to every line before it is shown, written or passed on (the keys a peer may
+    // echo masked, say); none by default.
+    void setFilter(std::function<QString(const QString &)> filter) { m_filter = std::move(filter); }
+
 public slots:
     void log(const QString &msg, const QColor c = Qt::black);
     // Logs only while "Verbose" is checked.
@@ -37,4 +43,5 @@ private:
     void appendToFile(const QString &line) const;
 
     Ui::LogArea *ui = nullptr;
+    std::function<QString(const QString &)> m_filter;
 };

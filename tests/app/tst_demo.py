@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The demo launcher (scripts/demo, started by ./run) as a newcomer meets it: a scripted
-run of the demo schedule ends with status 0 and every entry measured, and however the
+run of the demo schedule ends with status 0 and every entry measured, the one the simulated
+ring's dump spoiled measured again under a new name, and however the
 demo ends (by itself, SIGTERM, Ctrl-C, the launcher killed) no process of it is left.
 
 Usage: tst_demo.py REPO BUILD_DIR
@@ -73,12 +74,23 @@ class Demo(unittest.TestCase):
                         f"still running: {processes_naming(self.tmp)}")
 
     def test_scripted_run_measures_the_demo_schedule(self):
-        p = self.demo(["-e", "-start", "-accept-prompts", "-quit-at-end"], ZENTREL_DEMO_TIME_SCALE="0.02",
+        p = self.demo(["-e", "-start", "-accept-prompts", "-quit-at-end"], ZENTREL_DEMO_TIME_SCALE="0.05",
                       ZENTREL_DEMO_KEEP="1")
         out, err = p.communicate(timeout=90)
         self.assertEqual(p.returncode, 0, err)
-        ended = [l for l in self.journal().splitlines() if l.endswith("] ended")]
-        self.assertEqual(len(ended), DEMO_ROWS, self.journal())
+        journal = self.journal()
+        ended = [l.split("[")[1].split("]")[0] for l in journal.splitlines() if l.endswith("] ended")]
+        stopped = [l.split("[")[1].split("]")[0] for l in journal.splitlines() if l.endswith("] stopped")]
+        # The ring's dump came as the third measurement began: stopped, and measured again.
+        self.assertEqual(stopped, ["Fe-foil-K.dat"], journal)
+        self.assertEqual(len(ended), DEMO_ROWS, journal)
+        self.assertEqual(ended[2], "Fe-foil-K_r1.dat", journal)
+        self.assertNotIn("Fe-foil-K.dat", ended)
+        ring = (self.demo_folder() / "ring-journal.txt").read_text()
+        self.assertIn("the beam is dumped", ring)
+        self.assertIn("zentrel: The run is held: ring current 0 mA", err)
+        self.assertIn("zentrel: Entry 3 is measured again (repeat 1) into [Fe-foil-K_r1.dat]", err)
+        self.assertIn("zentrel: The hold is over after", err)
         self.assertIn("files kept in", err)
         # The status page's address is among the first lines.
         self.assertRegex("\n".join(err.splitlines()[:4]), r"(?m)^zentrel: Status page at http://127\.0\.0\.1:\d+/$")

@@ -2,6 +2,7 @@
 // the main window, against the stand-in relay and the simulated target over TCP.
 #include "app/config.h"
 #include "app/scriptedrun.h"
+#include "app/startup.h"
 #include "common/argvlist.h"
 #include "common/bodyform.h"
 #include "common/linkrig.h"
@@ -10,6 +11,7 @@
 #include "exec/prompter.h"
 #include "schedule/body.h"
 #include "schedule/scheduleedit.h"
+#include "series/series.h"
 
 #include <QDir>
 #include <QProcess>
@@ -61,8 +63,11 @@ private Q_SLOTS:
 
     void fromConfig_data();
     void fromConfig();
+    void seriesOptions_data();
+    void seriesOptions();
     void quitAtEnd_data();
     void quitAtEnd();
+    void seriesRun();
     void startWaitsForTheTarget();
     void serverDownAtLaunch();
     void boundedWait_data();
@@ -149,6 +154,40 @@ void tst_ScriptedRun::fromConfig()
     QCOMPARE(o.quitAtEnd, quitAtEnd);
 }
 
+void tst_ScriptedRun::seriesOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<QString>("bad");
+
+    QTest::newRow("none") << QStringList { "zentrel", "-start" } << -1 << -1 << "";
+    QTest::newRow("both") << QStringList { "zentrel", "-passes", "3", "-scans", "2" } << 3 << 2 << "";
+    QTest::newRow("until stopped by word") << QStringList { "zentrel", "-passes", "until-stopped" } << 0 << -1 << "";
+    QTest::newRow("until stopped by 0") << QStringList { "zentrel", "-passes", "0" } << 0 << -1 << "";
+    QTest::newRow("no scans of 0") << QStringList { "zentrel", "-scans", "0" } << -1 << -1
+                                   << "-scans needs a count from 1 to 99, not [0].";
+    QTest::newRow("too many passes") << QStringList { "zentrel", "-passes", "10000" } << -1 << -1
+                                     << "-passes needs a count from 0 to 9999, not [10000].";
+    QTest::newRow("no value") << QStringList { "zentrel", "-scans", "-start" } << -1 << -1
+                              << "-scans needs a count from 1 to 99, not [].";
+}
+
+void tst_ScriptedRun::seriesOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, passes);
+    QFETCH(int, scans);
+    QFETCH(QString, bad);
+    Config::clear();
+    ArgvList argv(args);
+    Config::parseArgs(argv.argc(), argv.argv());
+    const ScriptedRun::Options o = ScriptedRun::fromConfig();
+    QCOMPARE(o.passes, passes);
+    QCOMPARE(o.scans, scans);
+    QCOMPARE(o.problem, bad);
+}
+
 void tst_ScriptedRun::quitAtEnd_data()
 {
     QTest::addColumn<QStringList>("targetOptions");
@@ -211,6 +250,26 @@ void tst_ScriptedRun::quitAtEnd()
                                         "changing (from Cu-K to Cu-K). Do any action for that. Then Click Ok."))
         || measured.isEmpty());
     QCOMPARE(over.count(), 1);
+}
+
+// A scripted series: the options set it over the schedule's plain setting, and the program
+// ends once the last scan of the last pass is measured.
+void tst_ScriptedRun::seriesRun()
+{
+    QVERIFY(up(QuickTarget, row("1", "A.dat") + row("2", "B.dat")));
+    Series series;
+    Startup::addSeries(*body, series);
+    ScriptedRun::Options o { true, true, true };
+    o.passes = 2;
+    o.scans = 2;
+    ScriptedRun script(*body, o);
+    script.applySeries(series);
+    QSignalSpy over(&script, &ScriptedRun::over);
+    QVERIFY(over.wait(30000));
+    QCOMPARE(over.at(0).at(0).toInt(), 0);
+    QCOMPARE(TargetJournal::measured(journal()),
+        QStringList(
+            { "A.dat", "A_s2.dat", "B.dat", "B_s2.dat", "A_p2.dat", "A_p2_s2.dat", "B_p2.dat", "B_p2_s2.dat" }));
 }
 
 void tst_ScriptedRun::startWaitsForTheTarget()

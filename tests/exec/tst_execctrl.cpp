@@ -99,7 +99,16 @@ void tst_ExecCtrl::afterConstruction()
         QVERIFY(!ctrl.flag(ExecCtrl::Flag(f)));
         QCOMPARE(ctrl.label(ExecCtrl::Flag(f))->styleSheet(), ClearedStyle);
     }
-    QCOMPARE(ctrl.findChildren<QLabel *>().size(), 14);
+    // The twelve flags, the two messages, the prompt note, and the step of a series, hidden until one runs.
+    QCOMPARE(ctrl.findChildren<QLabel *>().size(), 16);
+    QCOMPARE(ctrl.promptNote(), QString());
+    QLabel *step = ctrl.findChild<QLabel *>(QStringLiteral("Step"));
+    QVERIFY(step && step->isHidden());
+    ctrl.setStepText(QStringLiteral("pass 2 of 5, scan 1 of 3"));
+    QVERIFY(!step->isHidden());
+    QCOMPARE(ctrl.stepText(), QStringLiteral("pass 2 of 5, scan 1 of 3"));
+    ctrl.setStepText(QString());
+    QVERIFY(step->isHidden());
     QCOMPARE(ctrl.errMsg(), QString());
     QCOMPARE(ctrl.errRemoteMsg(), QString());
     QCOMPARE(ctrl.findChild<QLabel *>(QStringLiteral("ErrMsg"))->styleSheet(), QString());
@@ -111,19 +120,20 @@ void tst_ExecCtrl::setFlag_data()
     QTest::addColumn<int>("flag");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("holdsBack");
+    QTest::addColumn<bool>("prompt"); // the panel says the run waits on a prompt
 
-    QTest::newRow("targetReady") << int(ExecCtrl::TargetReady) << "TargetReady" << false;
-    QTest::newRow("sHolderMoving") << int(ExecCtrl::SHolderMoving) << "SHolderMoving" << true;
-    QTest::newRow("mainThMoving") << int(ExecCtrl::MainThMoving) << "MainThMoving" << true;
-    QTest::newRow("icGasesChanging") << int(ExecCtrl::ICGasesChanging) << "ICGasesChanging" << true;
-    QTest::newRow("hocmChanging") << int(ExecCtrl::HOCMChanging) << "HOCMChanging" << true;
-    QTest::newRow("monoChanging") << int(ExecCtrl::MonoChanging) << "MonoChanging" << true;
-    QTest::newRow("darkMeasuring") << int(ExecCtrl::DarkMeasuring) << "DarkMeasuring" << true;
-    QTest::newRow("inXafsMeas") << int(ExecCtrl::InXafsMeas) << "InXAFSMeas" << true;
-    QTest::newRow("errStartingXafsMeas") << int(ExecCtrl::ErrStartingXafsMeas) << "ErrStartingXafsMeas" << false;
-    QTest::newRow("errRemote") << int(ExecCtrl::ErrRemote) << "ErrRemote" << false;
-    QTest::newRow("errSHolderMove") << int(ExecCtrl::ErrSHolderMove) << "ErrSHolderMove" << false;
-    QTest::newRow("busyAskingBlockNum") << int(ExecCtrl::BusyAskingBlockNum) << "BusyAskingBlockNum" << true;
+    QTest::newRow("targetReady") << int(ExecCtrl::TargetReady) << "TargetReady" << false << false;
+    QTest::newRow("sHolderMoving") << int(ExecCtrl::SHolderMoving) << "SHolderMoving" << true << false;
+    QTest::newRow("mainThMoving") << int(ExecCtrl::MainThMoving) << "MainThMoving" << true << false;
+    QTest::newRow("icGasesChanging") << int(ExecCtrl::ICGasesChanging) << "ICGasesChanging" << true << true;
+    QTest::newRow("hocmChanging") << int(ExecCtrl::HOCMChanging) << "HOCMChanging" << true << true;
+    QTest::newRow("monoChanging") << int(ExecCtrl::MonoChanging) << "MonoChanging" << true << true;
+    QTest::newRow("darkMeasuring") << int(ExecCtrl::DarkMeasuring) << "DarkMeasuring" << true << false;
+    QTest::newRow("inXafsMeas") << int(ExecCtrl::InXafsMeas) << "InXAFSMeas" << true << false;
+    QTest::newRow("errStartingXafsMeas") << int(ExecCtrl::ErrStartingXafsMeas) << "ErrStartingXafsMeas" << false << false;
+    QTest::newRow("errRemote") << int(ExecCtrl::ErrRemote) << "ErrRemote" << false << false;
+    QTest::newRow("errSHolderMove") << int(ExecCtrl::ErrSHolderMove) << "ErrSHolderMove" << false << false;
+    QTest::newRow("busyAskingBlockNum") << int(ExecCtrl::BusyAskingBlockNum) << "BusyAskingBlockNum" << true << false;
 }
 
 // A flag paints its own label, and only the eight wait flags hold the engine back.
@@ -132,6 +142,7 @@ void tst_ExecCtrl::setFlag()
     QFETCH(int, flag);
     QFETCH(QString, label);
     QFETCH(bool, holdsBack);
+    QFETCH(bool, prompt);
 
     ExecCtrl ctrl;
     const auto f = ExecCtrl::Flag(flag);
@@ -139,6 +150,8 @@ void tst_ExecCtrl::setFlag()
     ctrl.setFlag(f, true);
     QVERIFY(ctrl.flag(f));
     QCOMPARE(ctrl.holdsBack(), holdsBack);
+    QCOMPARE(ctrl.waitsOnPrompt(), prompt);
+    QCOMPARE(ctrl.promptNote().isEmpty(), !prompt);
     for (int g = 0; g < ExecCtrl::FlagCount; ++g) {
         QCOMPARE(ctrl.flag(ExecCtrl::Flag(g)), g == flag);
         QCOMPARE(ctrl.label(ExecCtrl::Flag(g))->styleSheet(), g == flag ? SetStyle : ClearedStyle);
@@ -146,6 +159,7 @@ void tst_ExecCtrl::setFlag()
     ctrl.setFlag(f, false);
     QVERIFY(!ctrl.flag(f));
     QVERIFY(!ctrl.holdsBack());
+    QCOMPARE(ctrl.promptNote(), QString());
     QCOMPARE(ctrl.label(f)->styleSheet(), ClearedStyle);
 }
 
@@ -191,8 +205,10 @@ void tst_ExecCtrl::japaneseTexts()
     QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
     QVERIFY(QCoreApplication::installTranslator(&ja));
     ExecCtrl ctrl;
+    ctrl.setFlag(ExecCtrl::MonoChanging, true);
     QCoreApplication::removeTranslator(&ja);
 
+    QCOMPARE(ctrl.promptNote(), QStringLiteral("セットアップ変更の確認ウィンドウで OK が押されるまで、測定は待機しています。"));
     QCOMPARE(ctrl.windowTitle(), QStringLiteral("Frame"));
     QCOMPARE(ctrl.label(ExecCtrl::TargetReady)->text(), QStringLiteral("ターゲット準備完了"));
     QCOMPARE(ctrl.label(ExecCtrl::InXafsMeas)->text(), QStringLiteral("XAFS測定中"));

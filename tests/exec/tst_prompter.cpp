@@ -62,6 +62,7 @@ private Q_SLOTS:
     void twoOfTheSameKind();
     void shrinksAsPromptsGo();
     void okOfAnAnsweredPrompt();
+    void closedOnlyWhenAnswered();
 };
 
 void tst_Prompter::forms()
@@ -225,6 +226,26 @@ void tst_Prompter::okOfAnAnsweredPrompt()
     QCOMPARE(kinds(ok), QList<PromptType> { PromptICGases });
     QCOMPARE(counts(stat), (QList<int> { 1, 1 }));
     QCOMPARE(messages(w), QStringList { "mono" });
+}
+
+// The run waits on open prompts: closing the window leaves them in view; once answered it closes.
+void tst_Prompter::closedOnlyWhenAnswered()
+{
+    Prompter w;
+    w.addPrompt(QStringLiteral("gases"), PromptICGases);
+    w.addPrompt(QStringLiteral("mono"), PromptMonoMode);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(messages(w), (QStringList { "gases", "mono" }));
+    QTest::mouseClick(okButton(w.prompts().first()), Qt::LeftButton);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QTest::mouseClick(okButton(w.prompts().first()), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    w.show();
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
 }
 
 QTEST_MAIN(tst_Prompter)

@@ -1,7 +1,6 @@
 #include "history/resumeoffer.h"
 
 #include "history/durationestimate.h"
-#include "monitor/timelinemodel.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -45,6 +44,8 @@ class tst_ResumeOffer : public QObject
 private Q_SLOTS:
     void whereToGoOn_data();
     void whereToGoOn();
+    void whereASeriesGoesOn_data();
+    void whereASeriesGoesOn();
     void compare_data();
     void compare();
     void text();
@@ -73,6 +74,71 @@ void tst_ResumeOffer::whereToGoOn()
     const ResumeOffer offer(unfinished(running, done));
     QTEST(offer.thatEntry(), "that");
     QTEST(offer.nextEntry(), "next");
+}
+
+// Passes, scans, then the running scan's place ("entry pass scan", -1 entry for none) or the
+// scan measured last; the place to go on with ("-1" when nothing is left).
+void tst_ResumeOffer::whereASeriesGoesOn_data()
+{
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<QList<int>>("running");
+    QTest::addColumn<QList<int>>("lastDone");
+    QTest::addColumn<QList<int>>("that");
+    QTest::addColumn<QString>("thatStep");
+    QTest::addColumn<QString>("nextStep");
+    QTest::newRow("the running scan") << 3 << 2 << QList<int> { 2, 2, 2 } << QList<int> { 2, 2, 1 }
+                                      << QList<int> { 2, 2, 2 } << "pass 2 of 3, scan 2 of 2"
+                                      << "pass 2 of 3, scan 1 of 2";
+    QTest::newRow("between scans: the entry's next scan")
+        << 1 << 3 << QList<int> { -1, 1, 1 } << QList<int> { 1, 1, 2 } << QList<int> { 1, 1, 3 } << "scan 3 of 3"
+        << "scan 1 of 3";
+    QTest::newRow("after an entry's last scan: the next entry")
+        << 2 << 2 << QList<int> { -1, 1, 1 } << QList<int> { 1, 1, 2 } << QList<int> { 2, 1, 1 }
+        << "pass 1 of 2, scan 1 of 2"
+        << "pass 1 of 2, scan 1 of 2";
+    QTest::newRow("after the last entry of a pass: the first of the next pass")
+        << 3 << 1 << QList<int> { -1, 1, 1 } << QList<int> { 3, 1, 1 } << QList<int> { 0, 2, 1 } << "pass 2 of 3"
+        << "pass 2 of 3";
+    QTest::newRow("until stopped goes round") << 0 << 1 << QList<int> { -1, 1, 1 } << QList<int> { 3, 7, 1 }
+                                              << QList<int> { 0, 8, 1 } << "pass 8 (until stopped)"
+                                              << "pass 8 (until stopped)";
+    QTest::newRow("after the last scan of the last pass: nothing left")
+        << 2 << 2 << QList<int> { -1, 1, 1 } << QList<int> { 3, 2, 2 } << QList<int> { -1, 2, 3 } << ""
+        << "";
+}
+
+void tst_ResumeOffer::whereASeriesGoesOn()
+{
+    QFETCH(int, passes);
+    QFETCH(int, scans);
+    QFETCH(QList<int>, running);
+    QFETCH(QList<int>, lastDone);
+    QFETCH(QList<int>, that);
+    QFETCH(QString, thatStep);
+    QFETCH(QString, nextStep);
+    RunHistory::Unfinished u = unfinished(running[0], { 0, 1, 2, 3 });
+    u.run.passes = passes;
+    u.run.scans = scans;
+    u.runningPass = running[1];
+    u.runningScan = running[2];
+    u.lastDoneIndex = lastDone[0];
+    u.lastDonePass = lastDone[1];
+    u.lastDoneScan = lastDone[2];
+    const ResumeOffer offer(u);
+    QVERIFY(offer.isSeries());
+    QCOMPARE(offer.thatEntry(), that[0]);
+    if (that[0] < 0) {
+        QVERIFY(offer.text(ResumeOffer::Match::Same).contains("nothing is left"));
+        return;
+    }
+    QCOMPARE(offer.thatPass(), that[1]);
+    QCOMPARE(offer.thatScan(), that[2]);
+    QCOMPARE(offer.thatStep(), thatStep);
+    QCOMPARE(offer.nextStep(), nextStep);
+    QVERIFY(offer.text(ResumeOffer::Match::Same)
+                .contains(
+                    QStringLiteral("The run is a series: it goes on at entry %1, %2.").arg(that[0] + 1).arg(thatStep)));
 }
 
 void tst_ResumeOffer::compare_data()
@@ -156,10 +222,12 @@ void tst_ResumeOffer::japaneseTexts()
     QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
     QCoreApplication::installTranslator(&ja);
     const QString offer = ResumeOffer(unfinished(2, { 0, 1 })).text(ResumeOffer::Match::Changed);
+    RunHistory::Unfinished series = unfinished(2, { 0, 1 });
+    series.run.passes = 5;
+    series.run.scans = 3;
+    series.runningPass = 2;
+    const QString seriesOffer = ResumeOffer(series).text(ResumeOffer::Match::Same);
     const QString duration = DurationEstimate::formatDuration(3900);
-    TimelineModel m;
-    m.setBars({ { 0, "1", 60, TimelineModel::State::ToCome, true } });
-    const QString tip = m.toolTip(0);
     QCoreApplication::removeTranslator(&ja);
 
     QVERIFY(offer.startsWith(QStringLiteral("前回の測定は終了していません。")));
@@ -167,7 +235,7 @@ void tst_ResumeOffer::japaneseTexts()
     QVERIFY(offer.contains(QStringLiteral("「In Meas.」")));
     QVERIFY(offer.contains(QStringLiteral("変更されています")));
     QCOMPARE(duration, QStringLiteral("1 時間 05 分"));
-    QCOMPARE(tip, QStringLiteral("1: 約 1 分\n開始前に手作業での設定変更を待ちます。"));
+    QVERIFY2(seriesOffer.contains(QStringLiteral("第 2 巡 / 5 巡、スキャン 1 / 3")), qPrintable(seriesOffer));
 }
 
 QTEST_GUILESS_MAIN(tst_ResumeOffer)

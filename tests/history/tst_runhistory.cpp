@@ -3,6 +3,7 @@
 #include "history/resumeoffer.h"
 
 #include "app/config.h"
+#include "common/entryrecordsample.h"
 #include "common/scratchfiles.h"
 #include "history/durationmodel.h"
 
@@ -48,20 +49,7 @@ const QList<QStringList> Rows { { "1", "S1", "", "", "a.dat", "Cu", "K" }, { "2"
 
 EntryRecord record(int index, const QString &holder = QStringLiteral("1"))
 {
-    EntryRecord e;
-    e.index = index;
-    e.holder = holder;
-    e.element = QStringLiteral("Cu");
-    e.atomicNumber = 29;
-    e.edge = QStringLiteral("K");
-    e.edgeEnergy = 8979;
-    e.startValue = 8679;
-    e.dataFile = QStringLiteral("cu-%1.dat").arg(index);
-    e.scanType = 1;
-    e.blockKind = 2;
-    e.dark = 1;
-    e.blocks = { { 40, 1.0 }, { 300, 2.0 } };
-    return e;
+    return sampleEntryRecord(index, holder);
 }
 
 // Runs SQL on a file through a connection of its own, for fixtures and for looking
@@ -164,9 +152,12 @@ private Q_SLOTS:
     void refusesFilesItCannotUse_data();
     void refusesFilesItCannotUse();
     void unfinishedRunOfAProgramThatIsGone();
+    void aSeriesRecordsPassAndScan();
     void doneEntriesFollowResumedRuns_data();
     void doneEntriesFollowResumedRuns();
     void samplesMeasureBetweenCommandsAndEvents();
+    void samplesLeaveHoldsAndSpoiledAttemptsOut_data();
+    void samplesLeaveHoldsAndSpoiledAttemptsOut();
     void aFullDiskIsReportedOnceAndLosesNothingWritten();
     void aKilledWriterLosesNoReportedEvent();
     void aFullDiskLeavesAGapInTheRecord_data();
@@ -329,7 +320,7 @@ void tst_RunHistory::migratesTheFirstLayout()
     QVERIFY2(h.open(dbPath()), qPrintable(h.errorString()));
     {
         RawDb raw(dbPath());
-        QCOMPARE(raw.value("SELECT version FROM schema_version").toInt(), 2);
+        QCOMPARE(raw.value("SELECT version FROM schema_version").toInt(), RunHistory::SchemaVersion);
         QCOMPARE(raw.value("SELECT count(*) FROM schema_version").toInt(), 1);
     }
 
@@ -337,11 +328,16 @@ void tst_RunHistory::migratesTheFirstLayout()
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].scheduleFile, QStringLiteral("old.csv"));
     QCOMPARE(runs[0].result, Result::Ok);
+    // Recorded before series: a plain run.
+    QCOMPARE(runs[0].passes, 1);
+    QCOMPARE(runs[0].scans, 1);
     QVERIFY(runs[0].scheduleHash.isEmpty());
     const QList<RunHistory::Entry> entries = h.entries(1);
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[1].record.holder, QStringLiteral("4"));
     QCOMPARE(entries[1].record.dataFile, QStringLiteral("old-2.dat"));
+    QCOMPARE(entries[1].pass, 1);
+    QCOMPARE(entries[1].scan, 1);
     QVERIFY(entries[1].record.blocks.isEmpty());
 
     // Old messages belong to the entry under way at their time; the one before any entry to none.
@@ -375,7 +371,7 @@ void tst_RunHistory::refusesFilesItCannotUse_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("written by a newer version")
         << QStringList { "CREATE TABLE schema_version (version INTEGER NOT NULL)",
-               "INSERT INTO schema_version VALUES (3)", "CREATE TABLE runs (id INTEGER PRIMARY KEY)" }
+               "INSERT INTO schema_version VALUES (4)", "CREATE TABLE runs (id INTEGER PRIMARY KEY)" }
         << QByteArray();
     QTest::newRow("another program's database") << QStringList {
         "CREATE TABLE samples (id INTEGER PRIMARY KEY, name TEXT)", "INSERT INTO samples VALUES (1, 'x')"
@@ -458,6 +454,55 @@ void tst_RunHistory::unfinishedRunOfAProgramThatIsGone()
     QCOMPARE(run.ended, u->lastActivity);
     QCOMPARE(h.entries(run.id).last().result, Result::Abandoned);
     QCOMPARE(h.entries(run.id).first().result, Result::Ok);
+}
+
+// A series: the run keeps its passes and scans, each entry its pass and scan; the unfinished
+// run tells the scan that was running, or else the one measured last.
+void tst_RunHistory::aSeriesRecordsPassAndScan()
+{
+    {
+        RunHistory h;
+        QVERIFY(h.open(dbPath()));
+        RunHistory::RunStart start { "plan.csv", Rows, 1 };
+        start.passes = 3;
+        start.scans = 2;
+        h.beginRun(start);
+        h.beginEntry(record(0), 1, 1);
+        h.endEntry(Result::Ok);
+        h.beginEntry(record(0), 1, 2);
+        h.endEntry(Result::Ok);
+        h.beginEntry(record(1), 2, 1);
+        h.endEntry(Result::Ok);
+        h.beginEntry(record(1), 2, 2);
+    }
+    QVERIFY(recorderGone(dbPath()));
+    {
+        RunHistory h;
+        QVERIFY(h.open(dbPath()));
+        const RunHistory::Run run = h.runs().last();
+        QCOMPARE(run.passes, 3);
+        QCOMPARE(run.scans, 2);
+        QList<QList<int>> steps;
+        for (const RunHistory::Entry &e : h.entries(run.id))
+            steps << QList<int> { e.record.index, e.pass, e.scan };
+        QCOMPARE(steps, (QList<QList<int>> { { 0, 1, 1 }, { 0, 1, 2 }, { 1, 2, 1 }, { 1, 2, 2 } }));
+        const std::optional<RunHistory::Unfinished> u = h.unfinishedRun();
+        QVERIFY(u);
+        QCOMPARE(u->runningIndex, 1);
+        QCOMPARE(u->runningPass, 2);
+        QCOMPARE(u->runningScan, 2);
+        QCOMPARE(u->lastDoneIndex, 1);
+        QCOMPARE(u->lastDonePass, 2);
+        QCOMPARE(u->lastDoneScan, 1);
+    }
+    // Out of bounds in the file (a scan 0): the entry is passed over, not trusted.
+    {
+        RawDb raw(dbPath());
+        QVERIFY(raw.exec("UPDATE entries SET scan = 0 WHERE id = (SELECT max(id) FROM entries)"));
+    }
+    RunHistory h;
+    QVERIFY(h.open(dbPath()));
+    QCOMPARE(h.entries(h.runs().last().id).size(), 3);
 }
 
 void tst_RunHistory::doneEntriesFollowResumedRuns_data()
@@ -557,6 +602,67 @@ void tst_RunHistory::samplesMeasureBetweenCommandsAndEvents()
     QCOMPARE(s[1].overhead, -1.0);
     QCOMPARE(DurationModel::samplesFrom(h, 1).size(), 1);
     QCOMPARE(DurationModel::samplesFrom(h, 1).first().holderMove, -1.0);
+}
+
+void tst_RunHistory::samplesLeaveHoldsAndSpoiledAttemptsOut_data()
+{
+    QTest::addColumn<bool>("finishFirst"); // the spoiled measurement ran to its end
+    QTest::addColumn<bool>("heldAtTheEnd"); // the hold's end came after the entry's
+
+    QTest::newRow("stopped, measured again") << false << false;
+    QTest::newRow("finished first, measured again") << true << false;
+    QTest::newRow("a hold still open as the entry ends") << false << true;
+}
+
+// An entry held by a watch for 100 s, measured again after a dump: what it teaches is its
+// last attempt, without the hold.
+void tst_RunHistory::samplesLeaveHoldsAndSpoiledAttemptsOut()
+{
+    QFETCH(bool, finishFirst);
+    QFETCH(bool, heldAtTheEnd);
+    ManualClock clock;
+    RunHistory h;
+    h.setClock(clock.fn());
+    QVERIFY(h.open(dbPath()));
+    h.beginRun({ "plan.csv", Rows, 1 });
+    const auto at = [&](qint64 ms, Kind k, const QString &text) {
+        clock.ms = T0 + ms;
+        h.recordMessage(k, QString(), text);
+    };
+    clock.ms = T0;
+    h.beginEntry(record(0));
+    at(0, Kind::Hold, "ring current: ring current 12 mA, waits for ≥ 300 mA for 60 s"); // held before it began
+    at(100000, Kind::HoldOver, "ring current: ring current 400 mA");
+    at(100000, Kind::Command, "MoveSHolderTo 3");
+    at(102000, Kind::Event, "EvChangerMoving 0"); // 2 s
+    at(102100, Kind::Command, "Start");
+    if (finishFirst) {
+        at(110000, Kind::Hold, "ring current: ring current 0 mA, waits for ≥ 300 mA for 60 s");
+        at(162100, Kind::Event, "EvEndMeas"); // spoiled, 60 s
+        at(162100, Kind::Repeat, "1 a_r1.dat");
+    } else {
+        at(110000, Kind::Hold, "ring current: ring current 0 mA, waits for ≥ 300 mA for 60 s");
+        at(110000, Kind::Repeat, "1 a_r1.dat");
+    }
+    at(200000, Kind::HoldOver, "ring current: ring current 400 mA");
+    at(200000, Kind::Command, "MoveSHolderTo 3");
+    at(203000, Kind::Event, "EvChangerMoving 0"); // 3 s
+    at(203000, Kind::Command, "Start");
+    at(263000, Kind::Event, "EvEndMeas"); // 60 s
+    if (heldAtTheEnd)
+        at(263500, Kind::Hold, "shutter: shutter 0, waits for ≥ 0.5 for 2 s");
+    clock.ms = T0 + 264000;
+    h.endEntry(Result::Ok);
+    h.endRun(Result::Ok);
+
+    const QList<DurationModel::Sample> s = DurationModel::samplesFrom(h);
+    QCOMPARE(s.size(), 1);
+    QCOMPARE(s[0].holderMove, 3.0);
+    QCOMPARE(s[0].meas, 60.0);
+    // From the repeat on: 154 s (102 s from a stopped attempt) less the hold, the move and the measurement.
+    const double since = finishFirst ? 264000 - 162100 : 264000 - 110000;
+    const double held = (finishFirst ? 200000 - 162100 : 200000 - 110000) + (heldAtTheEnd ? 500 : 0);
+    QCOMPARE(s[0].overhead, (since - held) / 1000 - 3 - 60);
 }
 
 void tst_RunHistory::aFullDiskIsReportedOnceAndLosesNothingWritten()

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void beforeTheFirstEntryAndAfterTheEnd();
     void waitsAreLeftOutOfTheWork();
     void aResumedRunCountsFromItsFirstEntry();
+    void aSeriesCountsItsPassesAndScans_data();
+    void aSeriesCountsItsPassesAndScans();
 };
 
 void tst_RunTimes::runningEntry_data()
@@ -182,3 +184,55 @@ void tst_RunTimes::aResumedRunCountsFromItsFirstEntry()
 
 QTEST_GUILESS_MAIN(tst_RunTimes)
 #include "tst_runtimes.moc"
+
+void tst_RunTimes::aSeriesCountsItsPassesAndScans_data()
+{
+    QTest::addColumn<int>("pass");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<int>("scan");
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<int>("running");
+    QTest::addColumn<double>("work");
+    QTest::addColumn<double>("entryExpected");
+    QTest::addColumn<double>("remaining");
+    QTest::addColumn<double>("runFraction");
+
+    // A pass of one scan is 56 s; a later scan moves nothing: 12 s for each entry, so a pass
+    // of three scans is 22 + 24 + 12 + 24 + 22 + 24 = 128 s.
+    QTest::newRow("pass 1 of 3, the first entry 5 s in: two whole passes follow")
+        << 1 << 3 << 1 << 1 << 0 << 5.0 << 22.0 << 51.0 + 2 * 56 << 5.0 / 168;
+    QTest::newRow("scan 2 of 3 of the first entry takes the entry's time without its moves")
+        << 1 << 1 << 2 << 3 << 0 << 5.0 << 12.0 << 7.0 + 12 + 36 + 46 << 27.0 / 128;
+    QTest::newRow("pass 2 of 3, scan 3 of 3 of the second entry")
+        << 2 << 3 << 3 << 3 << 1 << 4.0 << 12.0 << 8.0 + 46 + 128 << 202.0 / 384;
+    QTest::newRow("until stopped: what is left of the pass, the bar follows the pass")
+        << 7 << 0 << 1 << 1 << 3 << 11.0 << 22.0 << 11.0 << 45.0 / 56;
+}
+
+void tst_RunTimes::aSeriesCountsItsPassesAndScans()
+{
+    QFETCH(int, pass);
+    QFETCH(int, passes);
+    QFETCH(int, scan);
+    QFETCH(int, scans);
+    QFETCH(int, running);
+    QFETCH(double, work);
+    QFETCH(double, entryExpected);
+    QFETCH(double, remaining);
+    QFETCH(double, runFraction);
+    const DurationEstimate est(schedule(), roundModel());
+    RunTimes times;
+    times.begin(T0);
+    times.entryStarted(running, T0);
+    const RunTimes::Repeat repeat { pass, passes, scan, scans };
+    const RunTimes::Progress p = times.progress(est, est, repeat, at(work));
+    QCOMPARE(p.entryWork, work);
+    QCOMPARE(p.entryExpected, entryExpected);
+    QCOMPARE(p.remaining, remaining);
+    QCOMPARE(p.runFraction, runFraction);
+    QCOMPARE(p.ends.toMSecsSinceEpoch(), at(work + remaining));
+    // One pass of one scan is the plain run's progress.
+    const RunTimes::Progress plain = times.progress(est, est, RunTimes::Repeat(), at(work));
+    QCOMPARE(plain.remaining, times.progress(est, at(work)).remaining);
+    QCOMPARE(plain.runFraction, times.progress(est, at(work)).runFraction);
+}

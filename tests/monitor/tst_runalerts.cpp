@@ -60,6 +60,7 @@ private Q_SLOTS:
     void silenceIsMeasuredAgainstTheEstimate_data();
     void silenceIsMeasuredAgainstTheEstimate();
     void notifiedOnceAfterTheDelay();
+    void aLongHoldCallsSomeoneAtOnce();
     void theRunsEndClearsEverything();
     void textsAndTheMostImportantOne();
     void starsEvent();
@@ -199,6 +200,43 @@ void tst_RunAlerts::notifiedOnceAfterTheDelay()
     QCOMPARE(cleared.at(1).at(2).toBool(), false);
 }
 
+// A hold that lasts its allowance calls someone at once, and explains the target's silence.
+void tst_RunAlerts::aLongHoldCallsSomeoneAtOnce()
+{
+    RunAlerts::Settings settings = quick();
+    settings.holdAfter = 60;
+    settings.silenceMargin = 0;
+    RunAlerts alerts;
+    alerts.setSettings(settings);
+    QSignalSpy raised(&alerts, &RunAlerts::raised);
+    QSignalSpy notify(&alerts, &RunAlerts::notify);
+    QSignalSpy cleared(&alerts, &RunAlerts::cleared);
+    State s = measuring(1);
+    s.held = true;
+    s.heldSince = at(0);
+    s.heldReason = QStringLiteral("ring current 12 mA, waits for ≥ 300 mA for 60 s");
+    alerts.update(s, at(59));
+    QCOMPARE(raised.count(), 0); // past the silence allowance, but held
+    alerts.update(s, at(60));
+    alerts.update(s, at(120));
+    QCOMPARE(causes(raised), QStringList { "hold" });
+    QCOMPARE(notify.count(), 1);
+    QCOMPARE(notify.at(0).at(1).toString(), QStringLiteral("Held for 1 min: ring current 12 mA, waits for ≥ 300 mA for 60 s"));
+    QCOMPARE(RunAlerts::starsEvent(true, RunAlerts::Held, 2), QStringLiteral("_EvZentrelAlert 1 hold 2"));
+    State over = measuring();
+    over.lastWord = at(120);
+    alerts.update(over, at(121));
+    QCOMPARE(causes(cleared), QStringList { "hold" });
+    QCOMPARE(cleared.at(0).at(2).toBool(), true);
+    // Turned off, a hold calls no one.
+    settings.hold = false;
+    RunAlerts quiet;
+    quiet.setSettings(settings);
+    QSignalSpy quietRaised(&quiet, &RunAlerts::raised);
+    quiet.update(s, at(600));
+    QCOMPARE(quietRaised.count(), 0);
+}
+
 void tst_RunAlerts::theRunsEndClearsEverything()
 {
     RunAlerts alerts;
@@ -245,17 +283,18 @@ void tst_RunAlerts::starsEvent()
 void tst_RunAlerts::settingsFromTheConfiguration_data()
 {
     QTest::addColumn<QString>("lines");
-    QTest::addColumn<QString>("expected"); // prompt lostLink silence factor margin after desktop node
+    QTest::addColumn<QString>("expected"); // prompt lostLink silence factor margin after desktop node hold holdAfter
 
     QTest::newRow("defaults: all on, no node") << ""
-                                               << "1 1 1 2 120 30 1 ";
+                                               << "1 1 1 2 120 30 1  1 1800";
     QTest::newRow("each set") << "ALERT_ON_PROMPT 0\nalert_on_lost_link 0\nALERT_ON_SILENCE 0\n"
                                  "ALERT_SILENCE_FACTOR 1.5\nALERT_SILENCE_MARGIN 30\nALERT_NOTIFY_AFTER 0\n"
-                                 "ALERT_DESKTOP 0\nALERT_STARS_NODE Pager\n"
-                              << "0 0 0 1.5 30 0 0 Pager";
+                                 "ALERT_DESKTOP 0\nALERT_STARS_NODE Pager\nALERT_ON_HOLD 0\nALERT_HOLD_AFTER 600\n"
+                              << "0 0 0 1.5 30 0 0 Pager 0 600";
     QTest::newRow("values that are no numbers, or below 0, keep the defaults")
         << "ALERT_ON_PROMPT off\nALERT_SILENCE_FACTOR -1\nALERT_SILENCE_MARGIN x\nALERT_NOTIFY_AFTER -5\n"
-        << "1 1 1 2 120 30 1 ";
+           "ALERT_HOLD_AFTER -1\n"
+        << "1 1 1 2 120 30 1  1 1800";
 }
 
 void tst_RunAlerts::settingsFromTheConfiguration()
@@ -270,7 +309,7 @@ void tst_RunAlerts::settingsFromTheConfiguration()
     QVERIFY(Config::readFile(file.fileName()));
     const RunAlerts::Settings s = RunAlerts::fromConfig();
     Config::clear();
-    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
                  .arg(int(s.prompt))
                  .arg(int(s.lostLink))
                  .arg(int(s.silence))
@@ -278,7 +317,9 @@ void tst_RunAlerts::settingsFromTheConfiguration()
                  .arg(s.silenceMargin)
                  .arg(s.notifyAfter)
                  .arg(int(s.desktop))
-                 .arg(s.starsNode),
+                 .arg(s.starsNode)
+                 .arg(int(s.hold))
+                 .arg(s.holdAfter),
         expected);
 }
 

@@ -110,18 +110,23 @@ private Q_SLOTS:
     void lostTargetAndSilenceAlerts();
     void resumeOffer_data();
     void resumeOffer();
+    void resumeOfferOfASeries();
     void scriptedStartUpMakesNoOffer();
     void aFullDiskIsToldOnceAndTheRunGoesOn();
 
 private:
-    bool up(const QStringList &targetOptions, const QString &rows, const QByteArray &config = QByteArray());
+    // series: the schedule's series side file, none when empty.
+    bool up(const QStringList &targetOptions, const QString &rows, const QByteArray &config = QByteArray(),
+        const QByteArray &series = QByteArray());
     void answerPromptsAsTheyCome();
     bool clickAndWaitForTheEnd(QAbstractButton *button, int timeoutMs = 20000);
     // The history file as another program reads it, after everything queued is written.
     std::unique_ptr<RunHistory> history();
     // Leaves a run that did not end, recorded by a program that is gone: the window is
-    // closed while entry `at` (0-based) is being measured.
-    bool leaveAnUnfinishedRun(const QString &rows, int at);
+    // closed while entry `at` (0-based) is being measured. A series (its side file) is left in
+    // its measurement after `measuredBefore` others.
+    bool leaveAnUnfinishedRun(
+        const QString &rows, int at, const QByteArray &series = QByteArray(), int measuredBefore = -1);
     QString journal() const { return rig->dir.filePath(QStringLiteral("journal.txt")); }
     QString schedulePath() const { return rig->dir.filePath(QStringLiteral("schedule.csv")); }
     RunMonitor &monitor() const { return *body->runMonitor(); }
@@ -144,14 +149,16 @@ void tst_RunMonitor::cleanup()
     rig.reset();
 }
 
-bool tst_RunMonitor::up(const QStringList &targetOptions, const QString &rows, const QByteArray &config)
+bool tst_RunMonitor::up(
+    const QStringList &targetOptions, const QString &rows, const QByteArray &config, const QByteArray &series)
 {
     rig = std::make_unique<LinkRig>();
     target = std::make_unique<TargetProcess>();
     if (!rig->start(config)
         || !target->start(rig->relay.port, rig->keyFile(QStringLiteral("Dravik")),
             QStringList { "--journal", journal() } + targetOptions)
-        || !ScratchFiles::writeFile(schedulePath(), rows.toUtf8()))
+        || !ScratchFiles::writeFile(schedulePath(), rows.toUtf8())
+        || (!series.isEmpty() && !ScratchFiles::writeFile(schedulePath() + QStringLiteral(".series"), series)))
         return false;
     body = std::make_unique<MainWindow>();
     body->show();
@@ -481,21 +488,24 @@ void tst_RunMonitor::lostTargetAndSilenceAlerts()
     QVERIFY(!raisedWords.contains("prompt"));
 }
 
-bool tst_RunMonitor::leaveAnUnfinishedRun(const QString &rows, int at)
+bool tst_RunMonitor::leaveAnUnfinishedRun(const QString &rows, int at, const QByteArray &series, int measuredBefore)
 {
-    if (!up({ "--move-time", "10", "--energy-time", "10", "--meas-time", "300" }, rows))
+    if (!up({ "--move-time", "10", "--energy-time", "10", "--meas-time", "300" }, rows, QByteArray(), series))
         return false;
+    const int before = measuredBefore < 0 ? at : measuredBefore;
     answerPromptsAsTheyCome();
     QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
     const bool reached = QTest::qWaitFor(
-        [this, at] {
+        [this, at, before] {
             return bodyUi(*body)->CurrentNo->text() == QString::number(at + 1)
-                && body->engine().ctrl()->flag(ExecCtrl::InXafsMeas);
+                && body->engine().ctrl()->flag(ExecCtrl::InXafsMeas)
+                && TargetJournal::measured(journal()).size() == before;
         },
-        10000);
+        20000);
     body.reset();
     // The measurement under way ends by itself at the target.
-    if (!reached || !QTest::qWaitFor([this, at] { return TargetJournal::measured(journal()).size() == at + 1; }, 5000))
+    if (!reached
+        || !QTest::qWaitFor([this, before] { return TargetJournal::measured(journal()).size() == before + 1; }, 5000))
         return false;
     // As if another program, now gone, had recorded it (no process has this id on Linux).
     bool marked = false;
@@ -586,6 +596,43 @@ void tst_RunMonitor::resumeOffer()
     if (change != QLatin1String("changed"))
         QCOMPARE(runs[1].scheduleHash, runs[0].scheduleHash);
     QVERIFY(!monitor().offerResume());
+}
+
+// A series left in pass 2 of 2 at the first scan of the second entry: the offer names the
+// pass and scan, and the resumed run measures that scan and the rest of the pass.
+void tst_RunMonitor::resumeOfferOfASeries()
+{
+    QVERIFY(leaveAnUnfinishedRun(row(1, "A") + row(2, "B") + row(3, "C"), 1, "PASSES 2\nSCANS 2\n", 8));
+    const int before = int(TargetJournal::measured(journal()).size());
+    QCOMPARE(TargetJournal::measured(journal()).mid(before - 3), (QStringList { "A_p2", "A_p2_s2", "B_p2" }));
+
+    body = std::make_unique<MainWindow>();
+    body->show();
+    answerPromptsAsTheyCome();
+    ResumeOfferDialog *offer = monitor().offerResume();
+    QVERIFY(offer);
+    QVERIFY2(
+        offer->text().contains(QStringLiteral("The run is a series: it goes on at entry 2, pass 2 of 2, scan 1 of 2.")),
+        qPrintable(offer->text()));
+    QCOMPARE(offer->button(ResumeOfferDialog::ResumeThat)->text(),
+        QStringLiteral("Resume from entry 2, pass 2 of 2, scan 1 of 2"));
+    QCOMPARE(offer->button(ResumeOfferDialog::ResumeNext)->text(),
+        QStringLiteral("Resume from entry 3, pass 2 of 2, scan 1 of 2"));
+
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(offer->button(ResumeOfferDialog::ResumeThat), Qt::LeftButton);
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.at(0).at(0).toBool());
+    QCOMPARE(TargetJournal::measured(journal()).mid(before), (QStringList { "B_p2", "B_p2_s2", "C_p2", "C_p2_s2" }));
+    const std::unique_ptr<RunHistory> h = history();
+    const QList<RunHistory::Run> runs = h->runs();
+    QCOMPARE(runs.size(), 2);
+    QCOMPARE(runs[1].passes, 2);
+    QCOMPARE(runs[1].scans, 2);
+    QList<QList<int>> steps;
+    for (const RunHistory::Entry &e : h->entries(runs[1].id))
+        steps << QList<int> { e.record.index, e.pass, e.scan };
+    QCOMPARE(steps, (QList<QList<int>> { { 1, 2, 1 }, { 1, 2, 2 }, { 2, 2, 1 }, { 2, 2, 2 } }));
 }
 
 void tst_RunMonitor::scriptedStartUpMakesNoOffer()

@@ -56,6 +56,17 @@ void tst_RunProgress::schedule()
     p.showSchedule(DurationEstimate(), evening());
     QCOMPARE(p.summary()->text(), QStringLiteral("Entries to measure: 0, about 0 s"));
     QCOMPARE(p.endsAt()->text(), QString());
+    // A second scan moves nothing: 132 s each, so a pass of two scans takes 147 + 132 * 3 = 543 s.
+    p.showSchedule(est, evening(), { 1, 3, 1, 2 });
+    QCOMPARE(p.summary()->text(),
+        QStringLiteral(
+            "Entries to measure: 2, about 27 min; passes: 3; scans of each entry: 2; set-up changes by hand: 1"));
+    QCOMPARE(p.endsAt()->text(), QStringLiteral("ends about 21:27 if started now"));
+    p.showSchedule(est, evening(), { 1, 0, 1, 1 });
+    QCOMPARE(p.summary()->text(),
+        QStringLiteral("Entries to measure: 2, about 5 min; passes: until stopped, about 5 min each; scans of each "
+                       "entry: 1; set-up changes by hand: 1"));
+    QCOMPARE(p.endsAt()->text(), QStringLiteral("the first pass ends about 21:04 if started now"));
 }
 
 void tst_RunProgress::run()
@@ -81,6 +92,13 @@ void tst_RunProgress::run()
     QCOMPARE(p.runBar()->value(), 250);
     QCOMPARE(p.endsAt()->text(), QStringLiteral("ends about 21:30"));
     QVERIFY(p.entryBar()->isVisible() && p.runBar()->isVisible());
+    // A series says where it is; until stopped, the end is the pass's.
+    p.showRun(r, QStringLiteral("4"), QStringLiteral("In Meas."), evening(),
+        QStringLiteral("pass 2 (until stopped), scan 1 of 3"), true);
+    QCOMPARE(
+        p.summary()->text(), QStringLiteral("Entry 2 of 5 (No. 4), pass 2 (until stopped), scan 1 of 3: In Meas."));
+    QCOMPARE(p.runBar()->format(), QStringLiteral("about 30 min left in this pass"));
+    QCOMPARE(p.endsAt()->text(), QStringLiteral("this pass ends about 21:30; the run goes on until stopped"));
     p.showAlert(QStringLiteral("Waiting for a set-up change by hand for 3 min"));
     QVERIFY(p.alertLine()->isVisible());
     p.showAlert(QString());

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void paintsStatesMarksAndNow();
     void clickNamesTheEntry();
     void toolTips();
+    void japaneseToolTip();
 };
 
 void tst_Timeline::barsShareTheWidthByTheirSeconds()
@@ -225,12 +227,24 @@ void tst_Timeline::toolTips()
     bars.append({ 3, "4 Zn K", 0, State::Skipped, true });
     bars[2].seconds = 3900;
     m.setBars(bars);
-    QCOMPARE(m.toolTip(2).section('\n', 0, 0), QStringLiteral("3 Cu K: about 1 h 05 min"));
+    QCOMPARE(m.toolTip(2).section('\n', 0, 0), QStringLiteral("3 Cu K: about 1 h 05 min (whole entry)"));
     QVERIFY(m.toolTip(2).contains("by hand"));
     QVERIFY(!m.toolTip(1).contains("by hand"));
     QVERIFY(m.toolTip(3).contains("not measured"));
     QVERIFY(!m.toolTip(3).contains("by hand"));
     QCOMPARE(m.toolTip(4), QString());
+}
+
+void tst_Timeline::japaneseToolTip()
+{
+    QTranslator ja;
+    QVERIFY(ja.load(QStringLiteral(":/Zentrel_ja_JP.qm")));
+    QCoreApplication::installTranslator(&ja);
+    TimelineModel m;
+    m.setBars({ { 0, "1", 60, State::ToCome, true } });
+    const QString tip = m.toolTip(0);
+    QCoreApplication::removeTranslator(&ja);
+    QCOMPARE(tip, QStringLiteral("1: 約 1 分 (エントリー全体)\n開始前に手作業での設定変更を待ちます。"));
 }
 
 QTEST_MAIN(tst_Timeline)

@@ -18,7 +18,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
@@ -96,8 +98,11 @@ private Q_SLOTS:
 
     void findsEachKindOfProblem_data();
     void findsEachKindOfProblem();
+    void checkListsWhatTheRehearsalFinds();
     void outcomesWaitsAndEstimates();
     void sendsWhatARunSends();
+    void aSeriesIsRehearsedUnderItsNames_data();
+    void aSeriesIsRehearsedUnderItsNames();
     void targetThatStopsAnswering();
     void nothingToRun_data();
     void nothingToRun();
@@ -223,6 +228,35 @@ void tst_Rehearsal::findsEachKindOfProblem()
     }
 }
 
+void tst_Rehearsal::checkListsWhatTheRehearsalFinds()
+{
+    // Check in the window, before any run, lists the problems of block files, the crystal's
+    // reach and data files that the rehearsal's report holds for the same schedule.
+    Body b;
+    QSignalSpy loaded(&b, &Body::scheduleLoaded);
+    QVERIFY(b.openSchedule(rig->dir.filePath(QStringLiteral("every.csv")), true));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(b.entries().size(), 10);
+    b.entries().last()->ui->Exec->setChecked(false);
+    QTest::mouseClick(bodyUi(b)->Check, Qt::LeftButton);
+    QVERIFY(b.noticeBox());
+    QStringList listed
+        = b.noticeBox()->text().split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^No. \\d+: ")));
+
+    QStringList reported;
+    for (const Report::Entry &e : std::as_const(m_everyProblem.entries)) {
+        for (const Report::Problem &p : e.problems) {
+            if (p.kind < Report::InvalidEntry && p.severity != Report::Note)
+                reported << QStringLiteral("No. %1: %2").arg(e.no).arg(p.text);
+        }
+    }
+    // Every kind the checks find is among them.
+    QCOMPARE(reported.size(), 5);
+    listed.sort();
+    reported.sort();
+    QCOMPARE(listed, reported);
+}
+
 void tst_Rehearsal::outcomesWaitsAndEstimates()
 {
     const Report &r = m_everyProblem;
@@ -311,6 +345,67 @@ void tst_Rehearsal::sendsWhatARunSends()
     QVERIFY(body.engine().ctrl()->flag(ExecCtrl::TargetReady));
     QVERIFY(!body.engine().ctrl()->holdsBack());
     QCOMPARE(body.engine().execP(), int(body.entries().size()));
+}
+
+void tst_Rehearsal::aSeriesIsRehearsedUnderItsNames_data()
+{
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<int>("scans");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("names"); // of the first entry; the second's begin with s2
+    QTest::newRow("2 passes of 2 scans")
+        << 2 << 2 << "0 Note: The series runs 2 passes with 2 scans of each entry; the rehearsal runs all of them."
+        << QStringList { "s1.dat", "s1_s2.dat", "s1_p2.dat", "s1_p2_s2.dat" };
+    QTest::newRow("until stopped: two passes")
+        << 0 << 1
+        << "0 Note: The series goes on until stopped, with 1 scans of each entry: the rehearsal runs 2 passes of it."
+        << QStringList { "s1.dat", "s1_p2.dat" };
+}
+
+// A series: every pass and scan is run under its own name, the names are listed entry by
+// entry, and one already in the data folder is found.
+void tst_Rehearsal::aSeriesIsRehearsedUnderItsNames()
+{
+    QFETCH(int, passes);
+    QFETCH(int, scans);
+    QFETCH(QString, note);
+    QFETCH(QStringList, names);
+    const QString there = QDir(m_dataDir).filePath(QStringLiteral("s1_p2.dat"));
+    QVERIFY(ScratchFiles::writeFile(there, "measured\n"));
+    const QList<ScheduleEdit *> entries
+        = entriesOf(row("1", "one", "s1.dat") + row("2", "two", "s2.dat"), rig->dir.filePath(QStringLiteral("s.csv")));
+    Rehearsal r;
+    r.setTools(StandIns);
+    r.setSeries({ passes, scans });
+    const bool ended = rehearse(r, entries);
+    qDeleteAll(entries);
+    QFile::remove(there);
+    QVERIFY(ended);
+    const Report &report = r.report();
+    QCOMPARE(report.state, Report::Complete);
+    QCOMPARE(problemsOf(report, Report::SeriesRehearsed), QStringList { note });
+    QCOMPARE(problemsOf(report, Report::DataFileExists),
+        QStringList { QStringLiteral("1 Error: Data file [s1_p2.dat] is already there: %1.").arg(there) });
+    QCOMPARE(problemsOf(report, Report::DataFileTwice), QStringList());
+    QStringList second = names;
+    second.replaceInStrings(QStringLiteral("s1"), QStringLiteral("s2"));
+    QCOMPARE(report.entries[0].seriesFiles, names);
+    QCOMPARE(report.entries[1].seriesFiles, second);
+    for (int i = 0; i < 2; ++i) {
+        // Each scan measured under its name, in order.
+        QStringList started;
+        QString named;
+        for (const QString &c : report.entries[i].commands) {
+            if (c.startsWith(QLatin1String("SetXafsFileName ")))
+                named = c.section(QLatin1Char(' '), 1);
+            else if (c == QLatin1String("Start"))
+                started << named;
+        }
+        QCOMPARE(started, report.entries[i].seriesFiles);
+        QCOMPARE(report.entries[i].outcome, Report::Measured);
+    }
+    QVERIFY(report.toPlainText().contains("Data files of the series: " + names.join(QStringLiteral(", "))));
+    QVERIFY(report.toHtml().contains("Data files of the series: " + second.join(QStringLiteral(", "))));
 }
 
 void tst_Rehearsal::targetThatStopsAnswering()

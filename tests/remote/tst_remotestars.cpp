@@ -125,16 +125,24 @@ void tst_RemoteStars::answersAndEventsFollowTheRun()
 
     // Every change of state or entry came as an event, in order, and nothing else did.
     QStringList changes;
+    QStringList promptReasons;
     QTest::qWaitFor(
         [&] {
             for (const QString &e : takeLines(*other, QStringLiteral("Pelnor>Other _EvRunStatus "))) {
                 const QMap<QString, QString> items = statusItems(e);
                 changes << items.value("state") + ' ' + items.value("entry");
+                if (items.value("state") == QLatin1String("prompt"))
+                    promptReasons << items.value("reason");
             }
             return changes.contains("finished 0");
         },
         5000);
     QCOMPARE(changes, QStringList({ "prompt 1", "running 1", "prompt 2", "running 2", "finished 0" }));
+    // A prompt tells the set-up change it asks for: from Cu K to Fe K the gases change.
+    QCOMPARE(promptReasons.size(), 2);
+    QVERIFY2(!promptReasons[0].isEmpty(), qPrintable(promptReasons.join('|')));
+    QVERIFY2(promptReasons[1].startsWith("ICGases Changing. The Target Edge is changing (from Cu-K to Fe-K)."),
+        qPrintable(promptReasons[1]));
     // The prompt alert of entry 1, raised and cleared.
     QStringList alerts;
     for (const QString &e : takeLines(*other, QStringLiteral("Pelnor>Other _EvRunAlert "))) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -15,11 +16,12 @@ class tst_StatusPage : public QObject
 private Q_SLOTS:
     void initTestCase();
     void runningEntryAndTheEndInTheBrowser();
+    void withATokenInTheAddress();
 
 private:
     // Chromium with a profile of its own, kept off every network but the loopback.
-    void startBrowser(QProcess &p, int budgetMs);
-    QString dumpDom(int budgetMs);
+    void startBrowser(QProcess &p, int budgetMs, const QString &query = QString());
+    QString dumpDom(int budgetMs, const QString &query = QString());
 
     QString m_chromium;
     std::unique_ptr<RemoteRig> r;
@@ -35,8 +37,10 @@ void tst_StatusPage::initTestCase()
     LinkRig::loadElements();
 }
 
-void tst_StatusPage::startBrowser(QProcess &p, int budgetMs)
+void tst_StatusPage::startBrowser(QProcess &p, int budgetMs, const QString &query)
 {
+    QUrl url = server->url();
+    url.setQuery(query);
     const QString profile = r->rig.dir.filePath(QStringLiteral("chromium-%1").arg(++m_profiles));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), profile);
@@ -45,15 +49,15 @@ void tst_StatusPage::startBrowser(QProcess &p, int budgetMs)
     p.setArguments({ "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
         "--disable-background-networking", "--disable-component-update", "--disable-sync", "--disable-extensions",
         "--disable-domain-reliability", "--user-data-dir=" + profile,
-        "--virtual-time-budget=" + QString::number(budgetMs), "--dump-dom", server->url().toString() });
+        "--virtual-time-budget=" + QString::number(budgetMs), "--dump-dom", url.toString() });
     p.setStandardErrorFile(QProcess::nullDevice());
     p.start();
 }
 
-QString tst_StatusPage::dumpDom(int budgetMs)
+QString tst_StatusPage::dumpDom(int budgetMs, const QString &query)
 {
     QProcess p;
-    startBrowser(p, budgetMs);
+    startBrowser(p, budgetMs, query);
     if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000))
         p.kill();
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -107,6 +111,38 @@ void tst_StatusPage::runningEntryAndTheEndInTheBrowser()
     QVERIFY(ended.contains("<span id=\"percent\">100 %</span>"));
     QVERIFY(ended.contains("<span id=\"entry\" class=\"value\">–</span>"));
     QCOMPARE(ended.count("data-state=\"done\""), 2);
+}
+
+// Opened as http://HOST:PORT/?token=TOKEN, the page gets its style and script and passes
+// the token on to its own requests.
+void tst_StatusPage::withATokenInTheAddress()
+{
+    if (!r) {
+        r = std::make_unique<RemoteRig>();
+        QVERIFY(r->up(remoteRow(1, "A.dat")));
+    }
+    const QByteArray token = "a-token-of-this-test-0123456789";
+    const QString file = r->rig.dir.filePath(QStringLiteral("page-token"));
+    QVERIFY(ScratchFiles::writeFile(file, token + '\n'));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    server = std::make_unique<StatusServer>(r->remote->status());
+    StatusServer::Settings s;
+    s.enabled = true;
+    s.port = QStringLiteral("0");
+    s.tokenFile = file;
+    QVERIFY(server->start(s));
+    QVERIFY(server->needsToken());
+
+    const QString page = dumpDom(3000, QStringLiteral("token=") + QString::fromLatin1(token));
+    const QString state = r->body->engine().running() ? QStringLiteral("running") : QStringLiteral("(idle|finished)");
+    QVERIFY2(page.contains(QRegularExpression(QStringLiteral("<h1 id=\"state\" data-state=\"%1\">").arg(state))),
+        qPrintable(page));
+    QVERIFY(page.contains("<svg ")); // the timeline, asked for with the token
+    QVERIFY(page.contains("<p id=\"offline\" hidden=\"\">"));
+    // Without it the browser gets the refusal, not the page.
+    const QString refused = dumpDom(3000);
+    QVERIFY2(refused.contains("This status page needs its token.") && !refused.contains("id=\"state\""),
+        qPrintable(refused));
 }
 
 QTEST_MAIN(tst_StatusPage)

@@ -4,9 +4,13 @@
 #include "remote/statusserver.h"
 #include "remoteclient.h"
 
+#include "remote/runstatus.h"
+#include "schedule/scheduleedit.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -91,6 +95,11 @@ private Q_SLOTS:
     void whateverIsSent_data();
     void whateverIsSent();
     void twoHundredClientsDuringARun();
+    void listensOnLoopbackNames_data();
+    void listensOnLoopbackNames();
+    void noRequestChangesAnything();
+    void endTimeText_data();
+    void endTimeText();
 
 private:
     bool startServer(const QString &address = QStringLiteral("127.0.0.1"), const QString &tokenFile = QString());
@@ -263,6 +272,9 @@ void tst_StatusServer::tokens()
         if (status == 401)
             QVERIFY(!a.body.contains("\"state\"") && !a.body.contains("<svg"));
     }
+    // The browser asks for the style and the script with the page's address alone.
+    for (const QByteArray path : { QByteArray("/status.css"), QByteArray("/status.js") })
+        QCOMPARE(exchange(port(), get(path, header)).status, 200);
 }
 
 void tst_StatusServer::refusedAtStart_data()
@@ -325,15 +337,21 @@ void tst_StatusServer::whateverIsSent_data()
     const QByteArray mb(1024 * 1024, 'a');
     QTest::newRow("not HTTP") << QByteArray("hello there\r\n\r\n") << 400;
     QTest::newRow("binary") << QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) << 400;
-    QTest::newRow("POST") << QByteArray("POST /status.json HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}") << 405;
-    QTest::newRow("PUT") << QByteArray("PUT / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n") << 405;
-    QTest::newRow("DELETE") << QByteArray("DELETE / HTTP/1.1\r\nHost: x\r\n\r\n") << 405;
+    QTest::newRow("POST") << QByteArray("POST /status.json HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}")
+                          << 405;
+    QTest::newRow("PUT") << QByteArray("PUT / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n") << 405;
+    QTest::newRow("DELETE") << QByteArray("DELETE / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") << 405;
     QTest::newRow("a path outside the page") << get("/../../etc/passwd") << 404;
     QTest::newRow("an encoded path outside") << get("/%2e%2e/%2e%2e/etc/passwd") << 404;
     QTest::newRow("the program's resources") << get("/:/XrayDataBase2.txt") << 404;
     QTest::newRow("a query on the data") << get("/status.json?start=1") << 200;
+    QTest::newRow("another host's name") << QByteArray("GET / HTTP/1.1\r\nHost: attacker.example:80\r\n\r\n") << 403;
+    QTest::newRow("no host") << QByteArray("GET / HTTP/1.1\r\n\r\n") << 403;
+    QTest::newRow("localhost through a tunnel") << QByteArray("GET / HTTP/1.1\r\nHost: localhost:8080\r\n\r\n") << 200;
+    QTest::newRow("the loopback of IPv6") << QByteArray("GET / HTTP/1.1\r\nHost: [::1]:8080\r\n\r\n") << 200;
     QTest::newRow("a header of 1 MB") << get("/", "X-Big: " + mb + "\r\n") << 413;
-    QTest::newRow("a body of 1 MB") << "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n" + mb << 413;
+    QTest::newRow("a body of 1 MB") << "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1048576\r\n\r\n" + mb
+                                    << 413;
     QTest::newRow("a path of 1 MB") << get("/" + mb) << 413;
 }
 
@@ -391,6 +409,118 @@ void tst_StatusServer::twoHundredClientsDuringARun()
     QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(TargetJournal::measured(r->journal()).size(), measuredBefore + 2);
+}
+
+void tst_StatusServer::listensOnLoopbackNames_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("host"); // what a browser on this computer sends
+    QTest::newRow("127.0.0.1") << "127.0.0.1"
+                               << "127.0.0.1";
+    QTest::newRow("localhost") << "localhost"
+                               << "localhost";
+    QTest::newRow("::1") << "::1"
+                         << "[::1]";
+}
+
+void tst_StatusServer::listensOnLoopbackNames()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, host);
+    if (!startServer(address)) {
+        if (address == QLatin1String("::1") && server->errorString().contains(QStringLiteral("cannot listen")))
+            QSKIP("no IPv6 loopback on this machine");
+        QFAIL(qPrintable(server->errorString()));
+    }
+    QVERIFY(!server->needsToken());
+    QTcpSocket s;
+    s.connectToHost(QHostAddress(server->url().host()), port());
+    QVERIFY(s.waitForConnected(5000));
+    s.write("GET /status.json HTTP/1.1\r\nHost: " + host.toLatin1() + ':' + QByteArray::number(port()) + "\r\n\r\n");
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            got += s.readAll();
+            return got.endsWith("}");
+        },
+        5000));
+    QVERIFY2(got.startsWith("HTTP/1.1 200 OK\r\n"), got.left(100).constData());
+}
+
+// Whatever a client sends, the schedule, the engine and what the target receives stay as
+// they were: nothing served can start, stop, resume or edit.
+void tst_StatusServer::noRequestChangesAnything()
+{
+    QVERIFY(startServer());
+    const auto rows = [this] {
+        QList<QStringList> all;
+        for (const ScheduleEdit *e : r->body->entries())
+            all << e->toStringList();
+        return all;
+    };
+    const QList<QStringList> before = rows();
+    const QString stateBefore = jsonOf(exchange(port(), get("/status.json"))).value("state").toString();
+    QSignalSpy sent(r->body->stars(), &Stars::sendingAskToStars);
+    const QByteArray host = "Host: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n";
+    const QList<QByteArray> attempts {
+        "POST / HTTP/1.1\r\n" + host + "Content-Length: 5\r\n\r\nstart",
+        "POST /status.json HTTP/1.1\r\n" + host + "Content-Length: 15\r\n\r\n{\"state\":\"run\"}",
+        "PUT /status.json HTTP/1.1\r\n" + host + "Content-Length: 2\r\n\r\n{}",
+        "PATCH /status.json HTTP/1.1\r\n" + host + "Content-Length: 2\r\n\r\n{}",
+        "DELETE /status.json HTTP/1.1\r\n" + host + "\r\n",
+        "OPTIONS / HTTP/1.1\r\n" + host + "\r\n",
+        get("/start"),
+        get("/stop"),
+        get("/resume?mode=init"),
+        get("/?action=start"),
+        get("/status.json?state=running&entry=2"),
+        get("/timeline.svg?entry=1&exec=0"),
+    };
+    for (const QByteArray &a : attempts) {
+        const Answer answer = exchange(port(), a);
+        QVERIFY2(answer.status == 200 || answer.status == 404 || answer.status == 405, a.constData());
+    }
+    QVERIFY(!r->body->engine().running());
+    QCOMPARE(sent.size(), 0); // no command left for the target or anyone
+    QCOMPARE(rows(), before);
+    QCOMPARE(jsonOf(exchange(port(), get("/status.json"))).value("state").toString(), stateBefore);
+
+    // During a run the same requests neither stop it nor change what the target is sent.
+    QSignalSpy finished(&r->body->engine(), &Exec::finished);
+    const int measuredBefore = int(TargetJournal::measured(r->journal()).size());
+    r->body->startMeas();
+    QVERIFY(QTest::qWaitFor([this] { return r->body->engine().ctrl()->flag(ExecCtrl::InXafsMeas); }, 10000));
+    for (const QByteArray &a : attempts)
+        exchange(port(), a);
+    QVERIFY(r->body->engine().running());
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(TargetJournal::measured(r->journal()).size(), measuredBefore + 2);
+    QCOMPARE(rows(), before);
+}
+
+void tst_StatusServer::endTimeText_data()
+{
+    QTest::addColumn<QDateTime>("ends");
+    QTest::addColumn<QString>("text");
+    const QDateTime evening(QDate(2027, 1, 2), QTime(21, 5));
+    QTest::newRow("later the same day") << evening.addSecs(3600) << "22:05";
+    QTest::newRow("past midnight") << evening.addSecs(6 * 3600)
+                                   << "03:05 on " + QLocale().toString(QDate(2027, 1, 3), QLocale::ShortFormat);
+    QTest::newRow("no estimate") << QDateTime() << "";
+}
+
+// The end of a night's run seen in the evening tells its day.
+void tst_StatusServer::endTimeText()
+{
+    QFETCH(QDateTime, ends);
+    QFETCH(QString, text);
+    RunStatus s;
+    s.taken = QDateTime(QDate(2027, 1, 2), QTime(21, 5));
+    s.ends = ends;
+    const QJsonObject o = QJsonDocument::fromJson(StatusServer::json(s)).object();
+    QCOMPARE(o.value("endsText").toString(), text);
+    QCOMPARE(o.value("ends").toString().isEmpty(), text.isEmpty());
 }
 
 QTEST_MAIN(tst_StatusServer)

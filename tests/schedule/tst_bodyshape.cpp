@@ -103,6 +103,8 @@ private Q_SLOTS:
     void pictureFollowsTheEditedEntry();
     void closePrompt_data();
     void closePrompt();
+    void undoneLoadKeepsItsFile_data();
+    void undoneLoadKeepsItsFile();
     void japanese();
 
 private:
@@ -159,6 +161,10 @@ void tst_BodyShape::run(Body &b, const QString &script, QStringList *states)
             const QString path = scheduleFile(w.mid(1), QStringLiteral("load.csv"));
             QVERIFY(b.openSchedule(path, verb == QLatin1String("load")));
             QVERIFY(waitForLoad(b));
+        } else if (verb == QLatin1String("open")) { // open NAME ID...: with Clear on Load
+            const QString path = scheduleFile(w.mid(2), w.value(1));
+            QVERIFY(b.openSchedule(path, true));
+            QVERIFY(waitForLoad(b));
         } else if (verb == QLatin1String("edit")) { // edit row: a new comment, as typed
             QLineEdit *c = b.entries().value(w.value(1).toInt() - 1)->ui->Comment;
             c->setText(c->text() + QStringLiteral(" edited"));
@@ -169,6 +175,8 @@ void tst_BodyShape::run(Body &b, const QString &script, QStringList *states)
             b.scheduleDialog()->hide();
         } else if (verb == QLatin1String("undo")) {
             b.undo();
+        } else if (verb == QLatin1String("redo")) {
+            b.redo();
         } else {
             QFAIL(qPrintable(QStringLiteral("no such step: ") + step));
         }
@@ -509,6 +517,67 @@ void tst_BodyShape::closePrompt()
     QCOMPARE(savedIds.join(' '), written);
     QCOMPARE(rows, Csv::rowsOf(b.entries()));
     QVERIFY(!b.hasUnsavedChanges());
+}
+
+void tst_BodyShape::undoneLoadKeepsItsFile_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("named"); // the file the window names afterwards
+    QTest::addColumn<QString>("written"); // "file: ids" Save on close writes, "-" when not asked
+
+    const QString ab = QStringLiteral("open a.csv A1 A2 A3; open b.csv B1 B2");
+    QTest::newRow("undone load: the earlier file, as saved") << ab + "; undo" << "a.csv" << "-";
+    QTest::newRow("undone load, then edited: Save writes the earlier file")
+        << ab + "; undo; edit 1" << "a.csv" << "a.csv: A1 A2 A3";
+    QTest::newRow("redone load names its file again") << ab + "; undo; redo" << "b.csv" << "-";
+    QTest::newRow("redone and edited") << ab + "; undo; redo; edit 2" << "b.csv" << "b.csv: B1 B2";
+    QTest::newRow("both undone: no file, nothing to save") << ab + "; undo; undo" << "" << "-";
+    QTest::newRow("a cut undone keeps the file") << ab + "; cut 1; undo; edit 1" << "b.csv" << "b.csv: B1 B2";
+}
+
+// The undo of a load gives back the file the list came from: Save never writes one
+// list into another list's file, and the question names the file it writes.
+void tst_BodyShape::undoneLoadKeepsItsFile()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, named);
+    QFETCH(QString, written);
+    Body b;
+    b.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&b));
+    run(b, script);
+    const QString expectedName = named.isEmpty() ? QString() : m_dir.filePath(named);
+    QCOMPARE(b.scheduleFileName(), expectedName);
+    QCOMPARE(bodyUi(b)->ScheduleFile->text(), expectedName);
+    QMap<QString, QByteArray> before;
+    for (const QString &f : { QStringLiteral("a.csv"), QStringLiteral("b.csv") })
+        before[f] = ScratchFiles::readAll(m_dir.filePath(f));
+
+    QString question;
+    QTimer::singleShot(0, &b, [&] {
+        QMessageBox *box = b.closePrompt();
+        if (!box || !box->isVisible())
+            return;
+        question = box->informativeText();
+        box->button(QMessageBox::Save)->click();
+    });
+    QVERIFY(b.close());
+    if (written == QLatin1String("-")) {
+        QCOMPARE(question, QString());
+    } else {
+        const QString file = written.section(QStringLiteral(": "), 0, 0);
+        QCOMPARE(question,
+            QStringLiteral("Save them into [%1] before closing?").arg(QDir::toNativeSeparators(m_dir.filePath(file))));
+        QList<QStringList> rows;
+        QVERIFY(Csv().readRows(m_dir.filePath(file), rows));
+        QStringList savedIds;
+        for (const QStringList &r : rows)
+            savedIds << r.value(1);
+        QCOMPARE(savedIds.join(' '), written.section(QStringLiteral(": "), 1));
+        before.remove(file);
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(ScratchFiles::readAll(m_dir.filePath(it.key())), it.value());
 }
 
 void tst_BodyShape::japanese()

@@ -1,6 +1,8 @@
 // A night in a few minutes: 200 entries through the window against the simulated target
 // with random move, dark and measurement times, while the relay is killed and started
-// again, the target drops its connection and comes back, and error events arrive. After
+// again, the target drops its connection and comes back, and error events arrive, and
+// another node floods the window with events and answers only the target may send (end
+// events, block counts, one far beyond any entry), logging in again after each kill. After
 // each fault the test goes on as a user would: it waits for the link, stops a run that
 // waits on a lost event, looks at the target (its journal) to see whether the cut-off
 // entry was measured, and resumes with "This(here)" or "Next"; an entry whose holder
@@ -47,6 +49,8 @@ constexpr int LongFirst = 30;
 // The relay is killed as the measurement of these entries starts: one long, one short.
 constexpr int KilledInLongMeasurement = LongFirst + LongEvery;
 constexpr int KilledInShortMeasurement = 140;
+// The other node's lines a second, each echoing this program's keys (the target's it cannot know).
+constexpr int FloodRate = 1000;
 constexpr int FaultWaitMs = 30000; // the longest a fault may take to show or to clear
 // The target's measurement: this factor x points x seconds per point (some 30 ms for a standard set).
 const QString MeasFactor = QStringLiteral("0.00005");
@@ -96,6 +100,7 @@ private Q_SLOTS:
 
 private:
     bool up(const QStringList &targetOptions);
+    bool startOtherNode();
     void killRelay();
     // The user's answer to a run that stopped, or that waits on a lost event.
     bool resumeAfterStop(const QString &why);
@@ -107,6 +112,7 @@ private:
     std::unique_ptr<LinkRig> rig;
     std::unique_ptr<TargetProcess> target;
     std::unique_ptr<Body> body;
+    QProcess other; // floodnode
     QRandomGenerator random { Seed };
     QList<int> killAt; // entry indices at whose start (and a random time later) the relay is killed
     QList<int> killAtMeasurement { KilledInLongMeasurement, KilledInShortMeasurement };
@@ -130,6 +136,10 @@ void tst_BodySoak::initTestCase()
 
 void tst_BodySoak::cleanupTestCase()
 {
+    if (other.state() != QProcess::NotRunning) {
+        other.kill();
+        other.waitForFinished(5000);
+    }
     body.reset();
     target.reset();
     rig.reset();
@@ -170,6 +180,17 @@ bool tst_BodySoak::up(const QStringList &targetOptions)
     for (int i = UncheckedEvery - 1; i < Entries; i += UncheckedEvery)
         body->entries()[i]->ui->Exec->setChecked(false);
     return QTest::qWaitFor([this] { return body->lostLinkWatch()->linkUp(); }, 10000);
+}
+
+bool tst_BodySoak::startOtherNode()
+{
+    other.setProgram(QStringLiteral(FLOODNODE_PATH));
+    other.setArguments({ "--port", QString::number(relayPort), "--key-file", rig->keyFile(QStringLiteral("Other")),
+        "--rate", QString::number(FloodRate), "--kind", "hostile", "--reconnect", "--text",
+        LinkRig::PelnorKeys.join(QLatin1Char(' ')) });
+    other.start();
+    return other.waitForStarted(5000) && QTest::qWaitFor([this] { return other.canReadLine(); }, 10000)
+        && other.readLine().trimmed() == "logged in as Other";
 }
 
 void tst_BodySoak::killRelay()
@@ -253,6 +274,7 @@ void tst_BodySoak::aNightOfFaults()
     const QtMessageHandler previous = qInstallMessageHandler(keepDebugOutput);
     const bool ready = up(options);
     QVERIFY(ready);
+    QVERIFY(startOtherNode());
 
     Exec &exec = body->engine();
     // The relay dies at random moments of some entries, and as some measurements start.
@@ -326,6 +348,13 @@ void tst_BodySoak::aNightOfFaults()
     QCOMPARE(relayKills, 4);
     const int logins = int(notes.filter(QRegularExpression(QStringLiteral("^logged in as Dravik"))).size());
     QCOMPARE(logins, 1 + drops + relayKills);
+    // The other node flooded all night, and none of its lines was taken for the target's.
+    other.closeWriteChannel();
+    QVERIFY(other.waitForFinished(30000));
+    const QByteArray otherFigures = other.readAllStandardOutput().trimmed().split('\n').last();
+    QCOMPARE(other.exitCode(), 0);
+    QVERIFY2(otherFigures.contains("logged in " + QByteArray::number(1 + relayKills) + " time(s)"), otherFigures.constData());
+    QVERIFY(exec.ctrl()->errMsg().isEmpty() || !exec.ctrl()->errMsg().contains(QLatin1String("GetBlockNum")));
 
     // The keys are nowhere: the log view and file (verbose lines included), the debug
     // output, the history files, the journal, the helpers' output.
@@ -341,6 +370,7 @@ void tst_BodySoak::aNightOfFaults()
         { "journal", ScratchFiles::readAll(journal()) },
         { "relay output", relayOutput },
         { "target output", targetOutput },
+        { "other node's output", otherFigures },
     };
     QStringList histories;
     for (const QString &name :
@@ -354,14 +384,19 @@ void tst_BodySoak::aNightOfFaults()
     for (const auto &[place, bytes] : all) {
         QVERIFY2(!bytes.isEmpty() || place.endsWith(QLatin1String("output")), qPrintable(place));
         for (const QString &key : LinkRig::PelnorKeys + LinkRig::DravikKeys)
-            QVERIFY2(!bytes.contains(key.toLatin1()), qPrintable(place + QStringLiteral(" holds a key")));
+        {
+            const qsizetype at = bytes.indexOf(key.toLatin1());
+            QVERIFY2(at < 0,
+                qPrintable(place + QStringLiteral(" holds a key: ") + QString::fromUtf8(bytes.mid(qMax(0, at - 120), 240))));
+        }
     }
 
     qInfo("%lld entries measured to their end (%d cut off and measured again) in %.1f s; faults: %d relay kills, "
           "%d target drops, %d error stops; %d waits on a lost link marked; resumes: %d This(here), %d Next; "
-          "keys looked for in %d places (history files: %s)",
+          "keys looked for in %d places (history files: %s); other node: %s",
         qint64(complete.size()), cutOff, nightMs / 1000.0, relayKills, drops, errorStops, lostMarks, resumesHere,
-        resumesNext, int(all.size()), histories.isEmpty() ? "none written" : qPrintable(histories.join(", ")));
+        resumesNext, int(all.size()), histories.isEmpty() ? "none written" : qPrintable(histories.join(", ")),
+        otherFigures.constData());
 }
 
 QTEST_MAIN(tst_BodySoak)

@@ -8,6 +8,7 @@
 #include "exec/prompter.h"
 #include "schedule/body.h"
 #include "schedule/scheduleedit.h"
+#include "schedule/setupnote.h"
 #include "stars/stars.h"
 
 #include "ui_scheduleedit.h"
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void runningEntryComesIntoViewDownwardsOnly();
     void stopWhileIdle();
     void statusPanel();
+    void setupNote_data();
+    void setupNote();
+    void unreadConfigurationNote();
 
 private:
     // The relay, then the target node when withTarget, then the window, connected.
@@ -757,6 +761,64 @@ void tst_BodyTargetLink::statusPanel()
     QCOMPARE(body->engine().targetCh(), QStringLiteral("Dravik.remote"));
     QCOMPARE(body->engine().prompterCount(), 0);
     QVERIFY(body->prompter()->isHidden());
+}
+
+void tst_BodyTargetLink::setupNote_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("note"); // %1 the relay's port, %2 the key file's path
+
+    QTest::newRow("the server is down") << "server"
+                                        << "No connection to Stars at 127.0.0.1:%1: Connection refused. It is tried "
+                                           "again by itself.";
+    QTest::newRow("the key file is missing")
+        << "key"
+        << "No connection to Stars at 127.0.0.1:%1: no key in [%2]. Press Connect in the Stars panel (Show Stars "
+           "Stat) once it is mended.";
+}
+
+// The line in the window names why there is no connection, and goes once it is up.
+void tst_BodyTargetLink::setupNote()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, note);
+    rig = std::make_unique<LinkRig>();
+    QVERIFY(rig->start());
+    const quint16 port = rig->relay.port;
+    const QString key = rig->keyFile(QStringLiteral("Pelnor"));
+    QFile hidden(key);
+    if (cause == "server")
+        rig->relay.stop();
+    else
+        QVERIFY(hidden.rename(key + QStringLiteral(".away")));
+    body = std::make_unique<Body>();
+    body->stars()->setLinkTimes({ 2000, 100, 400 });
+    body->show();
+    QLabel *line = body->setupNote();
+    QTRY_VERIFY_WITH_TIMEOUT(line->isVisible(), 10000);
+    QCOMPARE(line->text(), note.arg(port).arg(key));
+
+    if (cause == "server") {
+        QVERIFY(rig->relay.start(rig->dir.filePath(QStringLiteral("keys")), port));
+    } else {
+        QVERIFY(hidden.rename(key));
+        body->stars()->connectToStars();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(body->stars()->isConnected(), 10000);
+    QVERIFY(!line->isVisible());
+}
+
+void tst_BodyTargetLink::unreadConfigurationNote()
+{
+    QVERIFY(up());
+    body->show();
+    SetupNote *line = body->setupNote();
+    QVERIFY(!line->isVisible());
+    line->setUnreadConfiguration(QStringLiteral("none.cfg"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(),
+        QStringLiteral("The configuration file [%1] could not be read: every setting has its default.")
+            .arg(QDir::current().absoluteFilePath(QStringLiteral("none.cfg"))));
 }
 
 QTEST_MAIN(tst_BodyTargetLink)

@@ -5,6 +5,13 @@
 #include "common/bodyform.h"
 #include "common/linkrig.h"
 #include "common/targetprocess.h"
+#include "app/mainwindow.h"
+#include "history/runhistory.h"
+#include "history/runrecorder.h"
+#include "monitor/runmonitor.h"
+#include "monitor/runprogress.h"
+#include "rehearsal/rehearsal.h"
+#include "rehearsal/rehearsalwindow.h"
 #include "exec/execctrl.h"
 #include "schedule/body.h"
 #include "watch/beamhold.h"
@@ -16,7 +23,9 @@
 
 #include "ui_scheduleedit.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -91,9 +100,12 @@ private Q_SLOTS:
     void repeatLimit();
     void shutterAndRing();
     void stopAndResumeDuringAHold();
+    void holdsInTheHistoryTheProgressLineAndAlerts();
+    void theRehearsalReportsTheWatches();
     void targetGoneDuringAMeasurement();
     void relayKilledDuringAMeasurement();
     void linkDoesNotComeBack();
+    void scriptedRunThroughARelayKillAndATargetDrop();
 
 private:
     // The relay, the target, the watched nodes (logged in unless absent), the window with its
@@ -113,7 +125,9 @@ private:
     std::unique_ptr<BeamNode> ring;
     std::unique_ptr<BeamNode> shutter;
     std::unique_ptr<Body> body;
-    std::unique_ptr<BeamWatchLink> link;
+    std::unique_ptr<BeamWatchLink> ownLink;
+    BeamWatchLink *link = nullptr; // ownLink, or the main window's
+    bool asMainWindow = false; // up() builds the main window as start-up does
 };
 
 void tst_BeamHold::initTestCase()
@@ -123,7 +137,9 @@ void tst_BeamHold::initTestCase()
 
 void tst_BeamHold::cleanup()
 {
-    link.reset();
+    ownLink.reset();
+    link = nullptr;
+    asMainWindow = false;
     body.reset();
     ring.reset();
     shutter.reset();
@@ -160,8 +176,15 @@ bool tst_BeamHold::up(
     const QString path = rig->dir.filePath(QStringLiteral("schedule.csv"));
     if (!ScratchFiles::writeFile(path, rows.toUtf8()))
         return false;
-    body = std::make_unique<Body>();
-    link = std::make_unique<BeamWatchLink>(*body, false);
+    if (asMainWindow) {
+        auto *w = new MainWindow;
+        body.reset(w);
+        link = w->beamWatch();
+    } else {
+        body = std::make_unique<Body>();
+        ownLink = std::make_unique<BeamWatchLink>(*body, false);
+        link = ownLink.get();
+    }
     body->show();
     if (!body->openSchedule(path, true))
         return false;
@@ -210,6 +233,16 @@ void tst_BeamHold::withoutWatchesNothingIsTied()
     answerPromptsAsTheyCome();
     QVERIFY(pressAndWait(bodyUi(*body)->Go));
     QCOMPARE(TargetJournal::measured(journal()), QStringList { "A.dat" });
+    const QStringList without = TargetJournal::commands(journal());
+
+    // A watch that stays up sends the target exactly the same.
+    cleanup();
+    QVERIFY(up(RingWatch, row(1, "A.dat")));
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    QVERIFY(pressAndWait(bodyUi(*body)->Go));
+    QCOMPARE(TargetJournal::commands(journal()), without);
+    QCOMPARE(ring->asked, 1); // its value read once, at the connection
 }
 
 void tst_BeamHold::holdBeforeAnEntry()
@@ -466,6 +499,84 @@ void tst_BeamHold::stopAndResumeDuringAHold()
     QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false }, { "A_r1.dat", true } }));
 }
 
+// In the main window as start-up builds it: the progress line says what holds the run, a
+// hold longer than allowed calls someone, and the history keeps the hold and the repeat,
+// whose time the estimates leave out.
+void tst_BeamHold::holdsInTheHistoryTheProgressLineAndAlerts()
+{
+    asMainWindow = true;
+    QVERIFY(up(RingWatch + "ALERT_HOLD_AFTER 0.2\nALERT_DESKTOP 0\n", row(1, "A.dat")));
+    auto *w = static_cast<MainWindow *>(body.get());
+    RunMonitor *monitor = w->runMonitor();
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    whenMeasuring(0, [this] { ring->set(0); });
+    QSignalSpy notified(&monitor->alerts(), &RunAlerts::notify);
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QTRY_VERIFY(link->hold()->holding());
+    const qint64 heldAt = QDateTime::currentMSecsSinceEpoch();
+    QTRY_VERIFY2(monitor->progress()->summary()->text().startsWith(
+                     "Entry 1 of 1 (No. 1): Held: ring current 0 mA, waits for ≥ 300 mA for 0.3 s, since "),
+        qPrintable(monitor->progress()->summary()->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(notified.size(), 1, 5000);
+    QVERIFY(notified[0][1].toString().startsWith("Held for "));
+    QVERIFY(notified[0][1].toString().endsWith(": ring current 0 mA, waits for ≥ 300 mA for 0.3 s"));
+    QTest::qWait(qMax<qint64>(0, 1500 - (QDateTime::currentMSecsSinceEpoch() - heldAt)));
+    ring->set(400);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished[0][0].toBool(), true);
+    QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false }, { "A_r1.dat", true } }));
+    QVERIFY(!monitor->progress()->summary()->text().contains("Held"));
+
+    monitor->recorder().flush();
+    RunHistory h;
+    QVERIFY(h.open(rig->historyFile()));
+    const QList<RunHistory::Run> runs = h.runs();
+    QCOMPARE(runs.size(), 1);
+    QStringList holds;
+    for (const RunHistory::Message &m : h.messages(runs[0].id)) {
+        if (m.kind == RunHistory::Kind::Hold)
+            holds << "hold " + m.text;
+        else if (m.kind == RunHistory::Kind::HoldOver)
+            holds << "over " + m.text;
+        else if (m.kind == RunHistory::Kind::Repeat)
+            holds << "repeat " + m.text;
+    }
+    QCOMPARE(holds,
+        (QStringList { "hold ring current: ring current 0 mA, waits for ≥ 300 mA for 0.3 s", "repeat 1 A_r1.dat",
+            "over ring current: ring current 400 mA" }));
+    // Learnt from the whole attempt alone: the 1.5 s hold and the spoiled attempt are no overhead.
+    const QList<DurationModel::Sample> samples = DurationModel::samplesFrom(h);
+    QCOMPARE(samples.size(), 1);
+    QVERIFY2(samples[0].overhead >= 0 && samples[0].overhead < 1, qPrintable(QString::number(samples[0].overhead)));
+}
+
+// The ring answers, the shutter's node is not there: the rehearsal says so of each watch.
+void tst_BeamHold::theRehearsalReportsTheWatches()
+{
+    asMainWindow = true;
+    QVERIFY(up(RingWatch + ShutterWatch, row(1, "A.dat")));
+    auto *w = static_cast<MainWindow *>(body.get());
+    QTRY_VERIFY(link->watches()->watches()[0].up());
+    Rehearsal &r = w->rehearsalWindow()->rehearsal();
+    r.setTools({ QStringLiteral(STARSRELAY_PATH), QStringLiteral(SIMTARGET_PATH) });
+    QSignalSpy rehearsed(&r, &Rehearsal::finished);
+    QTest::mouseClick(body->findChild<QPushButton *>(QStringLiteral("Rehearse")), Qt::LeftButton);
+    QVERIFY(rehearsed.wait(30000));
+    QStringList found;
+    for (const RehearsalReport::Problem &p : r.report().general) {
+        if (p.kind == RehearsalReport::WatchNode)
+            found << RehearsalReport::severityName(p.severity) + ": " + p.text;
+    }
+    QCOMPARE(found,
+        (QStringList { "Note: Beam watch ring current on node Ring (event ChangedValue): the node answers; ring current "
+                       "400 mA.",
+            "Warning: Beam watch shutter on node Shut (event ChangedValue): the node does not answer; shutter: node "
+            "Shut is not connected, waits for ≥ 0.5 for 0.2 s." }));
+    QVERIFY(r.report().toPlainText().contains("the node does not answer"));
+}
+
 void tst_BeamHold::targetGoneDuringAMeasurement()
 {
     QVERIFY(up(LinkHoldOn, row(1, "A.dat") + row(2, "B.dat"), false));
@@ -528,6 +639,49 @@ void tst_BeamHold::linkDoesNotComeBack()
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished[0][0].toBool(), false);
     QCOMPARE(body->engine().ctrl()->errMsg(), QStringLiteral("The link to Dravik did not come back within 0.5 s."));
+}
+
+// The program itself, scripted, with the lost link a hold by default: the relay killed during
+// the first measurement, the target gone during the second; the run ends by itself, ok, and
+// every entry has one whole measurement.
+void tst_BeamHold::scriptedRunThroughARelayKillAndATargetDrop()
+{
+    rig = std::make_unique<LinkRig>();
+    QVERIFY(rig->start("LOST_LINK_SETTLE 0.2\n"));
+    const QStringList targetArgs = QStringList { "--journal", journal(), "--reconnect-delay", "100", "--move-time",
+        "10", "--energy-time", "10", "--dark-time", "10", "--meas-time", "2500" };
+    target = std::make_unique<TargetProcess>();
+    QVERIFY(target->start(rig->relay.port, rig->keyFile(QStringLiteral("Dravik")), targetArgs));
+    const QString schedule = rig->dir.filePath(QStringLiteral("schedule.csv"));
+    QVERIFY(ScratchFiles::writeFile(schedule, (row(1, "A.dat") + row(2, "B.dat") + row(3, "C.dat")).toUtf8()));
+    const QString cfg = rig->dir.filePath(QStringLiteral("run.cfg"));
+    QVERIFY(ScratchFiles::writeFile(cfg, "INCLUDE demo.cfg\nINCLUDE link.cfg\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(rig->dir.path());
+    p.start(QStringLiteral(ZENTREL_PATH),
+        { "-e", "-c", cfg, "-schedule", schedule, "-start", "-accept-prompts", "-quit-at-end", "-max-wait", "20" });
+    const auto measuring = [this](const QString &file) {
+        QFile f(journal());
+        return f.open(QIODevice::ReadOnly)
+            && f.readAll().contains(QStringLiteral("measurement into [%1]:").arg(file).toUtf8());
+    };
+    const quint16 port = rig->relay.port;
+    QTRY_VERIFY_WITH_TIMEOUT(measuring("A.dat"), 20000);
+    rig->relay.stop();
+    QVERIFY(rig->relay.start(rig->dir.filePath("keys"), port));
+    QTRY_VERIFY_WITH_TIMEOUT(measuring("B.dat"), 20000);
+    target->stop();
+    QVERIFY(target->start(port, rig->keyFile(QStringLiteral("Dravik")), targetArgs));
+    QVERIFY(p.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(err.contains("zentrel: The run ended ok: 3 entries measured"), qPrintable(err));
+    QVERIFY2(err.contains("zentrel: The run is held: the link to Dravik is lost"), qPrintable(err));
+    // Cut off, each entry was measured again under its next name; none was measured whole twice.
+    QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A_r1.dat", "B_r1.dat", "C.dat" }));
 }
 
 QTEST_MAIN(tst_BeamHold)

@@ -2,7 +2,8 @@
 // tests and benchmarks of a program under load. It logs in with a key file, then sends
 // RATE lines a second (a burst every 10 ms, catching up by up to two bursts when one comes
 // late), reads and counts every line it gets back, and ends when standard input closes,
-// printing its figures on standard output.
+// printing its figures on standard output. With --reconnect it logs in again after a lost
+// connection (a relay restarted) instead of ending; --payload pads every line.
 #include "common/keyfile.h"
 #include "common/stdinwatch.h"
 
@@ -10,9 +11,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -22,6 +25,11 @@ constexpr int LoginTimeoutMs = 10000;
 // The kinds of lines, in the order "mixed" sends them: a request nobody knows, an
 // event, an answer, and a request the client answers itself.
 const char *const Requests[] = { "FloodRequest", "_FloodEvent", "@FloodAnswer", "IsBusy" };
+// "hostile": what only the target may say, said by another node, among other lines: block
+// counts (one far beyond any entry), the end of a measurement, a stopped holder.
+const char *const Hostile[] = { "_FloodEvent", "@GetBlockNum 7", "@FloodAnswer", "_EvEndMeas",
+    "@GetBlockNum 2147483647", "_EvChangerMoving 0", "_EvMovingCurTh 0", "@GetBlockNum Er: no such set" };
+constexpr int ReconnectDelayMs = 200;
 
 } // namespace
 
@@ -37,8 +45,13 @@ int main(int argc, char **argv)
     const QCommandLineOption keyOpt({ "k", "key-file" }, "Key file, one key a line.", "file");
     const QCommandLineOption toOpt("to", "Node the lines go to (default Pelnor).", "node", "Pelnor");
     const QCommandLineOption rateOpt("rate", "Lines a second (default 10000).", "lines", "10000");
-    const QCommandLineOption kindOpt("kind", "request, event, answer or mixed (default request).", "kind", "request");
-    parser.addOptions({ hostOpt, portOpt, nameOpt, keyOpt, toOpt, rateOpt, kindOpt });
+    const QCommandLineOption kindOpt(
+        "kind", "request, event, answer, mixed or hostile (default request).", "kind", "request");
+    const QCommandLineOption payloadOpt("payload", "Bytes of padding at the end of every line (default 0).", "bytes", "0");
+    const QCommandLineOption textOpt("text", "Words at the end of every line (before any padding).", "text");
+    const QCommandLineOption reconnectOpt("reconnect", "Log in again after a lost connection instead of ending.");
+    parser.addOptions(
+        { hostOpt, portOpt, nameOpt, keyOpt, toOpt, rateOpt, kindOpt, payloadOpt, textOpt, reconnectOpt });
     parser.process(app);
 
     const QString node = parser.value(nameOpt);
@@ -46,8 +59,14 @@ int main(int argc, char **argv)
     bool ok = false;
     const double rate = parser.value(rateOpt).toDouble(&ok);
     const QString kind = parser.value(kindOpt);
-    const QStringList kinds { "request", "event", "answer", "mixed" };
-    if (!ok || rate <= 0 || !kinds.contains(kind)) {
+    const QStringList kinds { "request", "event", "answer", "mixed", "hostile" };
+    bool payloadOk = false;
+    const int payloadBytes = parser.value(payloadOpt).toInt(&payloadOk);
+    QByteArray payload = parser.isSet(textOpt) ? ' ' + parser.value(textOpt).toLatin1() : QByteArray();
+    if (payloadBytes > 0)
+        payload += ' ' + QByteArray(payloadBytes, 'p');
+    const bool reconnect = parser.isSet(reconnectOpt);
+    if (!ok || rate <= 0 || !kinds.contains(kind) || !payloadOk || payloadBytes < 0) {
         std::fprintf(stderr, "floodnode: bad rate or kind\n");
         return 2;
     }
@@ -58,7 +77,6 @@ int main(int argc, char **argv)
     }
 
     QTcpSocket socket;
-    socket.connectToHost(parser.value(hostOpt), quint16(parser.value(portOpt).toUInt()));
     const auto line = [&socket] {
         while (!socket.canReadLine()) {
             if (!socket.waitForReadyRead(LoginTimeoutMs))
@@ -66,14 +84,23 @@ int main(int argc, char **argv)
         }
         return socket.readLine().trimmed();
     };
-    if (!socket.waitForConnected(LoginTimeoutMs)) {
-        std::fprintf(stderr, "floodnode: no connection\n");
-        return 1;
-    }
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket.write((node + QLatin1Char(' ') + keyForChallenge(keys, line().toInt()) + QLatin1Char('\n')).toLatin1());
-    if (!line().startsWith(QStringLiteral("System>%1 Ok:").arg(node).toLatin1())) {
-        std::fprintf(stderr, "floodnode: refused\n");
+    bool loggingIn = false; // the handshake reads its own lines
+    const auto login = [&]() -> QString {
+        loggingIn = true;
+        const auto done = qScopeGuard([&loggingIn] { loggingIn = false; });
+        socket.abort();
+        socket.connectToHost(parser.value(hostOpt), quint16(parser.value(portOpt).toUInt()));
+        if (!socket.waitForConnected(LoginTimeoutMs))
+            return QStringLiteral("no connection");
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        socket.write((node + QLatin1Char(' ') + keyForChallenge(keys, line().toInt()) + QLatin1Char('\n')).toLatin1());
+        if (!line().startsWith(QStringLiteral("System>%1 Ok:").arg(node).toLatin1()))
+            return QStringLiteral("refused");
+        return QString();
+    };
+    const QString failure = login();
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "floodnode: %s\n", qPrintable(failure));
         return 1;
     }
     std::printf("logged in as %s\n", qPrintable(node));
@@ -85,8 +112,27 @@ int main(int argc, char **argv)
     clock.start();
     // Counted, not read line by line: a node this busy must keep up with what comes back,
     // or the server drops it.
-    QObject::connect(&socket, &QTcpSocket::readyRead, &app, [&] { received += socket.readAll().count('\n'); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &app, [] {
+    QObject::connect(&socket, &QTcpSocket::readyRead, &app, [&] {
+        if (!loggingIn)
+            received += socket.readAll().count('\n');
+    });
+    int logins = 1;
+    QTimer retry;
+    retry.setSingleShot(true);
+    retry.setInterval(ReconnectDelayMs);
+    QObject::connect(&retry, &QTimer::timeout, &app, [&] {
+        if (login().isEmpty())
+            ++logins;
+        else
+            retry.start();
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &app, [&] {
+        if (loggingIn)
+            return;
+        if (reconnect) {
+            retry.start();
+            return;
+        }
         std::fprintf(stderr, "floodnode: connection lost\n");
         QCoreApplication::exit(1);
     });
@@ -97,12 +143,21 @@ int main(int argc, char **argv)
         // (a sanitizer build) falls behind it instead of spending all its time sending.
         const qint64 burstLines = qMax<qint64>(1, qint64(rate * BurstIntervalMs / 1000));
         const qint64 due = qMin(qint64(clock.nsecsElapsed() / 1e9 * rate), sent + 2 * burstLines);
+        if (socket.state() != QAbstractSocket::ConnectedState) {
+            sent = qMax(sent, due); // what could not go is not sent later
+            return;
+        }
         QByteArray bytes;
         for (; sent < due; ++sent) {
-            const int k = kind == QLatin1String("mixed") ? int(sent % 4) : int(kinds.indexOf(kind));
-            bytes += (node + QLatin1Char('>') + to + QLatin1Char(' ') + QLatin1String(Requests[k]) + QLatin1Char(' ')
-                + QString::number(sent) + QLatin1Char('\n'))
-                         .toLatin1();
+            const char *what = nullptr;
+            if (kind == QLatin1String("hostile"))
+                what = Hostile[sent % qint64(std::size(Hostile))];
+            else
+                what = Requests[kind == QLatin1String("mixed") ? int(sent % 4) : int(kinds.indexOf(kind))];
+            bytes += (node + QLatin1Char('>') + to + QLatin1Char(' ') + QLatin1String(what) + QLatin1Char(' ')
+                + QString::number(sent))
+                         .toLatin1()
+                + payload + '\n';
         }
         socket.write(bytes);
     });
@@ -110,7 +165,7 @@ int main(int argc, char **argv)
     quitWhenStdinCloses(app);
     const int status = app.exec();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    std::printf(
-        "sent %lld lines in %.2f s (%.0f lines/s), received %lld lines\n", sent, seconds, sent / seconds, received);
+    std::printf("sent %lld lines in %.2f s (%.0f lines/s), received %lld lines, logged in %d time(s)\n", sent, seconds,
+        sent / seconds, received, logins);
     return status;
 }

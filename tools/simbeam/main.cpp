@@ -1,5 +1,6 @@
 // simbeam: a simulated storage-ring node on Stars, for the tests and the demo. It reports
-// a ring current that decays, is topped up, and is dumped at given times.
+// a ring current that decays, is topped up, and is dumped at given times, or when another
+// node's event has come a given number of times (the demo dumps during a measurement).
 #include "simtarget/journal.h"
 #include "simtarget/targetlink.h"
 
@@ -24,6 +25,7 @@ constexpr char EventMark = '_';
 constexpr char HeaderSep = '>';
 constexpr char SystemNode[] = "System";
 constexpr char GetValue[] = "GetValue";
+constexpr char FlgOn[] = "flgon";
 constexpr char ErUnknownCommand[] = "Er: Command [%1] not found.";
 
 [[noreturn]] void badOption(const QString &what, const QString &value)
@@ -55,6 +57,10 @@ public:
         double dumpForMs = 10000;
         int periodMs = 1000;
         QString event = QStringLiteral("ChangedValue");
+        // Events of other nodes ("NODE EVENT", the event without its mark) that count
+        // towards a dump; the dumpOnCount-th of them dumps the beam, once.
+        QList<QPair<QString, QString>> dumpOn;
+        int dumpOnCount = 1;
     };
 
     Ring(const Options &o, TargetLink *link, Journal *journal)
@@ -71,6 +77,15 @@ public:
         connect(m_link, &TargetLink::lineReceived, this, &Ring::lineReceived);
         connect(m_link, &TargetLink::loggedIn, this, [this] {
             m_journal->note(QStringLiteral("logged in as %1 at %2").arg(m_link->node(), m_link->server()));
+            QStringList followed;
+            for (const auto &on : std::as_const(m_o.dumpOn)) {
+                if (followed.contains(on.first))
+                    continue;
+                followed << on.first;
+                sendLine(QStringLiteral("%1%2%3 %4 %5")
+                             .arg(m_link->node(), QChar::fromLatin1(HeaderSep), QLatin1String(SystemNode),
+                                 QLatin1String(FlgOn), on.first));
+            }
             report();
         });
         planDumpEdge();
@@ -134,6 +149,21 @@ private:
                          QChar::fromLatin1(EventMark), m_o.event, number(m_current)));
     }
 
+    // One more of the counted events: the count-th dumps the beam from now on.
+    void countEvent(const QString &from, const QString &event)
+    {
+        if (m_counted >= m_o.dumpOnCount
+            || !m_o.dumpOn.contains(qMakePair(from, event.mid(1))))
+            return;
+        if (++m_counted < m_o.dumpOnCount)
+            return;
+        m_journal->note(QStringLiteral("%1 from %2 (number %3): the beam is dumped").arg(event, from).arg(m_counted));
+        step(false);
+        m_o.dumpAtMs << double(m_clock.elapsed());
+        step(true);
+        planDumpEdge();
+    }
+
     void lineReceived(const QByteArray &raw)
     {
         const QString line = QString::fromLatin1(raw);
@@ -143,6 +173,8 @@ private:
         if (!m.hasMatch())
             return;
         const QString from = m.captured(1), to = m.captured(2), cmd = m.captured(3);
+        if (cmd.startsWith(QLatin1Char(EventMark)))
+            countEvent(from, cmd);
         if (cmd.startsWith(QLatin1Char(AnsMark)) || cmd.startsWith(QLatin1Char(EventMark)))
             return;
         QString text;
@@ -172,6 +204,7 @@ private:
     double m_current = 0; // mA
     double m_lastT = 0;
     bool m_dumped = false;
+    int m_counted = 0; // counted events so far
 };
 
 } // namespace
@@ -200,10 +233,14 @@ int main(int argc, char **argv)
         "refill-below", "Top up to full below this current, mA (default: never).", "mA", "0");
     const QCommandLineOption dumpOpt("dump-at", "Dump the beam this many s after start (repeatable).", "s");
     const QCommandLineOption dumpForOpt("dump-for", "A dump lasts this many s (default 10).", "s", "10");
+    const QCommandLineOption dumpOnOpt("dump-on-event",
+        "Count this event of another node towards a dump, NODE.EVENT without the mark (repeatable).", "event");
+    const QCommandLineOption dumpOnCountOpt(
+        "dump-on-count", "Dump the beam at the N-th counted event, once (default 1).", "N", "1");
     const QCommandLineOption scaleOpt("time-scale", "Multiply every time by F (default 1).", "F", "1");
     const QCommandLineOption stdinOpt("exit-with-stdin", "Exit when standard input is closed.");
     parser.addOptions({ hostOpt, portOpt, nameOpt, keyOpt, journalOpt, eventOpt, periodOpt, fullOpt, lifetimeOpt,
-        refillOpt, dumpOpt, dumpForOpt, scaleOpt, stdinOpt });
+        refillOpt, dumpOpt, dumpForOpt, dumpOnOpt, dumpOnCountOpt, scaleOpt, stdinOpt });
     parser.process(app);
 
     TargetLink::Options link;
@@ -230,6 +267,15 @@ int main(int argc, char **argv)
     for (const QString &d : parser.values(dumpOpt))
         ring.dumpAtMs << nonNegative(d, "dump time") * 1000 * scale;
     ring.dumpForMs = nonNegative(parser.value(dumpForOpt), "dump length") * 1000 * scale;
+    for (const QString &e : parser.values(dumpOnOpt)) {
+        const int dot = int(e.indexOf(QLatin1Char('.')));
+        if (dot <= 0 || dot == e.size() - 1 || e.contains(QRegularExpression(QStringLiteral("\\s"))))
+            badOption("event to count", e);
+        ring.dumpOn << qMakePair(e.left(dot), e.mid(dot + 1));
+    }
+    ring.dumpOnCount = parser.value(dumpOnCountOpt).toInt(&ok);
+    if (!ok || ring.dumpOnCount < 1)
+        badOption("count", parser.value(dumpOnCountOpt));
     link.reconnectDelayMs = std::max(1, int(500 * scale));
 
     Journal journal;

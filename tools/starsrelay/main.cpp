@@ -39,8 +39,10 @@ int main(int argc, char **argv)
         QString::number(StarsRelay::DefaultMaxWatched));
     const QCommandLineOption connectionsOpt("max-connections",
         "Connections open at once (default and most: the descriptor limit less a reserve).", "count", "0");
+    const QCommandLineOption closeOpt("close-after-login",
+        "Close the connection of this node right after accepting its login (repeatable).", "node");
     parser.addOptions({ addressOpt, portOpt, keyDirOpt, challengeOpt, maxLineOpt, stdinOpt, loginOpt, queueOpt,
-        watchOpt, connectionsOpt });
+        watchOpt, connectionsOpt, closeOpt });
     parser.process(app);
 
     StarsRelay::Options options;
@@ -89,6 +91,7 @@ int main(int argc, char **argv)
     options.maxQueueBytes = queue;
     options.maxWatched = int(qMin<qint64>(watch, INT_MAX));
     options.maxConnections = int(qMin<qint64>(connections, INT_MAX));
+    options.closeAfterLogin = parser.values(closeOpt);
 
     StarsRelay relay(options);
     QString error;

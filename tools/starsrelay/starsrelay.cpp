@@ -253,6 +253,10 @@ void StarsRelay::handshake(Peer &peer, const QByteArray &line)
     send(socket, verdictHeader + Ok);
     logEvent(QStringLiteral("node %1 accepted from %2").arg(node, peer.address));
     notifyWatchers(node, EvConnected);
+    if (m_options.closeAfterLogin.contains(node)) {
+        logEvent(QStringLiteral("closing node %1 after its login").arg(node));
+        socket->disconnectFromHost();
+    }
 }
 
 void StarsRelay::route(Peer &peer, const QByteArray &line)

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QTcpServer;
 class QTcpSocket;
@@ -36,6 +37,7 @@ public:
         qint64 maxQueueBytes = DefaultMaxQueueBytes;
         int maxWatched = DefaultMaxWatched;
         int maxConnections = 0; // at most, and by default, the descriptor limit less ReservedDescriptors
+        QStringList closeAfterLogin; // nodes whose connection is closed right after it is accepted (a flapping server)
     };
 
     explicit StarsRelay(const Options &options, QObject *parent = nullptr);

@@ -34,6 +34,15 @@
         return parts.join(' · ');
     }
 
+    // 24-hour time, as the end time is shown, whatever the browser's own language.
+    function clockText(d) {
+        if (isNaN(d.getTime()))
+            return '–';
+        return [d.getHours(), d.getMinutes(), d.getSeconds()].map(function (n) {
+            return (n < 10 ? '0' : '') + n;
+        }).join(':');
+    }
+
     function fillList(id, items, none) {
         var list = el(id);
         var nodes = items.map(function (text) {
@@ -64,7 +73,7 @@
         setText('percent', percent + ' %');
         fillList('alerts', s.alerts.map(function (a) { return a.text; }), document.body.dataset.none);
         fillList('log', s.log, '');
-        setText('updated', new Date(s.taken).toLocaleTimeString());
+        setText('updated', clockText(new Date(s.taken)));
         document.title = s.stateText + ' – ' + entryText(s.entry, s.entries);
     }
 

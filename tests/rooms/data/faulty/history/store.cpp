@@ -1,0 +1,3 @@
+#include "schedule/body.h"
+#include "exec/exec.h"
+#include "app/config.h"

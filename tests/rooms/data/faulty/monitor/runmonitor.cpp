@@ -1,0 +1,3 @@
+#include "app/startup.h"
+#include "app/config.h"
+#include "lab/probe.h"

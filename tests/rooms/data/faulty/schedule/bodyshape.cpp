@@ -1,0 +1,3 @@
+#include "body.h"
+#include "ui_body.h"
+#include "monitor/runmonitor.h"

@@ -1,0 +1,2 @@
+#include "ui_body.h"
+#include "exec/exec.h"
