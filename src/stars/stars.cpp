@@ -2,6 +2,7 @@
 
 #include "starsprotocol.h"
 #include "text/logexcerpt.h"
+#include "text/secretmask.h"
 #include "ui_stars.h"
 
 #include <QDeadlineTimer>
@@ -230,6 +231,9 @@ void Stars::connectedToStars()
 {
     // The handshake starts with the server's first line.
     m_tcpUp = true;
+    // Each command leaves at once: held for the acknowledgement of the line before, it
+    // would wait for the server's delayed acknowledgement (up to 40 ms) and the engine's ticks after it.
+    ss->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 void Stars::disconnectedFromStars()
@@ -477,6 +481,7 @@ void Stars::readKeys()
     QTextStream in(&f);
     while (!in.atEnd())
         keys << in.readLine().simplified();
+    SecretMask::add(keys);
 }
 
 bool Stars::sendKey(const QString &challenge)
