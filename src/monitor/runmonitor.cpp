@@ -392,8 +392,8 @@ void RunMonitor::runFinished(bool ok)
         const ScheduleEdit *e = exec.entries().value(m_failedEntry);
         if (e && !exec.currentMeasured())
             m_states.insert(e, TimelineModel::State::Failed);
-    } else if (exec.execP() < exec.entries().size()) {
-        result = RunHistory::Result::Stopped; // Stop: a pause before a Resume
+    } else if (exec.execP() < exec.entries().size() || (exec.passes() > 0 && exec.pass() < exec.passes())) {
+        result = RunHistory::Result::Stopped; // Stop: a pause before a Resume, also between two passes
     }
     recordOtherLines();
     m_recorder->endRun(result);
@@ -579,9 +579,8 @@ void RunMonitor::showProgress()
         const RunTimes::Progress p = m_times.progress(m_estimate, m_picture, repeatNow(), t);
         m_timeline->setElapsed(p.entryWork);
         const ScheduleEdit *cur = m_shown.value(p.running);
-        m_progress->showRun(
-            p, cur ? cur->ui->No->text() : QString(), m_holdNote.isEmpty() ? m_stage : m_holdNote, nowTime,
-            exec.stepText(), exec.passes() == 0);
+        m_progress->showRun(p, cur ? cur->ui->No->text() : QString(), m_holdNote.isEmpty() ? m_stage : m_holdNote,
+            nowTime, exec.stepText(), exec.passes() == 0);
     } else {
         RunTimes::Repeat planned;
         if (const RepeatPlan *plan = exec.repeatPlan()) {

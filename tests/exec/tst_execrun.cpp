@@ -6,6 +6,7 @@
 #include "app/setuptables.h"
 #include "common/enginelink.h"
 #include "common/entrybuilder.h"
+#include "common/journallines.h"
 #include "common/relayprocess.h"
 #include "common/scratchfiles.h"
 #include "common/scratchworkdir.h"
@@ -318,26 +319,10 @@ Expected expectedRun(const QList<RunEntry> &entries, int from, const Fault &faul
 
 QStringList withHeader(const QStringList &commands)
 {
-    QStringList lines;
-    for (const QString &c : commands)
-        lines << Header + c;
-    return lines;
+    return JournalLines::withHeader(Header, commands);
 }
 
-// Where two lists of journal lines part, for a failure that names the line; empty when equal.
-QString firstDifference(const QStringList &actual, const QStringList &expected)
-{
-    for (int i = 0; i < std::max(actual.size(), expected.size()); ++i) {
-        if (actual.value(i) != expected.value(i) || i >= actual.size() || i >= expected.size()) {
-            return QStringLiteral("line %1 of %2 (%3 expected): \"%4\", expected \"%5\"")
-                .arg(i)
-                .arg(actual.size())
-                .arg(expected.size())
-                .arg(actual.value(i, QStringLiteral("<none>")), expected.value(i, QStringLiteral("<none>")));
-        }
-    }
-    return QString();
-}
+using JournalLines::firstDifference;
 
 QList<int> firstArgs(const QSignalSpy &spy)
 {

@@ -7,6 +7,7 @@
 #include "app/setuptables.h"
 #include "common/enginelink.h"
 #include "common/entrybuilder.h"
+#include "common/journallines.h"
 #include "common/relayprocess.h"
 #include "common/scratchfiles.h"
 #include "common/scratchworkdir.h"
@@ -119,25 +120,10 @@ Expected expectedSeries(const QList<Sample> &entries, int passes, int scans)
 
 QStringList withHeader(const QStringList &commands)
 {
-    QStringList lines;
-    for (const QString &c : commands)
-        lines << Header + c;
-    return lines;
+    return JournalLines::withHeader(Header, commands);
 }
 
-QString firstDifference(const QStringList &actual, const QStringList &expected)
-{
-    for (int i = 0; i < std::max(actual.size(), expected.size()); ++i) {
-        if (i >= actual.size() || i >= expected.size() || actual[i] != expected[i]) {
-            return QStringLiteral("line %1 of %2 (%3 expected): \"%4\", expected \"%5\"")
-                .arg(i)
-                .arg(actual.size())
-                .arg(expected.size())
-                .arg(actual.value(i, QStringLiteral("<none>")), expected.value(i, QStringLiteral("<none>")));
-        }
-    }
-    return QString();
-}
+using JournalLines::firstDifference;
 
 // Where a run is stopped: the measurement of this scan has begun at the target.
 struct StopAt
