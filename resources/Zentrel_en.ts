@@ -48,6 +48,13 @@
             <numerusform>(%n more such answers ignored before, without lines)</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n row(s) read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.</source>
+        <translation>
+            <numerusform>%n row read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.</numerusform>
+            <numerusform>%n rows read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>LostLinkWatch</name>

@@ -199,6 +199,13 @@
         <source>... and %1 more; the rehearsal&apos;s report lists every one.</source>
         <translation>... ほか %1 件。すべてはリハーサルの報告にあります。</translation>
     </message>
+    <message numerus="yes">
+        <location filename="../src/schedule/body.cpp"/>
+        <source>%n row(s) read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.</source>
+        <translation>
+            <numerusform>%n 行を [%1] から読みました。リストのエントリー: %2 件、エラーあり: %3 件、警告あり: %4 件。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>FileSelect</name>
@@ -1186,8 +1193,8 @@ Then Click Ok.</source>
         <translation>No. %1</translation>
     </message>
     <message>
-        <source>%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  about %9</source>
-        <translation>%1  %2  %3 %4、吸収端 %5 %6  |  %7、ブロック: %8  |  約 %9</translation>
+        <source>%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  measurement alone: about %9</source>
+        <translation>%1  %2  %3 %4、吸収端 %5 %6  |  %7、ブロック: %8  |  測定のみ: 約 %9</translation>
     </message>
     <message>
         <source>Click into an entry to see its scan layout.</source>
@@ -1630,8 +1637,8 @@ Then Click Ok.</source>
         <translation>%1: 測定しません (Exec オフ)</translation>
     </message>
     <message>
-        <source>%1: about %2</source>
-        <translation>%1: 約 %2</translation>
+        <source>%1: about %2 (whole entry)</source>
+        <translation>%1: 約 %2 (エントリー全体)</translation>
     </message>
     <message>
         <source>Waits for a set-up change by hand before it starts.</source>

@@ -141,7 +141,7 @@ QString TimelineModel::toolTip(int i) const
     const Bar &b = m_bars[i];
     QString text = b.state == State::Skipped
         ? tr("%1: not measured (Exec off)").arg(b.label)
-        : tr("%1: about %2").arg(b.label, DurationEstimate::formatDuration(b.seconds));
+        : tr("%1: about %2 (whole entry)").arg(b.label, DurationEstimate::formatDuration(b.seconds));
     if (b.personWait && b.state != State::Skipped)
         text += QLatin1Char('\n') + tr("Waits for a set-up change by hand before it starts.");
     if (i == runningBar() && !m_step.isEmpty())

@@ -8,6 +8,7 @@
 #include "schedule/scheduleedit.h"
 #include "schedule/scheduleloader.h"
 #include "text/linecodec.h"
+#include "widgets/fieldtail.h"
 #include "widgets/logarea.h"
 #include "widgets/windowplace.h"
 
@@ -25,10 +26,13 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 
 const QString CutWindowTitle = QStringLiteral("Zentrel / Cut Buffer");
 constexpr int LogCapacity = 2000; // lines
+const QString LoadNoteStyle = QStringLiteral("background-color: rgb(255, 251, 135); padding: 4px;");
 constexpr qsizetype MaxListedProblems = 20; // problems listed by Check, the rest counted
 
 } // namespace
@@ -57,6 +61,7 @@ Body::Body(QWidget *parent)
     connect(ui->ShowStarsStat, &QCheckBox::toggled, ui->StarsFrame, &QWidget::setVisible);
 
     m_cutWindow->setWindowTitle(CutWindowTitle);
+    new FieldTail(ui->ScheduleFile);
     // Beside the main window, where the user left them last.
     new WindowPlace(m_cutWindow.get(), QStringLiteral("cutBuffer"), this);
     new WindowPlace(m_logWindow.get(), QStringLiteral("logWindow"), this);
@@ -77,6 +82,15 @@ Body::Body(QWidget *parent)
 
     setupTargetLink();
     setupShaping();
+
+    // Under the status panel, until the next load or Check.
+    m_loadNote = new QLabel(this);
+    m_loadNote->setObjectName(QStringLiteral("LoadNote"));
+    m_loadNote->setWordWrap(true);
+    m_loadNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_loadNote->setStyleSheet(LoadNoteStyle);
+    m_loadNote->hide();
+    addStatusWidget(m_loadNote);
 }
 
 Body::~Body()
@@ -309,6 +323,7 @@ bool Body::openSchedule(const QString &fname, bool clearFirst)
     if (clearFirst)
         clear();
     loadStarted();
+    m_loadRows = int(rows.size());
     setScheduleFileName(fname);
     emit scheduleFileRead(fname, clearFirst);
     if (rows.isEmpty())
@@ -335,6 +350,8 @@ void Body::loadFinished()
 {
     validateAll();
     loadCompleted();
+    if (m_loadRows >= 0)
+        reportLoad(scheduleFileName(), std::exchange(m_loadRows, -1));
     emit scheduleLoaded();
     runQueued();
 }
@@ -368,29 +385,15 @@ void Body::check()
 void Body::reportCheck()
 {
     validateAll();
-    int withErrors = 0;
-    int withWarnings = 0;
-    ScheduleEdit *firstError = nullptr;
-    for (ScheduleEdit *e : entries()) {
-        if (e->hasErrors()) {
-            ++withErrors;
-            if (!firstError)
-                firstError = e;
-        }
-        if (!e->warningList().isEmpty())
-            ++withWarnings;
-    }
+    m_loadNote->hide();
+    const ProblemCount count = countProblems();
     QString text = tr("%n entries checked: %1 with errors, %2 with warnings.", nullptr, int(entries().size()))
-                       .arg(withErrors)
-                       .arg(withWarnings);
-    if (firstError) {
+                       .arg(count.withErrors)
+                       .arg(count.withWarnings);
+    if (count.firstError) {
         text += QLatin1Char('\n')
-            + tr("The first entry with an error is No. %1.").arg(entries().indexOf(firstError) + 1);
-        // Entries placed since the last turn of the event loop are shown and laid out
-        // only then; the entry's place must be current.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        ui->MainScroll->ensureWidgetVisible(firstError, EnsureVisibleMargin, EnsureVisibleMargin);
+            + tr("The first entry with an error is No. %1.").arg(entries().indexOf(count.firstError) + 1);
+        showEntryNow(count.firstError);
     }
     // What no entry checks on its own, as the rehearsal finds it; the entries stay as they are.
     QList<ScheduleChecks::Problem> found;
@@ -429,7 +432,51 @@ void Body::reportCheck()
             text += QLatin1Char('\n') + tr("... and %1 more; the rehearsal's report lists every one.").arg(more);
     }
     m_logWindow->log(text);
-    notify(withErrors > 0 || anyError ? QMessageBox::Warning : QMessageBox::Information, text);
+    notify(count.withErrors > 0 || anyError ? QMessageBox::Warning : QMessageBox::Information, text);
+}
+
+Body::ProblemCount Body::countProblems() const
+{
+    ProblemCount count;
+    for (ScheduleEdit *e : entries()) {
+        if (e->hasErrors()) {
+            ++count.withErrors;
+            if (!count.firstError)
+                count.firstError = e;
+        }
+        if (!e->warningList().isEmpty())
+            ++count.withWarnings;
+    }
+    return count;
+}
+
+void Body::showEntryNow(ScheduleEdit *e)
+{
+    // Entries placed since the last turn of the event loop are shown and laid out
+    // only then; the entry's place must be current.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ui->MainScroll->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
+}
+
+void Body::reportLoad(const QString &fname, int rows)
+{
+    // Counted over the whole list: a load without clearing adds to the entries there.
+    const ProblemCount count = countProblems();
+    QString text
+        = tr("%n row(s) read from [%1]; entries in the list: %2, with errors: %3, with warnings: %4.", nullptr, rows)
+              .arg(fname)
+              .arg(entries().size())
+              .arg(count.withErrors)
+              .arg(count.withWarnings);
+    m_logWindow->log(text);
+    m_loadNote->setVisible(count.firstError);
+    if (!count.firstError)
+        return;
+    text += QLatin1Char(' ')
+        + tr("The first entry with an error is No. %1.").arg(entries().indexOf(count.firstError) + 1);
+    m_loadNote->setText(text);
+    showEntryNow(count.firstError);
 }
 
 void Body::notify(QMessageBox::Icon icon, const QString &text)

@@ -86,6 +86,8 @@ public:
     QFileDialog *scheduleDialog();
     // The non-modal box that reports Check results and schedule file problems; null until first needed.
     QMessageBox *noticeBox() const { return m_noticeBox.get(); }
+    // What the last load read, while an entry it left has an error; hidden by Check.
+    QLabel *loadNote() const { return m_loadNote; }
 
     // Reads the schedule file fname and appends its entries to the list, after moving
     // the list to the cut buffer when clearFirst. The file is read at once and its
@@ -262,6 +264,19 @@ private:
     QFileDialog *scheduleDialogFor(bool save);
     void saveTo(const QString &fname);
     void reportCheck();
+    // How many entries of the list have errors and warnings, and the first with an error.
+    struct ProblemCount
+    {
+        int withErrors = 0;
+        int withWarnings = 0;
+        ScheduleEdit *firstError = nullptr;
+    };
+    ProblemCount countProblems() const;
+    // Scrolls the list to e once the entries placed since the last turn of the event loop are laid out.
+    void showEntryNow(ScheduleEdit *e);
+    // After a load: the rows read and the entries with problems, in the log; in the load
+    // note too when an entry has an error.
+    void reportLoad(const QString &fname, int rows);
     void notify(QMessageBox::Icon icon, const QString &text);
     static void setStyleIfChanged(QWidget *w, const QString &style);
     static inline const QString IdleGoStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
@@ -320,6 +335,8 @@ private:
     std::unique_ptr<QMessageBox> m_noticeBox;
     ScheduleLoader *m_loader = nullptr;
     QList<std::function<void()>> m_afterLoad;
+    int m_loadRows = -1; // rows of the load under way, told when it is complete
+    QLabel *m_loadNote = nullptr;
 
     // Target link. The engine's status panel sits in the window's InfoLayout.
     Exec exec;

@@ -325,7 +325,7 @@ QString ScanLayoutView::title() const
     const QString no = e.ui->No->text().isEmpty() ? tr("(cut buffer)") : tr("No. %1").arg(e.ui->No->text());
     const int edge = e.edgeIndex();
     const QString edgeName = XrayDataBase::edgeNames().value(edge);
-    return tr("%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  about %9")
+    return tr("%1  %2  %3 %4, edge at %5 %6  |  %7, blocks: %8  |  measurement alone: about %9")
         .arg(no, e.ui->SampleId->text(), e.ui->TargetElm->text(), edgeName, QString::number(m_layout.edgeValue, 'g', 6),
             Units::unitName(m_layout.unit), e.ui->ScanType->currentText(), QString::number(m_layout.blocks.size()),
             ScanLayout::formatDuration(m_layout.totalDuration));

@@ -7,6 +7,7 @@
 #include "schedule/blockfile.h"
 #include "schedule/oneblock.h"
 #include "schedule/oneblocks.h"
+#include "widgets/fieldtail.h"
 #include "widgets/fileselectdialog.h"
 
 #include "ui_scheduleedit.h"
@@ -30,6 +31,9 @@ const QString ProblemButtonStyle = QStringLiteral("background-color: rgb(255, 19
 constexpr int QuickScan = 0;
 constexpr int StepScan = 1;
 constexpr int StandardBlocks = 0, BlockFileDefType = 1; // BlockDefType indices
+// As wide as a name given before a run: date, time, number, element, edge.
+const QString GeneratedNameShape = QStringLiteral("000000-000000-00000-Mm-L3");
+constexpr int DataFileTextMargins = 14; // px, the line edit's frame and text margins
 
 // Fields of the schedule CSV row, 0-based; block i starts at BlockFields + 3 i.
 enum RowField {
@@ -131,6 +135,11 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
     m_stepBlocks = new OneBlocks(this);
 
     ui->setupUi(this);
+    // A generated data file name shows whole; longer names show their end, all in the tool tip.
+    ui->DataFile->setMinimumWidth(
+        ui->DataFile->fontMetrics().horizontalAdvance(GeneratedNameShape) + DataFileTextMargins);
+    new FieldTail(ui->DataFile);
+    new FieldTail(ui->BlockDefFile);
 
     // Before validation, which fills in an edge that is no edge name.
     connect(ui->TargetCore, &QLineEdit::textEdited, this, [this] { m_edgeChosen = true; });

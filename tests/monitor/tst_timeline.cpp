@@ -227,7 +227,7 @@ void tst_Timeline::toolTips()
     bars.append({ 3, "4 Zn K", 0, State::Skipped, true });
     bars[2].seconds = 3900;
     m.setBars(bars);
-    QCOMPARE(m.toolTip(2).section('\n', 0, 0), QStringLiteral("3 Cu K: about 1 h 05 min"));
+    QCOMPARE(m.toolTip(2).section('\n', 0, 0), QStringLiteral("3 Cu K: about 1 h 05 min (whole entry)"));
     QVERIFY(m.toolTip(2).contains("by hand"));
     QVERIFY(!m.toolTip(1).contains("by hand"));
     QVERIFY(m.toolTip(3).contains("not measured"));
@@ -244,7 +244,7 @@ void tst_Timeline::japaneseToolTip()
     m.setBars({ { 0, "1", 60, State::ToCome, true } });
     const QString tip = m.toolTip(0);
     QCoreApplication::removeTranslator(&ja);
-    QCOMPARE(tip, QStringLiteral("1: 約 1 分\n開始前に手作業での設定変更を待ちます。"));
+    QCOMPARE(tip, QStringLiteral("1: 約 1 分 (エントリー全体)\n開始前に手作業での設定変更を待ちます。"));
 }
 
 QTEST_MAIN(tst_Timeline)

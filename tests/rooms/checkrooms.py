@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks that the source folders (rooms) include one another only downwards.
 
-Usage: checkrooms.py SRC_DIR
-       checkrooms.py --expect FAULTS_FILE SRC_DIR   (passes when exactly those faults are found)
+Usage: checkrooms.py [--docs PAGE] SRC_DIR
+       checkrooms.py --expect FAULTS_FILE [--docs PAGE] SRC_DIR
+           (passes when exactly those faults are found)
 
 Each room has a level; a file may include headers of its own room and of rooms of a
 lower level. The engine (exec) and the entries (schedule) are the core and may include
@@ -10,7 +11,9 @@ each other. The configuration store of app (config.h, setuptables.h) is read by 
 room; the rest of app is start-up, above everything. A form header ui_NAME.h belongs
 to the room of NAME.ui. Besides, the engine, the history and the entry classes of
 schedule (every file but the main window's own) include no window class. A room's
-CMakeLists.txt begins with its one-line description, "# ROOM: what it holds".
+CMakeLists.txt begins with its one-line description, "# ROOM: what it holds". With
+--docs, the numbered list of the page's "## Layout" section names every room, a step
+for each level, lowest first (an item naming config.h places app's store).
 Prints each fault, then how to mend it, and exits 1 when there is one.
 """
 
@@ -166,11 +169,75 @@ def faults_in(src):
     return files, faults
 
 
+ITEM = re.compile(r"^(\d+)\. ")
+NAMED = re.compile(r"`src/([a-z0-9_-]+)`")
+
+
+def docs_faults(page, src):
+    """What the rooms list of the page's Layout section gets wrong against LEVELS and src/."""
+    name = os.path.join(os.path.basename(os.path.dirname(page)), os.path.basename(page))
+    with open(page, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    items = []  # (number, [rooms])
+    inside = False
+    for line in lines:
+        if line.startswith("## "):
+            inside = line.strip() == "## Layout"
+            continue
+        if not inside:
+            continue
+        m = ITEM.match(line)
+        if m:
+            items.append([int(m.group(1)), line])
+        elif items and line.startswith("   ") and line.strip():
+            items[-1][1] += " " + line.strip()
+        elif items:
+            break  # the list ends at its first other line
+    faults = []
+    if not items:
+        return [f"{name}: no rooms list (a numbered list) under \"## Layout\""]
+    placed = {}
+    steps = []
+    for number, text in items:
+        rooms = ["app-store" if r == "app" and "`config.h`" in text else r for r in NAMED.findall(text)]
+        levels = sorted({LEVELS[r] for r in rooms if r in LEVELS})
+        for r in rooms:
+            if r not in LEVELS:
+                faults.append(f"{name}: item {number} of the rooms list names src/{r}, which has no level")
+            placed.setdefault(r, number)
+        if len(levels) > 1:
+            faults.append(f"{name}: item {number} of the rooms list holds rooms of levels "
+                          + ", ".join(str(l) for l in levels) + "; an item is one level")
+        steps.append((number, levels))
+    for (n1, l1), (n2, l2) in zip(steps, steps[1:]):
+        if l1 and l2 and max(l1) >= min(l2):
+            faults.append(f"{name}: item {n2} of the rooms list is not above item {n1} in level")
+    present = {d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d))}
+    for r in sorted(present - set(placed)):
+        if r in LEVELS:
+            faults.append(f"{name}: the rooms list does not name src/{r}; add it to the item of "
+                          f"level {LEVELS[r]} ({level_name(LEVELS[r])})")
+    return faults
+
+
 def main(argv):
+    docs = None
+    if "--docs" in argv:
+        at = argv.index("--docs")
+        docs = argv[at + 1] if at + 1 < len(argv) else None
+        argv = argv[:at] + argv[at + 2:]
+        if docs is None:
+            print(__doc__)
+            return 2
+
+    def all_faults(src):
+        files, faults = faults_in(src)
+        return files, faults + (docs_faults(docs, src) if docs else [])
+
     if len(argv) == 4 and argv[1] == "--expect":
         with open(argv[2], encoding="utf-8") as f:
             expected = [line.strip() for line in f if line.strip() and not line.startswith("#")]
-        _, faults = faults_in(argv[3])
+        _, faults = all_faults(argv[3])
         if sorted(faults) == sorted(expected):
             print(f"the {len(faults)} faults expected are found, and no other")
             return 0
@@ -182,13 +249,14 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__)
         return 2
-    files, faults = faults_in(argv[1])
+    files, faults = all_faults(argv[1])
     for fault in faults:
         print(fault)
     if faults:
         print(MENDING)
         return 1
-    print(f"{len(files)} files: every include goes to its own room or one below")
+    print(f"{len(files)} files: every include goes to its own room or one below"
+          + (f"; {os.path.basename(docs)} lists the rooms in their order" if docs else ""))
     return 0
 
 

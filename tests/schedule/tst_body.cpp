@@ -78,6 +78,8 @@ private Q_SLOTS:
     void load_data();
     void load();
     void unreadableFileLeavesTheList();
+    void loadTellsWhatItRead_data();
+    void loadTellsWhatItRead();
     void loadValidatesOldEntries();
     void save();
     void failedSave();
@@ -590,6 +592,50 @@ void tst_Body::unreadableFileLeavesTheList()
     QCOMPARE(bodyUi(b)->ScheduleFile->text(), QStringLiteral("before.csv"));
     QVERIFY(b.noticeBox() && b.noticeBox()->isVisible());
     QVERIFY(b.noticeBox()->text().contains(QStringLiteral("missing.csv")));
+}
+
+void tst_Body::loadTellsWhatItRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("told"); // %1 the file's path
+    QTest::addColumn<bool>("noteShown");
+
+    QTest::newRow("rows of garbage") << QByteArray("garbage\n;;;;\n,,,,,,,,,,,,,,,,,,,,,,,,,\nx,y,z\n")
+                                     << "4 rows read from [%1]; entries in the list: 4, with errors: 4, with "
+                                        "warnings: 1. The first entry with an error is No. 1."
+                                     << true;
+    QTest::newRow("a good schedule") << QByteArray("1,S1,,,a.dat,Cu,K\n")
+                                     << "1 row read from [%1]; entries in the list: 1, with errors: 0, with "
+                                        "warnings: 0."
+                                     << false;
+}
+
+// A load says how many rows it read and how many entries have problems, as Check does.
+void tst_Body::loadTellsWhatItRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, told);
+    QFETCH(bool, noteShown);
+    QTranslator plurals;
+    QVERIFY(plurals.load(QStringLiteral(":/Zentrel_en")));
+    QCoreApplication::installTranslator(&plurals);
+    const QString path = m_dir.filePath(QStringLiteral("told.csv"));
+    QVERIFY(ScratchFiles::writeFile(path, file));
+    Body b;
+    b.show();
+    b.scheduleFileSelected(path);
+    QVERIFY(waitForLoad(b));
+    const QString text = told.arg(path);
+    const QString log = b.logWindow()->findChild<QTextEdit *>()->toPlainText();
+    QVERIFY2(log.contains(text.section(QStringLiteral(". The first"), 0, 0)), qPrintable(log));
+    QCOMPARE(b.loadNote()->isVisible(), noteShown);
+    // A load opens no box to be closed.
+    QVERIFY(!b.noticeBox());
+    if (noteShown) {
+        QCOMPARE(b.loadNote()->text(), text);
+        click(bodyUi(b)->Check);
+        QVERIFY(!b.loadNote()->isVisible());
+    }
 }
 
 void tst_Body::loadValidatesOldEntries()
