@@ -84,13 +84,19 @@ Body::Body(QWidget *parent)
     setupShaping();
 
     // Under the status panel, until the next load or Check.
-    m_loadNote = new QLabel(this);
-    m_loadNote->setObjectName(QStringLiteral("LoadNote"));
-    m_loadNote->setWordWrap(true);
-    m_loadNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_loadNote->setStyleSheet(LoadNoteStyle);
-    m_loadNote->hide();
-    addStatusWidget(m_loadNote);
+    m_loadNote = addStatusNote(QStringLiteral("LoadNote"), LoadNoteStyle);
+}
+
+QLabel *Body::addStatusNote(const QString &name, const QString &style)
+{
+    auto *note = new QLabel(this);
+    note->setObjectName(name);
+    note->setWordWrap(true);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    note->setStyleSheet(style);
+    note->hide();
+    addStatusWidget(note);
+    return note;
 }
 
 Body::~Body()

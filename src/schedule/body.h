@@ -278,6 +278,8 @@ private:
     // note too when an entry has an error.
     void reportLoad(const QString &fname, int rows);
     void notify(QMessageBox::Icon icon, const QString &text);
+    // A hidden line of text under the status panel, in view when the panel is hidden.
+    QLabel *addStatusNote(const QString &name, const QString &style);
     static void setStyleIfChanged(QWidget *w, const QString &style);
     static inline const QString IdleGoStyle = QStringLiteral("background-color: rgb(211, 255, 241);");
     static constexpr int EnsureVisibleMargin = 50; // px

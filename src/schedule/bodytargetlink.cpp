@@ -190,13 +190,7 @@ void Body::setupLostLinkWatch()
     connect(m_lostLink, &LostLinkWatch::waitingChanged, this, &Body::runWaitingOnLostLink);
 
     // Below the status panel, which the user may hide: the note must stay in view.
-    m_lostLinkNote = new QLabel(this);
-    m_lostLinkNote->setObjectName(QStringLiteral("LostLinkNote"));
-    m_lostLinkNote->setWordWrap(true);
-    m_lostLinkNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_lostLinkNote->setStyleSheet(LostLinkNoteStyle);
-    m_lostLinkNote->hide();
-    ui->InfoLayout->addWidget(m_lostLinkNote, ui->InfoLayout->rowCount(), 0, 1, -1);
+    m_lostLinkNote = addStatusNote(QStringLiteral("LostLinkNote"), LostLinkNoteStyle);
     connect(m_lostLink, &LostLinkWatch::noteChanged, m_lostLinkNote, [this](const QString &note) {
         m_lostLinkNote->setText(note);
         m_lostLinkNote->setVisible(!note.isEmpty());

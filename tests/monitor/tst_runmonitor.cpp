@@ -624,6 +624,9 @@ void tst_RunMonitor::resumeOfferOfASeries()
     QVERIFY(finished.wait(20000));
     QVERIFY(finished.at(0).at(0).toBool());
     QCOMPARE(TargetJournal::measured(journal()).mid(before), (QStringList { "B_p2", "B_p2_s2", "C_p2", "C_p2_s2" }));
+    // Idle again, the estimate is that of the series the loaded schedule keeps.
+    QTRY_VERIFY(
+        monitor().progress()->summary()->text().contains(QStringLiteral("; passes: 2; scans of each entry: 2")));
     const std::unique_ptr<RunHistory> h = history();
     const QList<RunHistory::Run> runs = h->runs();
     QCOMPARE(runs.size(), 2);

@@ -233,6 +233,15 @@ void tst_Timeline::toolTips()
     QVERIFY(m.toolTip(3).contains("not measured"));
     QVERIFY(!m.toolTip(3).contains("by hand"));
     QCOMPARE(m.toolTip(4), QString());
+    // A series: the running bar says where the run is, the others do not.
+    const QString running = m.toolTip(1);
+    QSignalSpy changed(&m, &TimelineModel::changed);
+    m.setStep(QStringLiteral("pass 2 of 5, scan 1 of 3"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m.toolTip(1), running + QStringLiteral("\npass 2 of 5, scan 1 of 3"));
+    QVERIFY(!m.toolTip(0).contains("pass"));
+    m.setStep(QString());
+    QCOMPARE(m.toolTip(1), running);
 }
 
 void tst_Timeline::japaneseToolTip()
