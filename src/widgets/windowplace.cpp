@@ -14,6 +14,8 @@ namespace {
 // known only once the window is shown
 constexpr int FrameWidthAllowance = 16;
 constexpr int FrameHeightAllowance = 40;
+// ms: a window dragged or resized is written once it has come to rest, not at every step
+constexpr int SaveDelayMs = 500;
 
 } // namespace
 
@@ -25,6 +27,15 @@ WindowPlace::WindowPlace(QWidget *window, const QString &key, const QWidget *bes
     , m_first(first)
 {
     window->installEventFilter(this);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(SaveDelayMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &WindowPlace::save);
+}
+
+void WindowPlace::save()
+{
+    QSettings(QLatin1String(SettingsOrganisation), QLatin1String(SettingsFile))
+        .setValue(settingsKey(), m_window->saveGeometry());
 }
 
 QString WindowPlace::settingsKey() const
@@ -56,9 +67,13 @@ bool WindowPlace::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (m_placed && m_window->isVisible()) {
-            QSettings(QLatin1String(SettingsOrganisation), QLatin1String(SettingsFile))
-                .setValue(settingsKey(), m_window->saveGeometry());
+        if (m_placed && m_window->isVisible())
+            m_saveTimer.start();
+        break;
+    case QEvent::Hide:
+        if (m_saveTimer.isActive()) {
+            m_saveTimer.stop();
+            save();
         }
         break;
     default:

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QWidget;
 
@@ -28,6 +29,7 @@ protected:
 
 private:
     void placeBeside();
+    void save();
     QString settingsKey() const;
 
     QWidget *m_window = nullptr;
@@ -35,4 +37,5 @@ private:
     const QWidget *m_beside = nullptr;
     Side m_first = Side::Right;
     bool m_placed = false;
+    QTimer m_saveTimer;
 };

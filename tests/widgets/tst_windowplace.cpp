@@ -90,6 +90,7 @@ void tst_WindowPlace::whereTheUserLeftIt()
         window.setGeometry(QRect(350, 200, 220, 160));
         QTRY_COMPARE(window.geometry(), QRect(350, 200, 220, 160));
         left = window.geometry();
+        window.close(); // written at once, not only once the window has come to rest
     }
     // Another window of the same name, as after a new start, opens there.
     QWidget again;
