@@ -39,6 +39,7 @@ struct RunStatus
     int count = 0; // entries of the schedule the status speaks of
     int stage = -1; // Exec::Stage of the running entry; -1 when none runs
     QString stageName; // as the window names it, in the interface language
+    QString step; // of a series, "pass 2 of 5, scan 1 of 3"; empty for a plain run
     QStringList waits; // what the engine waits for: "holder", "mono", "prompt", ...
     double runFraction = 0; // 0 to 1
     double entryFraction = 0;

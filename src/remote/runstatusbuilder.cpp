@@ -272,6 +272,7 @@ void RunStatusBuilder::take()
     if ((s.running() || s.state == RunStatus::State::Stopped || s.state == RunStatus::State::Failed) && at >= 0
         && at < s.entries.size()) {
         s.current = s.entries[at];
+        s.step = exec.stepText();
     }
     if (s.running()) {
         // The stage that ran last, which is what the engine waits in, as the window shows it.

@@ -500,6 +500,7 @@ QByteArray StatusServer::json(const RunStatus &s)
     o[QStringLiteral("entries")] = s.count;
     o[QStringLiteral("stage")] = s.stage >= 0 ? QJsonValue(s.stage) : QJsonValue(QJsonValue::Null);
     o[QStringLiteral("stageName")] = s.stageName;
+    o[QStringLiteral("step")] = s.step;
     QStringList waitTexts;
     for (const QString &w : s.waits)
         waitTexts << waitText(w);

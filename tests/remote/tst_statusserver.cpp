@@ -6,6 +6,7 @@
 
 #include "remote/runstatus.h"
 #include "schedule/scheduleedit.h"
+#include "series/series.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -180,6 +181,7 @@ void tst_StatusServer::pageAndJsonFollowTheRun()
     QCOMPARE(entry.value("file").toString(), QStringLiteral("A.dat"));
     QCOMPARE(entry.value("holder").toString(), QStringLiteral("1"));
     QCOMPARE(running.value("entries").toInt(), 2);
+    QCOMPARE(running.value("step").toString(), QString()); // a plain run
     QVERIFY(running.value("waits").toArray().contains(QStringLiteral("measurement")));
     QVERIFY(!running.value("ends").toString().isEmpty());
     QVERIFY(!running.value("log").toArray().isEmpty());
@@ -197,6 +199,16 @@ void tst_StatusServer::pageAndJsonFollowTheRun()
     QCOMPARE(done.value("progress").toDouble(), 1.0);
     QVERIFY(done.value("entry").isNull());
     QCOMPARE(exchange(port(), get("/timeline.svg")).body.count("data-state=\"done\""), 2);
+
+    // A series says where it is.
+    Series *series = qobject_cast<Series *>(r->body->engine().repeatPlan());
+    QVERIFY(series);
+    series->setScans(2);
+    r->body->startMeas();
+    QVERIFY(QTest::qWaitFor([this] { return r->body->engine().ctrl()->flag(ExecCtrl::InXafsMeas); }, 10000));
+    QCOMPARE(jsonOf(exchange(port(), get("/status.json"))).value("step").toString(), QStringLiteral("scan 1 of 2"));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 2, 30000);
+    series->setScans(1);
 }
 
 void tst_StatusServer::throughQtNetwork()

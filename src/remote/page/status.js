@@ -64,7 +64,7 @@
         state.dataset.state = s.state;
         setText('state', s.stateText);
         setText('reason', s.reason || '');
-        setText('entry', entryText(s.entry, s.entries));
+        setText('entry', entryText(s.entry, s.entries) + (s.step ? ', ' + s.step : ''));
         setText('stage', s.stageName || '–');
         setText('waits', s.waitsText || '–');
         setText('ends', s.endsText || '–');
