@@ -1,7 +1,9 @@
 // Fuzzes the schedule CSV reader: a file read into real schedule entries, which are then
-// validated, written back and read again.
+// validated, written back and read again. An entry that validates has no block of more
+// points than the bound, so its estimates cannot overflow.
 
 #include "fuzzbeamline.h"
+#include "history/entryrecord.h"
 #include "schedule/csv.h"
 #include "schedule/scheduleedit.h"
 
@@ -42,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(csv.readCsv(path, entries));
     QList<QStringList> rows;
     for (ScheduleEdit *e : entries) {
-        e->validate();
+        if (e->validate()) {
+            for (const EntryRecord::Block &b : EntryRecord::fromEntry(*e, 0).blocks)
+                FUZZ_CHECK(b.points >= 0 && b.points <= ScheduleEdit::MaxPoints);
+        }
         rows << e->toStringList();
         // The row codec gives back what it was given.
         FUZZ_CHECK(Csv::decodeRow(Csv::encodeRow(rows.last())) == asWritten(rows.last()));
