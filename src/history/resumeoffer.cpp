@@ -62,7 +62,15 @@ QString ResumeOffer::thatStep() const
 
 QString ResumeOffer::nextStep() const
 {
-    return RepeatPlan::progressText(m_thatPass, m_run.run.passes, 1, m_run.run.scans);
+    const int pass = nextGoesToNextPass() ? m_thatPass + 1 : m_thatPass;
+    return RepeatPlan::progressText(pass, m_run.run.passes, 1, m_run.run.scans);
+}
+
+// The entry to go on with is the last one of a series' pass, and a pass follows.
+bool ResumeOffer::nextGoesToNextPass() const
+{
+    return isSeries() && m_that >= 0 && m_that + 1 >= entryCount()
+        && (m_run.run.passes == 0 || m_thatPass < m_run.run.passes);
 }
 
 int ResumeOffer::entryCount() const
@@ -72,6 +80,8 @@ int ResumeOffer::entryCount() const
 
 int ResumeOffer::nextEntry() const
 {
+    if (nextGoesToNextPass())
+        return 0;
     return m_that >= 0 && m_that + 1 < entryCount() ? m_that + 1 : -1;
 }
 

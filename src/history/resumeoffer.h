@@ -33,7 +33,8 @@ public:
     // Its pass and scan, for a run of several (a plain run's are 1).
     int thatPass() const { return m_thatPass; }
     int thatScan() const { return m_thatScan; }
-    // The entry after it, at scan 1 of the same pass; -1 when there is none.
+    // The entry after it, at scan 1 of the same pass (after the last entry of a series' pass, the
+    // first of the next pass); -1 when there is none.
     int nextEntry() const;
     // The run went over its list more than once or measured each entry several times.
     bool isSeries() const;
@@ -52,6 +53,7 @@ public:
 
 private:
     int entryCount() const;
+    bool nextGoesToNextPass() const;
 
     RunHistory::Unfinished m_run;
     int m_that = 0;

@@ -87,25 +87,33 @@ void tst_ResumeOffer::whereASeriesGoesOn_data()
     QTest::addColumn<QList<int>>("that");
     QTest::addColumn<QString>("thatStep");
     QTest::addColumn<QString>("nextStep");
-    QTest::newRow("the running scan") << 3 << 2 << QList<int> { 2, 2, 2 } << QList<int> { 2, 2, 1 }
-                                      << QList<int> { 2, 2, 2 } << "pass 2 of 3, scan 2 of 2"
-                                      << "pass 2 of 3, scan 1 of 2";
+    QTest::addColumn<int>("next");
+    // clang-format off
+    QTest::newRow("the running scan")
+        << 3 << 2 << QList<int> { 2, 2, 2 } << QList<int> { 2, 2, 1 } << QList<int> { 2, 2, 2 }
+        << "pass 2 of 3, scan 2 of 2" << "pass 2 of 3, scan 1 of 2" << 3;
     QTest::newRow("between scans: the entry's next scan")
-        << 1 << 3 << QList<int> { -1, 1, 1 } << QList<int> { 1, 1, 2 } << QList<int> { 1, 1, 3 } << "scan 3 of 3"
-        << "scan 1 of 3";
+        << 1 << 3 << QList<int> { -1, 1, 1 } << QList<int> { 1, 1, 2 } << QList<int> { 1, 1, 3 }
+        << "scan 3 of 3" << "scan 1 of 3" << 2;
     QTest::newRow("after an entry's last scan: the next entry")
         << 2 << 2 << QList<int> { -1, 1, 1 } << QList<int> { 1, 1, 2 } << QList<int> { 2, 1, 1 }
-        << "pass 1 of 2, scan 1 of 2"
-        << "pass 1 of 2, scan 1 of 2";
+        << "pass 1 of 2, scan 1 of 2" << "pass 1 of 2, scan 1 of 2" << 3;
     QTest::newRow("after the last entry of a pass: the first of the next pass")
-        << 3 << 1 << QList<int> { -1, 1, 1 } << QList<int> { 3, 1, 1 } << QList<int> { 0, 2, 1 } << "pass 2 of 3"
-        << "pass 2 of 3";
-    QTest::newRow("until stopped goes round") << 0 << 1 << QList<int> { -1, 1, 1 } << QList<int> { 3, 7, 1 }
-                                              << QList<int> { 0, 8, 1 } << "pass 8 (until stopped)"
-                                              << "pass 8 (until stopped)";
+        << 3 << 1 << QList<int> { -1, 1, 1 } << QList<int> { 3, 1, 1 } << QList<int> { 0, 2, 1 }
+        << "pass 2 of 3" << "pass 2 of 3" << 1;
+    QTest::newRow("until stopped goes round")
+        << 0 << 1 << QList<int> { -1, 1, 1 } << QList<int> { 3, 7, 1 } << QList<int> { 0, 8, 1 }
+        << "pass 8 (until stopped)" << "pass 8 (until stopped)" << 1;
+    QTest::newRow("the last entry running: Next goes to the next pass")
+        << 2 << 1 << QList<int> { 3, 1, 1 } << QList<int> { 2, 1, 1 } << QList<int> { 3, 1, 1 }
+        << "pass 1 of 2" << "pass 2 of 2" << 0;
+    QTest::newRow("the last entry of the last pass: no Next")
+        << 2 << 1 << QList<int> { 3, 2, 1 } << QList<int> { 2, 2, 1 } << QList<int> { 3, 2, 1 }
+        << "pass 2 of 2" << "pass 2 of 2" << -1;
     QTest::newRow("after the last scan of the last pass: nothing left")
-        << 2 << 2 << QList<int> { -1, 1, 1 } << QList<int> { 3, 2, 2 } << QList<int> { -1, 2, 3 } << ""
-        << "";
+        << 2 << 2 << QList<int> { -1, 1, 1 } << QList<int> { 3, 2, 2 } << QList<int> { -1, 2, 3 }
+        << "" << "" << -1;
+    // clang-format on
 }
 
 void tst_ResumeOffer::whereASeriesGoesOn()
@@ -117,6 +125,7 @@ void tst_ResumeOffer::whereASeriesGoesOn()
     QFETCH(QList<int>, that);
     QFETCH(QString, thatStep);
     QFETCH(QString, nextStep);
+    QFETCH(int, next);
     RunHistory::Unfinished u = unfinished(running[0], { 0, 1, 2, 3 });
     u.run.passes = passes;
     u.run.scans = scans;
@@ -128,6 +137,7 @@ void tst_ResumeOffer::whereASeriesGoesOn()
     const ResumeOffer offer(u);
     QVERIFY(offer.isSeries());
     QCOMPARE(offer.thatEntry(), that[0]);
+    QCOMPARE(offer.nextEntry(), next);
     if (that[0] < 0) {
         QVERIFY(offer.text(ResumeOffer::Match::Same).contains("nothing is left"));
         return;
