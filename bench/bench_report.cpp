@@ -35,10 +35,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -50,9 +52,11 @@
 #include <QVBoxLayout>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -60,6 +64,7 @@ namespace {
 constexpr int StartupRuns = 15;
 constexpr int EntryCount = 100;
 constexpr int LatencyEntries = 120;
+constexpr int LatencyPairs = 3; // watched and unwatched runs of the watching figure
 constexpr int ReceivedLines = 50000;
 constexpr int LogLines = 20000;
 constexpr int PageClients = 50;
@@ -351,14 +356,24 @@ public:
 class StatusAskers : public QObject
 {
 public:
-    bool start(LinkRig &rig, int n)
+    static QString node(int i) { return QStringLiteral("Watcher%1").arg(i); }
+
+    // Their keys, where the relay looks for them.
+    static bool writeKeys(LinkRig &rig, int n)
     {
         for (int i = 0; i < n; ++i) {
-            const QString node = QStringLiteral("Watcher%1").arg(i);
-            if (!ScratchFiles::writeFile(rig.keyFile(node), LinkRig::OtherKeys.join('\n').toLatin1() + '\n'))
+            if (!ScratchFiles::writeFile(rig.keyFile(node(i)), LinkRig::OtherKeys.join('\n').toLatin1() + '\n'))
                 return false;
+        }
+        return true;
+    }
+
+    bool start(quint16 relayPort, int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            const QString node = StatusAskers::node(i);
             auto *s = new QTcpSocket(this);
-            if (!loginBareNode(*s, rig.relay.port, node, LinkRig::OtherKeys))
+            if (!loginBareNode(*s, relayPort, node, LinkRig::OtherKeys))
                 return false;
             connect(s, &QTcpSocket::readyRead, s, [this, s] {
                 while (s->canReadLine())
@@ -373,12 +388,84 @@ public:
     int answers = 0;
 };
 
+// The watchers of a watched run, in a process of their own as a browser and a dashboard
+// would be, so that their own work is not counted as the program's: "bench_report
+// --watchers PAGEPORT RELAYPORT". It says "ready" once every one is under way, answers each
+// line on its standard input with the answers they got so far ("PAGE STARS"), and ends when
+// its input closes.
+constexpr char WatchersOption[] = "--watchers";
+
+int runWatchers(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 4)
+        return 2;
+    PollingClients page;
+    StatusAskers askers;
+    if (!askers.start(quint16(QByteArray(argv[3]).toUInt()), StarsAskers))
+        return 1;
+    page.start(quint16(QByteArray(argv[2]).toUInt()), PageClients, "/status.json");
+    QTimer::singleShot(2 * PagePollMs, &app, [] {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buf[256];
+        if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) {
+            input.setEnabled(false);
+            app.quit();
+            return;
+        }
+        std::printf("%d %d\n", page.answers, askers.answers);
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
+
+// The watchers' process, seen from the bench; it waits in the event loop, so that the
+// program serves them meanwhile.
+class Watchers
+{
+public:
+    bool start(quint16 pagePort, quint16 relayPort)
+    {
+        m_p.setProgram(QCoreApplication::applicationFilePath());
+        m_p.setArguments({ QLatin1String(WatchersOption), QString::number(pagePort), QString::number(relayPort) });
+        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_p.start();
+        return line() == "ready";
+    }
+    // The answers the watchers got so far: page, Stars.
+    std::pair<int, int> answers()
+    {
+        m_p.write("\n");
+        const QList<QByteArray> n = line().split(' ');
+        return n.size() == 2 ? std::pair { n[0].toInt(), n[1].toInt() } : std::pair { -1, -1 };
+    }
+    ~Watchers()
+    {
+        m_p.closeWriteChannel();
+        if (!m_p.waitForFinished(5000))
+            m_p.kill();
+        m_p.waitForFinished(1000);
+    }
+
+private:
+    QByteArray line()
+    {
+        until([this] { return m_p.canReadLine() || m_p.state() == QProcess::NotRunning; }, 20000);
+        return m_p.readLine().trimmed();
+    }
+    QProcess m_p;
+};
+
 // The latency run of latency() with the remote view built as start-up builds it; when
-// watched, its status page is on with PageClients polling it and StarsAskers asking.
-// The median, and what the watchers were answered meanwhile.
+// watched, its status page is on with PageClients polling it and StarsAskers asking, from
+// a process of their own. The median, and what the watchers were answered meanwhile.
 struct WatchedRun
 {
-    double median = 0;
+    QList<double> latencies; // ms, one for each target event
     int pageAnswers = 0;
     int starsAnswers = 0;
 };
@@ -391,15 +478,16 @@ WatchedRun watchedLatency(bool watched)
         return w;
     MainWindow body;
     RemoteView remote(body, *body.runMonitor());
-    PollingClients page;
-    StatusAskers askers;
+    std::optional<Watchers> watchers;
     if (watched) {
         StatusServer::Settings s;
         s.enabled = true;
         s.port = QStringLiteral("0");
-        if (!remote.startServer(s) || !askers.start(rig, StarsAskers))
+        if (!remote.startServer(s) || !StatusAskers::writeKeys(rig, StarsAskers))
             return w;
-        page.start(quint16(remote.server()->url().port()), PageClients, "/status.json");
+        watchers.emplace();
+        if (!watchers->start(quint16(remote.server()->url().port()), rig.relay.port))
+            return w;
     }
     if (!until([&] { return body.engine().ctrl()->flag(ExecCtrl::TargetReady); }))
         return w;
@@ -409,18 +497,19 @@ WatchedRun watchedLatency(bool watched)
         e->ui->HolderNo->setText(QString::number(i + 1));
         e->ui->MeasDark->setCurrentIndex(1);
     }
-    // Every watcher under way before the run.
-    QTest::qWait(watched ? 2 * PagePollMs : 0);
-    const int pageBefore = page.answers, starsBefore = askers.answers;
+    const std::pair<int, int> before = watchers ? watchers->answers() : std::pair { 0, 0 };
     QSignalSpy finished(&body.engine(), &Exec::finished);
     QTest::mouseClick(bodyUi(body)->Go, Qt::LeftButton);
     until([&] { return body.prompter()->prompts().size() == 3; });
     answerPrompts(body);
     if (!finished.wait(120000) || !until([&] { return targetEvents(target).size() >= 3 * LatencyEntries; }))
         return w;
-    w.median = percentile(targetEvents(target), 50);
-    w.pageAnswers = page.answers - pageBefore;
-    w.starsAnswers = askers.answers - starsBefore;
+    w.latencies = targetEvents(target);
+    if (watchers) {
+        const std::pair<int, int> after = watchers->answers();
+        w.pageAnswers = after.first - before.first;
+        w.starsAnswers = after.second - before.second;
+    }
     return w;
 }
 
@@ -428,15 +517,29 @@ WatchedRun watchedLatency(bool watched)
 // with its clients connected against a bare server holding as many.
 QList<Row> watching()
 {
-    const WatchedRun alone = watchedLatency(false);
-    const WatchedRun watched = watchedLatency(true);
+    // Runs in the order unwatched, watched, watched, unwatched, ..., so that a machine
+    // that gets busier or quieter meanwhile weighs on both alike; the median of each kind's
+    // latencies pooled.
+    QList<double> alone, watchedLatencies;
+    int pageAnswers = 0, starsAnswers = 0;
+    bool complete = true;
+    for (int i = 0; i < 2 * LatencyPairs; ++i) {
+        const bool watchedNow = (i % 4 == 1 || i % 4 == 2);
+        const WatchedRun w = watchedLatency(watchedNow);
+        complete = complete && w.latencies.size() >= 3 * LatencyEntries;
+        (watchedNow ? watchedLatencies : alone) << w.latencies;
+        pageAnswers += w.pageAnswers;
+        starsAnswers += w.starsAnswers;
+    }
     Row latency { "target event to the next command, 50 page clients and 10 Stars nodes watching (median)" };
     latency.unit = "ms";
-    latency.zentrel = watched.median;
-    latency.floor = alone.median;
-    latency.floorIs = QStringLiteral("the same run unwatched (watchers answered during the run: %1 page, %2 Stars)")
-                          .arg(watched.pageAnswers)
-                          .arg(watched.starsAnswers);
+    latency.zentrel = complete ? percentile(watchedLatencies, 50) : 0;
+    latency.floor = complete ? percentile(alone, 50) : 0;
+    latency.floorIs = QStringLiteral("the same run unwatched, %1 times each, alternated (watchers answered during "
+                                     "the runs: %2 page, %3 Stars)")
+                          .arg(LatencyPairs)
+                          .arg(pageAnswers)
+                          .arg(starsAnswers);
 
     Row memory { "heap of the status page with 50 clients connected" };
     memory.unit = "KiB";
@@ -578,6 +681,8 @@ QString number(double v)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], WatchersOption) == 0)
+        return runWatchers(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString cfg = dir.filePath(QStringLiteral("bench.cfg"));

@@ -202,7 +202,7 @@ void Exec::start(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss)
     m_passes = plannedPasses();
     m_scans = plannedScans();
     if (m_plan)
-        m_plan->runStarts(m_entries, mode == FromInit);
+        m_plan->runStarts(m_entries, mode == FromInit, m_execP, m_pass, m_scan);
     // Resumed after the setting was lowered: a pass it no longer holds is over.
     if (m_passes > 0 && m_pass > m_passes)
         m_execP = int(m_entries.size());

@@ -22,8 +22,10 @@ public:
     virtual int passes() const = 0;
     // Scans of each entry in a row; at least 1.
     virtual int scans() const = 0;
-    // A run starts (fromTheBeginning) or is resumed over entries, the engine's run list.
-    virtual void runStarts(const QList<ScheduleEdit *> &entries, bool fromTheBeginning) = 0;
+    // A run starts (fromTheBeginning) or is resumed over entries, the engine's run list, at
+    // entry `entry` (an index in it) of pass `pass`, scan `scan`.
+    virtual void runStarts(const QList<ScheduleEdit *> &entries, bool fromTheBeginning, int entry, int pass, int scan)
+        = 0;
     // The data file name of scan `scan` of pass `pass` of entry e, whose own name is `own`;
     // asked once each time the scan's stages run, so a scan measured again keeps its name.
     virtual QString dataFileName(const ScheduleEdit *e, const QString &own, int pass, int scan) = 0;

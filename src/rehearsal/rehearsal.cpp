@@ -408,7 +408,7 @@ void Rehearsal::checkDataFiles()
         writer << i;
     const SeriesSetting &series = m_series.setting();
     if (!series.isSingle()) {
-        m_series.runStarts(m_copies, true);
+        m_series.runStarts(m_copies, true, 0, 1, 1);
         for (int p = 1; p <= series.passes; ++p) {
             for (int i = 0; i < m_copies.size(); ++i) {
                 Report::Entry &entry = m_report.entries[i];

@@ -174,6 +174,19 @@ void RunStatusBuilder::logged(const QString &line)
     m_dirty = true;
 }
 
+RunStatus::Entry RunStatusBuilder::entryAt(const QList<ScheduleEdit *> &shown, int i)
+{
+    const ScheduleEdit &e = *shown[i];
+    RunStatus::Entry r;
+    r.position = i + 1;
+    r.holder = bounded(e.ui->HolderNo->text());
+    r.sample = bounded(e.ui->SampleId->text());
+    r.element = bounded(e.ui->TargetElm->text());
+    r.edge = bounded(e.ui->TargetCore->text());
+    r.dataFile = bounded(e.ui->DataFile->text());
+    return r;
+}
+
 const RunStatus &RunStatusBuilder::status()
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -251,24 +264,25 @@ void RunStatusBuilder::take()
     const QList<ScheduleEdit *> &shown = m_monitor.shownEntries();
     const QList<TimelineModel::Bar> &bars = m_monitor.timelineModel().bars();
     s.count = int(shown.size());
-    s.entries.reserve(shown.size());
-    for (int i = 0; i < shown.size(); ++i) {
-        const ScheduleEdit &e = *shown[i];
-        RunStatus::Entry r;
-        r.position = i + 1;
-        r.holder = bounded(e.ui->HolderNo->text());
-        r.sample = bounded(e.ui->SampleId->text());
-        r.element = bounded(e.ui->TargetElm->text());
-        r.edge = bounded(e.ui->TargetCore->text());
-        r.dataFile = bounded(e.ui->DataFile->text());
-        if (i < bars.size()) {
-            r.state = bars[i].state;
-            r.seconds = bars[i].seconds;
-        }
-        s.entries << r;
+    // Reading every entry's form is what a snapshot costs most: all are read again once
+    // MaxAge old or when other entries are shown; the running one and the states each time.
+    if (shown != m_textsOf || now - m_textsTakenAt >= MaxAge || now < m_textsTakenAt) {
+        m_texts.clear();
+        m_texts.reserve(shown.size());
+        for (int i = 0; i < shown.size(); ++i)
+            m_texts << entryAt(shown, i);
+        m_textsOf = shown;
+        m_textsTakenAt = now;
+    }
+    s.entries = m_texts;
+    const int at = exec.execP();
+    if (at >= 0 && at < s.entries.size())
+        s.entries[at] = entryAt(shown, at);
+    for (int i = 0; i < s.entries.size() && i < bars.size(); ++i) {
+        s.entries[i].state = bars[i].state;
+        s.entries[i].seconds = bars[i].seconds;
     }
 
-    const int at = exec.execP();
     if ((s.running() || s.state == RunStatus::State::Stopped || s.state == RunStatus::State::Failed) && at >= 0
         && at < s.entries.size()) {
         s.current = s.entries[at];

@@ -9,6 +9,7 @@
 
 class Body;
 class RunMonitor;
+class ScheduleEdit;
 
 // Takes the run's status from the engine, the window and the run monitor, and says when
 // what a watcher follows changed: the run's state or its entry, or an alert. A snapshot is
@@ -25,7 +26,8 @@ public:
 
     RunStatusBuilder(Body &body, RunMonitor &monitor, QObject *parent = nullptr);
 
-    // The status now, or as it was at most MaxAge ago with nothing changed since.
+    // The status now, or as it was at most MaxAge ago with nothing changed since; the texts
+    // of the entries other than the running one may be up to MaxAge old.
     const RunStatus &status();
     // Counts the snapshots taken; what is made of one can be kept until it changes.
     quint64 generation() const { return m_generation; }
@@ -53,6 +55,7 @@ private:
     void take();
     RunStatus::State stateNow() const;
     QStringList waitsNow() const;
+    static RunStatus::Entry entryAt(const QList<ScheduleEdit *> &shown, int i);
     void logged(const QString &line);
 
     Body &m_body;
@@ -71,5 +74,9 @@ private:
     bool m_held = false;
     QString m_heldBy;
     QStringList m_log;
+    // The entries' texts as last read, of the entries m_textsOf, at m_textsTakenAt (ms since the epoch).
+    QList<RunStatus::Entry> m_texts;
+    QList<ScheduleEdit *> m_textsOf;
+    qint64 m_textsTakenAt = 0;
     QString m_promptTexts[3]; // the last message of each kind of prompt, by PromptType
 };

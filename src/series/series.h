@@ -25,7 +25,10 @@ public:
 
     int passes() const override { return m_setting.passes; }
     int scans() const override { return m_setting.scans; }
-    void runStarts(const QList<ScheduleEdit *> &entries, bool fromTheBeginning) override;
+    void runStarts(const QList<ScheduleEdit *> &entries, bool fromTheBeginning, int entry, int pass, int scan) override;
+    // A resume that finds no name given yet (the run began in a program that is gone) first
+    // gives the names of the scans before it, up to this many, so that none is given again.
+    static constexpr int MaxReplayedNames = 100000;
     QString dataFileName(const ScheduleEdit *e, const QString &own, int pass, int scan) override;
 
     // The schedule file was read into the list: a list replaced takes the setting of its
@@ -41,5 +44,7 @@ Q_SIGNALS:
 
 private:
     SeriesSetting m_setting;
+    void replayNamesBefore(const QList<ScheduleEdit *> &entries, int entry, int pass, int scan);
+
     SeriesNaming m_naming;
 };

@@ -27,6 +27,8 @@ public:
     QString nameFor(const void *key, const QString &own, int pass, int scan);
     // Names reserved or given since the last reset.
     int takenCount() const { return int(m_taken.size()); }
+    // Names given to scans since the last reset.
+    int givenCount() const { return int(m_given.size()); }
 
 private:
     struct Step

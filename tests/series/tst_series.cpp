@@ -51,6 +51,7 @@ private Q_SLOTS:
     void suffix_data();
     void suffix();
     void namesNeverRepeat();
+    void aResumeInAnotherProgramGivesNoNameAgain();
     void progressText_data();
     void progressText();
 
@@ -126,6 +127,46 @@ void tst_Series::namesNeverRepeat()
     n.reset();
     QCOMPARE(n.takenCount(), 0);
     QCOMPARE(n.nameFor(&c, QStringLiteral("x.dat"), 1, 2), QStringLiteral("x_s2.dat"));
+}
+
+// After a crash the run is resumed by a program that gave no name yet: the names of the scans
+// before the place are given first, as the run gave them, so that the second entry of one name
+// does not take the file the first one wrote.
+void tst_Series::aResumeInAnotherProgramGivesNoNameAgain()
+{
+    Schedule schedule(
+        { EntryPlan().named("x.dat"), EntryPlan().at("2").named("x.dat"), EntryPlan().at("3").named("y.dat") });
+    ScheduleEdit *a = schedule.list[0];
+    ScheduleEdit *b = schedule.list[1];
+    ScheduleEdit *c = schedule.list[2];
+    Series first;
+    first.setSetting({ 2, 2 });
+    first.runStarts(schedule.list, true, 0, 1, 1);
+    QStringList given;
+    for (int p = 1; p <= 2; ++p) {
+        for (ScheduleEdit *e : schedule.list) {
+            for (int s = 1; s <= 2; ++s) {
+                if (p > 1 || s > 1)
+                    given << first.dataFileName(e, e->ui->DataFile->text(), p, s);
+            }
+        }
+    }
+    QCOMPARE(given,
+        QStringList({ "x_s2.dat", "x_s2_n2.dat", "y_s2.dat", "x_p2.dat", "x_p2_s2.dat", "x_p2_n2.dat", "x_p2_s2_n2.dat",
+            "y_p2.dat", "y_p2_s2.dat" }));
+
+    // Resumed at scan 2 of the second entry in pass 2.
+    Series after;
+    after.setSetting({ 2, 2 });
+    after.runStarts(schedule.list, false, 1, 2, 2);
+    QCOMPARE(after.dataFileName(b, QStringLiteral("x.dat"), 2, 2), QStringLiteral("x_p2_s2_n2.dat"));
+    QCOMPARE(after.dataFileName(c, QStringLiteral("y.dat"), 2, 1), QStringLiteral("y_p2.dat"));
+    // Resumed at the first entry of pass 2: nothing of pass 2 was given.
+    Series early;
+    early.setSetting({ 2, 2 });
+    early.runStarts(schedule.list, false, 0, 2, 1);
+    QCOMPARE(early.dataFileName(a, QStringLiteral("x.dat"), 2, 1), QStringLiteral("x_p2.dat"));
+    QCOMPARE(early.dataFileName(b, QStringLiteral("x.dat"), 1, 2), QStringLiteral("x_s2_n2.dat"));
 }
 
 void tst_Series::progressText_data()
