@@ -2,6 +2,7 @@
 
 #include "starsprotocol.h"
 #include "text/logexcerpt.h"
+#include "text/secretmask.h"
 #include "ui_stars.h"
 
 #include <QDeadlineTimer>
@@ -477,6 +478,7 @@ void Stars::readKeys()
     QTextStream in(&f);
     while (!in.atEnd())
         keys << in.readLine().simplified();
+    SecretMask::add(keys);
 }
 
 bool Stars::sendKey(const QString &challenge)

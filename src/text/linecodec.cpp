@@ -2,6 +2,7 @@
 
 #include "text/logexcerpt.h"
 #include "text/repeatthrottle.h"
+#include "text/secretmask.h"
 
 #include <QDebug>
 #include <QDir>
@@ -37,7 +38,9 @@ void debugOddQuote(const char *what, const QString &line)
     int skipped = 0;
     if (!throttle.admit(now, &skipped))
         return;
-    qDebug() << RepeatThrottle::withSkipped(QString::fromLatin1(what).arg(plainExcerpt(line)), skipped);
+    // The line may echo a key of this process.
+    qDebug() << RepeatThrottle::withSkipped(
+        QString::fromLatin1(what).arg(plainExcerpt(SecretMask::apply(line))), skipped);
 }
 
 } // namespace

@@ -18,11 +18,13 @@
 #include "monitor/runmonitor.h"
 #include "schedule/body.h"
 #include "stars/stars.h"
+#include "text/repeatthrottle.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -59,6 +61,18 @@ QString rows(const QString &secondFile)
                    .arg(file, i == 2 ? QStringLiteral("Y") : QStringLiteral("-"));
     }
     return out;
+}
+
+// Debug lines about a quote left open in a received line, and the handler they pass on to.
+int oddQuoteLines = 0;
+QtMessageHandler previousHandler = nullptr;
+void countOddQuotes(QtMsgType type, const QMessageLogContext &context, const QString &msg)
+{
+    if (type == QtDebugMsg && msg.contains(QLatin1String("started from quote but not ended"))) {
+        ++oddQuoteLines;
+        return;
+    }
+    previousHandler(type, context, msg);
 }
 
 qint64 historyBytes(const QString &path)
@@ -172,6 +186,9 @@ void tst_HostilePeers::aRunAmongOtherNodes_data()
     const QStringList flood = HostileFlood;
     QTest::newRow("events and answers, 10000 a second, block counts among them")
         << flood << QStringList() << QString() << QString();
+    QTest::newRow("lines of 10 kB, a hundred a second")
+        << QStringList { "--rate", "100", "--kind", "hostile", "--payload", "10000" } << QStringList() << QString()
+        << QString();
     QTest::newRow("lines of a megabyte, ten a second")
         << QStringList { "--rate", "10", "--kind", "hostile", "--payload", "1000000" } << QStringList() << QString()
         << QString();
@@ -201,6 +218,9 @@ void tst_HostilePeers::aRunAmongOtherNodes()
     QTRY_VERIFY_WITH_TIMEOUT(!body->isLoading() && body->engine().ctrl()->flag(ExecCtrl::TargetReady), 10000);
     connect(&body->engine(), &Exec::newPrompt, body.get(),
         [this] { QTimer::singleShot(0, body.get(), [this] { answerPrompts(*body); }); });
+    oddQuoteLines = 0;
+    previousHandler = qInstallMessageHandler(countOddQuotes);
+    const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
     if (!flood.isEmpty())
         QVERIFY(startOther(flood));
 
@@ -277,7 +297,10 @@ void tst_HostilePeers::aRunAmongOtherNodes()
             notes << m.text;
     }
     // Lines the client takes are counted; lines past its cap never get that far.
-    const bool tooLong = flood.contains(QStringLiteral("--payload"));
+    const int payload = flood.contains(QStringLiteral("--payload"))
+        ? flood.at(flood.indexOf(QStringLiteral("--payload")) + 1).toInt()
+        : 0;
+    const bool tooLong = payload > Stars::MaxLineBytes;
     if (!flood.isEmpty() && !tooLong)
         QVERIFY2(!notes.filter(QStringLiteral("from Other, not the target")).isEmpty(), qPrintable(notes.join('\n')));
     if (tooLong)
@@ -301,9 +324,11 @@ void tst_HostilePeers::aRunAmongOtherNodes()
         longest = std::max(longest, line.size());
     QVERIFY2(longest < 4096 + 128, qPrintable(QString::number(longest)));
     QVERIFY2(rssMax - rssStart < MemoryBound, qPrintable(QString::number(rssMax - rssStart)));
+    // Thousands of lines with a quote left open, a few lines of the developer log.
+    QVERIFY2(oddQuoteLines <= RepeatThrottle::Burst, qPrintable(QString::number(oddQuoteLines)));
     qInfo("run of %d entries in %.1f s; history %lld bytes on disk, %lld messages of %lld characters; resident memory %ld KiB at the start, %ld KiB at most; "
-          "longest log line %lld characters; other node: %s",
-        Entries, runS, bytes, qint64(msgs.size()), text, rssStart, rssMax, qint64(longest), figures.isEmpty() ? "none" : figures.constData());
+          "longest log line %lld characters; %d debug lines on open quotes; other node: %s",
+        Entries, runS, bytes, qint64(msgs.size()), text, rssStart, rssMax, qint64(longest), oddQuoteLines, figures.isEmpty() ? "none" : figures.constData());
 }
 
 void tst_HostilePeers::anOfferAfterAKill_data()

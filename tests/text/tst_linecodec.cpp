@@ -1,4 +1,5 @@
 #include "text/linecodec.h"
+#include "text/secretmask.h"
 
 #include <QDir>
 #include <QTest>
@@ -87,18 +88,23 @@ void tst_LineCodec::splitFirstItemBadQuotes_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("rest");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("logged"); // the line as the message shows it; empty: as it is
 
     const QString open = QStringLiteral("In a line [%1] item is started from quote but not ended by quote");
     const QString close = QStringLiteral("In a line [%1] item is started from not quote but ended by quote");
     QTest::newRow("unterminated quote takes the rest") << " \"ab cd"
                                                        << "ab cd"
-                                                       << "" << open;
+                                                       << "" << open << "";
     QTest::newRow("quote at end, nothing after") << "abc\""
                                                  << "abc\""
-                                                 << "" << close;
+                                                 << "" << close << "";
     QTest::newRow("quote at end, blank after") << "abc\" def"
                                                << "abc\""
-                                               << " def" << close;
+                                               << " def" << close << "";
+    // A peer that echoes a key of this process: the developer log masks it.
+    SecretMask::add({ QStringLiteral("sek-Zq9") });
+    QTest::newRow("a secret of the process is masked")
+        << " \"ab sek-Zq9 cd" << "ab sek-Zq9 cd" << "" << open << " \"ab *** cd";
 }
 
 void tst_LineCodec::splitFirstItemBadQuotes()
@@ -107,8 +113,9 @@ void tst_LineCodec::splitFirstItemBadQuotes()
     QFETCH(QString, item);
     QFETCH(QString, rest);
     QFETCH(QString, message);
+    QFETCH(QString, logged);
     // The message is one string argument: the debug stream quotes it and escapes its quotes.
-    QString shown = message.arg(line);
+    QString shown = message.arg(logged.isEmpty() ? line : logged);
     shown.replace(QLatin1Char('"'), QLatin1String("\\\""));
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QLatin1Char('"') + shown + QLatin1Char('"')));
     QString got;

@@ -26,9 +26,11 @@ constexpr int LoginTimeoutMs = 10000;
 // event, an answer, and a request the client answers itself.
 const char *const Requests[] = { "FloodRequest", "_FloodEvent", "@FloodAnswer", "IsBusy" };
 // "hostile": what only the target may say, said by another node, among other lines: block
-// counts (one far beyond any entry), the end of a measurement, a stopped holder.
+// counts (one far beyond any entry), the end of a measurement, a stopped holder, a quote
+// left open.
 const char *const Hostile[] = { "_FloodEvent", "@GetBlockNum 7", "@FloodAnswer", "_EvEndMeas",
-    "@GetBlockNum 2147483647", "_EvChangerMoving 0", "_EvMovingCurTh 0", "@GetBlockNum Er: no such set" };
+    "@GetBlockNum 2147483647", "_EvChangerMoving 0", "_EvMovingCurTh 0", "@GetBlockNum Er: no such set",
+    "_FloodEvent \"open" };
 constexpr int ReconnectDelayMs = 200;
 
 } // namespace
