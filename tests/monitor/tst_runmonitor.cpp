@@ -13,6 +13,7 @@
 #include "history/resumeofferdialog.h"
 #include "history/runhistory.h"
 #include "history/runrecorder.h"
+#include "monitor/runalerts.h"
 #include "monitor/runmonitor.h"
 #include "monitor/runprogress.h"
 #include "monitor/timeline.h"
@@ -660,6 +661,14 @@ void tst_RunMonitor::aFullDiskIsToldOnceAndTheRunGoesOn()
     QVERIFY(monitor().openHistory());
     monitor().recorder().flush();
     QSignalSpy failed(&monitor().recorder(), &RunRecorder::failed);
+    // The failure stays in sight while it lasts: the window's title and the alerts.
+    QStringList titles;
+    bool alerted = false;
+    connect(body.get(), &QWidget::windowTitleChanged, this, [&](const QString &t) {
+        titles << t;
+        for (const RunAlerts::Alert &a : monitor().alerts().active())
+            alerted = alerted || a.cause == RunAlerts::HistoryFailing;
+    });
     bool ended = false;
     {
         // No room left in the history's files.
@@ -672,6 +681,8 @@ void tst_RunMonitor::aFullDiskIsToldOnceAndTheRunGoesOn()
     QCOMPARE(TargetJournal::measured(journal()), (QStringList { "A", "B", "C" }));
     QTRY_COMPARE(failed.count(), 1);
     QCOMPARE(LogWindow::lines(*body).filter(QStringLiteral("Recording into the run history failed: ")).size(), 1);
+    QVERIFY2(!titles.filter(QStringLiteral("The run history cannot be written for ")).isEmpty(), qPrintable(titles.join('\n')));
+    QVERIFY(alerted);
 }
 
 QTEST_MAIN(tst_RunMonitor)
