@@ -71,6 +71,7 @@ void bench_Body::loadSchedule_data()
     QTest::newRow("10 entries") << 10;
     QTest::newRow("100 entries") << 100;
     QTest::newRow("500 entries") << 500;
+    QTest::newRow("2000 entries") << 2000;
 }
 
 // Load through the window as the user does: time until the first entries are in the

@@ -4,16 +4,21 @@
 // node, a bare text view.
 #include "app/mainwindow.h"
 #include "beamlinesetup.h"
+#include "benchfloors.h"
 #include "benchschedule.h"
 #include "common/bodyform.h"
+#include "common/faketarget.h"
 #include "common/linkrig.h"
 #include "common/rawstarsnode.h"
 #include "eventwait.h"
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "monitor/runmonitor.h"
+#include "rehearsal/rehearsal.h"
+#include "rehearsal/rehearsalreport.h"
 #include "remote/remoteview.h"
 #include "schedule/body.h"
+#include "schedule/csv.h"
 #include "schedule/scheduleedit.h"
 #include "stars/stars.h"
 #include "startupchildren.h"
@@ -30,6 +35,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -52,6 +58,7 @@
 #include <QVBoxLayout>
 
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -74,7 +81,7 @@ constexpr int AskMs = 1000;
 
 struct Row
 {
-    const char *figure;
+    QString figure;
     double zentrel = 0;
     double floor = 0;
     const char *unit;
@@ -89,51 +96,6 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-// A widget of the nearest Qt class of a widget of class `kind` that has a plain constructor.
-QWidget *bareLike(const QMetaObject *kind)
-{
-    static const QList<std::pair<const char *, std::function<QWidget *()>>> makers {
-        { "QLineEdit", [] { return new QLineEdit; } },
-        { "QComboBox", [] { return new QComboBox; } },
-        { "QDoubleSpinBox", [] { return new QDoubleSpinBox; } },
-        { "QSpinBox", [] { return new QSpinBox; } },
-        { "QCheckBox", [] { return new QCheckBox; } },
-        { "QRadioButton", [] { return new QRadioButton; } },
-        { "QPushButton", [] { return new QPushButton; } },
-        { "QToolButton", [] { return new QToolButton; } },
-        { "QLabel", [] { return new QLabel; } },
-        { "QGroupBox", [] { return new QGroupBox; } },
-        { "QScrollArea", [] { return new QScrollArea; } },
-        { "QFrame", [] { return new QFrame; } },
-    };
-    for (const QMetaObject *mo = kind; mo; mo = mo->superClass()) {
-        for (const auto &[name, make] : makers) {
-            if (qstrcmp(mo->className(), name) == 0)
-                return make();
-        }
-    }
-    return new QWidget;
-}
-
-// The widgets an entry is made of (class, and whether it is hidden), without the parts Qt
-// widgets make for themselves.
-using Part = std::pair<const QMetaObject *, bool>;
-QList<Part> entryWidgets(const QWidget *entry)
-{
-    QList<Part> own;
-    for (const QWidget *w : entry->findChildren<QWidget *>()) {
-        bool inner = false;
-        for (const QWidget *p = w->parentWidget(); p && p != entry; p = p->parentWidget()) {
-            if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
-                || qobject_cast<const QAbstractScrollArea *>(p))
-                inner = true;
-        }
-        if (!inner)
-            own << Part { w->metaObject(), w->isHidden() };
-    }
-    return own;
-}
-
 // Each language's start-up against a bare window program with one text in that language.
 QList<Row> startup(const QString &dir)
 {
@@ -142,8 +104,8 @@ QList<Row> startup(const QString &dir)
         QStringList args { QStringLiteral("-c"), QStringLiteral("bench.cfg") };
         if (english)
             args << QStringLiteral("-e");
-        Row r { english ? "start-up to the window shown and idle, English (median of 15)"
-                        : "start-up to the window shown and idle, Japanese (median of 15)" };
+        Row r { english ? QStringLiteral("start-up to the window shown and idle, English (median of 15)")
+                        : QStringLiteral("start-up to the window shown and idle, Japanese (median of 15)") };
         std::tie(r.zentrel, r.floor) = StartupChildren::timeBoth(args, StartupRuns, dir);
         r.unit = "ms";
         r.floorIs = QStringLiteral("a bare window program of the same size with one label, same language");
@@ -152,70 +114,305 @@ QList<Row> startup(const QString &dir)
     return rows;
 }
 
-// Entries loaded into the window, and as many bare widget trees of the same widgets
-// shown in a scroll area of the same window size: time and heap per entry.
+// The entry the floors copy: one of each kind the schedule has, shown as in the list.
+struct ModelEntries
+{
+    ModelEntries()
+    {
+        for (ScheduleEdit *e : { &quick, &step })
+            e->show();
+        step.ui->TargetElm->setText(QStringLiteral("Fe"));
+        step.ui->ScanType->setCurrentIndex(1);
+        step.ui->BlockDefType->setCurrentIndex(2);
+        step.ui->Blocks->setValue(6);
+        step.validate();
+        QCoreApplication::processEvents();
+    }
+    const ScheduleEdit &of(int i) const { return i % 2 ? step : quick; }
+    ScheduleEdit quick, step;
+};
+
+// Entries loaded into the window, and as many bare widget trees of the same nesting and
+// contents shown in a scroll area of the same window size: time per entry, the longest
+// the event loop stood still, and (at the first size) heap per entry.
 QList<Row> entries(const QString &dir)
 {
-    QList<Part> parts;
-    {
-        ScheduleEdit model;
-        model.ui->ScanType->setCurrentIndex(1);
-        parts = entryWidgets(&model);
+    QList<Row> rows;
+    const ModelEntries model;
+    const QString floorIs = QStringLiteral("bare widget trees of the entry's %1 widgets, nesting and contents")
+                                .arg(BenchFloors::widgetCount(&model.step));
+    for (const int n : { 100, 2000 }) {
+        Row load { QStringLiteral("per entry: loaded, built and shown in the list, %1 entries").arg(n) };
+        load.unit = "ms";
+        load.floorIs = floorIs;
+        Row stall { QStringLiteral("longest stall of the window while %1 entries load").arg(n) };
+        stall.unit = "ms";
+        stall.floorIs = QStringLiteral("the first bare entry tree built and shown");
+        Row heapRow { QStringLiteral("memory per entry (heap), %1 entries").arg(n) };
+        heapRow.unit = "KiB";
+        heapRow.floorIs = floorIs;
+        const auto done = [&] {
+            rows << load << stall;
+            if (n == EntryCount)
+                rows << heapRow;
+        };
+        const QString path = QDir(dir).filePath(QStringLiteral("report-%1.csv").arg(n));
+        if (!writeBenchSchedule(path, n)) {
+            done();
+            continue;
+        }
+        {
+            MainWindow body;
+            body.show();
+            if (!QTest::qWaitForWindowExposed(&body)) {
+                done();
+                continue;
+            }
+            QCoreApplication::processEvents();
+            const size_t heap = heapInUse();
+            QSignalSpy loaded(&body, &Body::scheduleLoaded);
+            BenchFloors::StallMeter meter;
+            QElapsedTimer t;
+            t.start();
+            meter.start();
+            if (!body.openSchedule(path, true) || !loaded.wait(300000)) {
+                done();
+                continue;
+            }
+            QCoreApplication::processEvents();
+            meter.stop();
+            load.zentrel = t.nsecsElapsed() / 1e6 / n;
+            stall.zentrel = meter.longest;
+            heapRow.zentrel = double(heapInUse() - heap) / 1024 / n;
+        }
+        {
+            BenchFloors::BareList bare;
+            QVBoxLayout *column = bare.column;
+            bare.window.show();
+            if (!QTest::qWaitForWindowExposed(&bare.window)) {
+                done();
+                continue;
+            }
+            QCoreApplication::processEvents();
+            const size_t heap = heapInUse();
+            QElapsedTimer t;
+            t.start();
+            // The first on its own, in the empty window: built, shown and laid out.
+            BenchFloors::addMirrors(column, 1, [&model](int) { return &model.of(0); });
+            QCoreApplication::processEvents();
+            stall.floor = t.nsecsElapsed() / 1e6;
+            BenchFloors::addMirrors(column, n - 1, [&model](int i) { return &model.of(i + 1); });
+            QCoreApplication::processEvents();
+            load.floor = t.nsecsElapsed() / 1e6 / n;
+            heapRow.floor = double(heapInUse() - heap) / 1024 / n;
+        }
+        done();
     }
-    const QString floorIs = QStringLiteral("a bare widget tree of the same %1 widgets").arg(parts.size());
-    double entryMs = 0, entryKiB = 0, bareMs = 0, bareKiB = 0;
-    const auto result = [&] {
-        return QList<Row> { Row { "per entry: loaded, built and shown in the list", entryMs, bareMs, "ms", floorIs },
-            Row { "memory per entry (heap)", entryKiB, bareKiB, "KiB", floorIs } };
-    };
-    const QString path = QDir(dir).filePath(QStringLiteral("report.csv"));
-    if (!writeBenchSchedule(path, EntryCount))
-        return result();
+    return rows;
+}
+
+// CPU time of this process (ms) while the event loop idles for ms.
+double idleCpuMs(int ms)
+{
+    timespec a {}, b {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+    return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
+// The window idle with 2,000 entries loaded, against as many bare entry trees shown idle.
+Row idleCpu(const QString &dir)
+{
+    constexpr int N = 2000;
+    constexpr int IdleMs = 5000;
+    Row r { QStringLiteral("CPU while idle with %1 entries loaded (share of one core)").arg(N) };
+    r.unit = "%";
+    r.floorIs = QStringLiteral("as many bare entry trees shown, idle");
+    const QString path = QDir(dir).filePath(QStringLiteral("report-%1.csv").arg(N));
+    if (!QFileInfo::exists(path) && !writeBenchSchedule(path, N))
+        return r;
     {
         MainWindow body;
         body.show();
-        if (!QTest::qWaitForWindowExposed(&body))
-            return result();
-        QCoreApplication::processEvents();
-        const size_t heap = heapInUse();
         QSignalSpy loaded(&body, &Body::scheduleLoaded);
-        QElapsedTimer t;
-        t.start();
-        if (!body.openSchedule(path, true) || !loaded.wait(120000))
-            return result();
-        QCoreApplication::processEvents();
-        entryMs = t.nsecsElapsed() / 1e6 / EntryCount;
-        entryKiB = double(heapInUse() - heap) / 1024 / EntryCount;
+        if (!QTest::qWaitForWindowExposed(&body) || !body.openSchedule(path, true) || !loaded.wait(300000))
+            return r;
+        idleCpuMs(1500); // what the load left to do
+        r.zentrel = idleCpuMs(IdleMs) / IdleMs * 100;
     }
-    {
-        QScrollArea window;
-        window.resize(1316, 859);
-        window.setWidgetResizable(true);
-        auto *place = new QWidget;
-        auto *column = new QVBoxLayout(place);
-        window.setWidget(place);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            return result();
-        QCoreApplication::processEvents();
-        const size_t heap = heapInUse();
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < EntryCount; ++i) {
-            auto *tree = new QFrame;
-            auto *grid = new QGridLayout(tree);
-            for (int k = 0; k < parts.size(); ++k) {
-                QWidget *w = bareLike(parts[k].first);
-                grid->addWidget(w, 0, k);
-                w->setHidden(parts[k].second);
-            }
-            column->addWidget(tree);
+    const ModelEntries model;
+    BenchFloors::BareList bare;
+    BenchFloors::addMirrors(bare.column, N, [&model](int i) { return &model.of(i); });
+    bare.window.show();
+    if (!QTest::qWaitForWindowExposed(&bare.window))
+        return r;
+    idleCpuMs(1500);
+    r.floor = idleCpuMs(IdleMs) / IdleMs * 100;
+    return r;
+}
+
+// A schedule of n quick scans of copper at holders 1 to 5 in turn, each with a data file
+// name and a dark measurement, as rows for the window and for the engine alone.
+bool writeQuickScans(const QString &path, int n)
+{
+    ScheduleEdit e;
+    e.ui->ScanType->setCurrentIndex(0);
+    e.ui->MeasDark->setCurrentIndex(1);
+    QList<QStringList> rows;
+    for (int i = 0; i < n; ++i) {
+        e.ui->HolderNo->setText(QString::number(1 + i % 5));
+        e.ui->DataFile->setText(QStringLiteral("q%1.dat").arg(i + 1));
+        rows << e.toStringList();
+    }
+    return Csv().writeRows(path, rows);
+}
+
+struct RunFigures
+{
+    double msPerEntry = 0; // from the start of the second entry (the first asks for the set-up) to the end
+    double ticksPerEntry = 0;
+    double heapKiBPerEntry = 0;
+};
+
+// The run in the window, shown, against a target that answers at once over the relay.
+RunFigures windowRun(const QString &path, int n)
+{
+    RunFigures f;
+    LinkRig rig;
+    TimedTarget target;
+    if (!rig.start() || !target.login(rig.relay.port))
+        return f;
+    MainWindow body;
+    body.show();
+    QSignalSpy loaded(&body, &Body::scheduleLoaded);
+    if (!QTest::qWaitForWindowExposed(&body) || !body.openSchedule(path, true) || !loaded.wait(300000)
+        || !until([&] { return body.engine().ctrl()->flag(ExecCtrl::TargetReady); }))
+        return f;
+    QObject::connect(&body.engine(), &Exec::newPrompt, &body,
+        [&body] { QTimer::singleShot(0, &body, [&body] { answerPrompts(body); }); });
+    size_t heap = 0;
+    QElapsedTimer t;
+    QObject::connect(&body.engine(), &Exec::executing, &body, [&](int step) {
+        if (step == 1) {
+            heap = heapInUse();
+            t.start();
         }
-        QCoreApplication::processEvents();
-        bareMs = t.nsecsElapsed() / 1e6 / EntryCount;
-        bareKiB = double(heapInUse() - heap) / 1024 / EntryCount;
+    });
+    QSignalSpy finished(&body.engine(), &Exec::finished);
+    body.startMeas();
+    if (!finished.wait(600000) || !finished.at(0).at(0).toBool() || !t.isValid())
+        return f;
+    f.msPerEntry = t.nsecsElapsed() / 1e6 / (n - 1);
+    f.ticksPerEntry = f.msPerEntry / Exec::TickInterval;
+    QCoreApplication::processEvents();
+    f.heapKiBPerEntry = (double(heapInUse()) - double(heap)) / 1024 / (n - 1);
+    return f;
+}
+
+// The same entries run by the engine alone, out of any window, against a stand-in in this
+// process that answers at once: the ticks the stage table asks for, and the engine's memory.
+RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval)
+{
+    RunFigures f;
+    QList<ScheduleEdit *> list;
+    if (!Csv().readCsv(path, list) || list.size() != n)
+        return f;
+    {
+        Exec exec;
+        exec.setTickInterval(tickMs);
+        exec.setup(nullptr, QStringLiteral("Dravik.remote"));
+        FakeTarget fake(exec);
+        int ticks = 0;
+        bool counting = false;
+        QObject::connect(exec.findChild<QTimer *>(), &QTimer::timeout, &exec, [&] { ticks += counting; });
+        size_t heap = 0;
+        QElapsedTimer t;
+        QObject::connect(&exec, &Exec::executing, &exec, [&](int step) {
+            if (step == 1) {
+                heap = heapInUse();
+                counting = true;
+                t.start();
+            }
+        });
+        QSignalSpy finished(&exec, &Exec::finished);
+        exec.start(Exec::FromInit, list);
+        if (finished.wait(600000) && finished.at(0).at(0).toBool() && t.isValid()) {
+            f.msPerEntry = t.nsecsElapsed() / 1e6 / (n - 1);
+            f.ticksPerEntry = double(ticks) / (n - 1);
+            f.heapKiBPerEntry = (double(heapInUse()) - double(heap)) / 1024 / (n - 1);
+        }
     }
-    return result();
+    qDeleteAll(list);
+    return f;
+}
+
+// Quick scans run from the window at several lengths, each against the engine alone.
+QList<Row> runs(const QString &dir)
+{
+    QList<Row> rows;
+    for (const int n : { 20, 100, 500 }) {
+        const QString path = QDir(dir).filePath(QStringLiteral("quick-%1.csv").arg(n));
+        Row ticks { QStringLiteral("a quick scan's time in ticks of 10 ms, run of %1 entries").arg(n) };
+        ticks.unit = "ticks";
+        ticks.floorIs = QStringLiteral("the stage table's ticks (the engine alone, a target answering at once)");
+        Row memory { QStringLiteral("memory kept per entry run, %1 entries (heap)").arg(n) };
+        memory.unit = "KiB";
+        memory.floorIs = QStringLiteral("the engine alone running the same entries");
+        if (writeQuickScans(path, n)) {
+            const RunFigures window = windowRun(path, n);
+            const RunFigures engine = engineRun(path, n);
+            ticks.zentrel = window.ticksPerEntry;
+            ticks.floor = engine.ticksPerEntry;
+            memory.zentrel = window.heapKiBPerEntry;
+            memory.floor = engine.heapKiBPerEntry;
+        }
+        rows << ticks;
+        if (n == 500)
+            rows << memory;
+    }
+    return rows;
+}
+
+// A rehearsal of 500 entries (the demo schedule repeated) against the engine alone running
+// the same entries at the rehearsal's tick.
+Row rehearsal(const QString &dir)
+{
+    constexpr int N = 500;
+    Row r { QStringLiteral("rehearsal of %1 entries, start to report").arg(N) };
+    r.unit = "s";
+    r.floorIs = QStringLiteral("the engine alone running them at the rehearsal's tick");
+    LinkRig rig;
+    if (!rig.start())
+        return r;
+    QList<QStringList> demo, rows;
+    if (!Csv().readRows(rig.dir.filePath(QStringLiteral("demo.csv")), demo))
+        return r;
+    for (int i = 0; i < N; ++i) {
+        QStringList row = demo.at(i % demo.size());
+        row[4] = QStringLiteral("r%1.dat").arg(i + 1); // the engine alone fills in no names
+        rows << row;
+    }
+    const QString path = QDir(dir).filePath(QStringLiteral("rehearse.csv"));
+    QList<ScheduleEdit *> entries;
+    if (!Csv().writeRows(path, rows) || !Csv().readCsv(path, entries))
+        return r;
+    {
+        Rehearsal rehearsal;
+        rehearsal.setTools({ QStringLiteral(STARSRELAY_PATH), QStringLiteral(SIMTARGET_PATH) });
+        QSignalSpy finished(&rehearsal, &Rehearsal::finished);
+        QElapsedTimer t;
+        t.start();
+        rehearsal.start(entries);
+        if (finished.wait(300000) && rehearsal.report().state == RehearsalReport::Complete)
+            r.zentrel = t.nsecsElapsed() / 1e9;
+    }
+    qDeleteAll(entries);
+    const RunFigures engine = engineRun(path, N, Rehearsal::EngineTick);
+    r.floor = engine.msPerEntry * (N - 1) / 1e3;
+    return r;
 }
 
 // A bare node in the program's place: it answers each event the target sends with the
@@ -269,7 +466,7 @@ QList<double> targetEvents(const TimedTarget &t)
 
 Row latency()
 {
-    Row r { "target event to the next command on the wire (median)" };
+    Row r { QStringLiteral("target event to the next command on the wire (median)") };
     r.unit = "ms";
     r.floorIs = QStringLiteral("a bare socket node answering each event at once");
     {
@@ -589,7 +786,7 @@ QList<Row> watching()
 // socket node that only reads them.
 Row received()
 {
-    Row r { "lines received and handled a second" };
+    Row r { QStringLiteral("lines received and handled a second") };
     r.unit = "lines/s";
     r.floorIs = QStringLiteral("a bare socket node's read loop counting line ends");
     r.rate = true;
@@ -647,7 +844,7 @@ Row received()
 Row logLines()
 {
     const QString msg = QStringLiteral("msg from stars[Dravik>Pelnor @GetBlockNum 4]");
-    Row r { "one log line into a full view of 2000" };
+    Row r { QStringLiteral("one log line into a full view of 2000") };
     r.unit = "us";
     r.floorIs = QStringLiteral("QTextEdit::append, 2000 blocks kept");
     {
@@ -693,17 +890,36 @@ int main(int argc, char **argv)
         return 1;
     f.close();
 
+    // The parts of the table named on the command line (all without any), in this order.
+    const QStringList asked = QCoreApplication::arguments().mid(1);
+    const auto wanted = [&asked](const char *part) { return asked.isEmpty() || asked.contains(QLatin1String(part)); };
+    QList<Row> rows;
     // First, while this process is small: a child of a large process starts slower.
-    QList<Row> rows = startup(dir.path());
-    rows << entries(dir.path());
+    if (wanted("startup"))
+        rows << startup(dir.path());
+    if (wanted("entries"))
+        rows << entries(dir.path());
+    if (wanted("idle"))
+        rows << idleCpu(dir.path());
     LinkRig::loadElements();
-    rows << latency() << watch() << watching() << received() << logLines();
+    if (wanted("runs"))
+        rows << runs(dir.path());
+    if (wanted("rehearsal"))
+        rows << rehearsal(dir.path());
+    if (wanted("latency"))
+        rows << latency();
+    if (wanted("watch"))
+        rows << watch() << watching();
+    if (wanted("received"))
+        rows << received();
+    if (wanted("log"))
+        rows << logLines();
 
     std::printf("| figure | Zentrel | floor | the floor | ratio |\n|---|---:|---:|---|---:|\n");
     bool complete = true;
     for (const Row &r : rows) {
         complete = complete && r.zentrel > 0 && r.floor > 0;
-        std::printf("| %s | %s %s | %s %s | %s | %s |\n", r.figure, qPrintable(number(r.zentrel)), r.unit,
+        std::printf("| %s | %s %s | %s %s | %s | %s |\n", qPrintable(r.figure), qPrintable(number(r.zentrel)), r.unit,
             qPrintable(number(r.floor)), r.unit, qPrintable(r.floorIs),
             r.zentrel > 0 && r.floor > 0 ? qPrintable(number(r.ratio())) : "-");
     }

@@ -268,6 +268,7 @@ void Exec::setExecP(int p)
     if (m_running)
         return;
     m_execP = qMax(0, p);
+    m_stoppedInMeas = false;
     m_current = nullptr;
     m_hasCurrent = false;
     m_currentMeasured = false;
@@ -291,6 +292,9 @@ void Exec::stop(bool ok)
     // The end of the measurement came, stage 9 did not: the entry is measured all the same.
     if (m_stage == OneMeasEnd && m_measEnded && !m_currentMeasured && !m_spoiled)
         finishMeasured();
+    // Its end may be on its way: the target may have ended the scan before the Stop reached it.
+    m_stoppedInMeas
+        = m_stage == OneMeasEnd && m_ctrl->flag(ExecCtrl::InXafsMeas) && !m_spoiled && !m_currentMeasured;
     for (const QString &cmd : TargetProtocol::stopCommands())
         sendToTarget(cmd);
     emit currentStage(stageName(NotInExec));
@@ -679,8 +683,9 @@ void Exec::setInDarkMeas(bool f)
 
 void Exec::setInXafsMeas(bool f)
 {
-    // The start event of a measurement stopped to be measured again may come after its Stop.
-    if (f && m_startStopped)
+    // The start event of a measurement stopped to be measured again may come after its Stop;
+    // so may that of one the user stopped, after the resume: neither is a measurement awaited.
+    if (f && (m_startStopped || (m_running && m_stage != OneMeasEnd)))
         return;
     if (!f && m_running && m_stage == OneMeasEnd && m_ctrl->flag(ExecCtrl::InXafsMeas))
         m_measEnded = true;
@@ -763,6 +768,14 @@ void Exec::setErrAnswer(const QString &command, const QString &answer)
     else if (wait == ExecCtrl::MainThMoving)
         m_beam.startKeV.reset();
     setErrStartingXAFSMeas(true, tr("The target refused %1: %2").arg(command, answer));
+}
+
+void Exec::measurementEndedAfterStop()
+{
+    if (m_running || !m_stoppedInMeas)
+        return;
+    m_stoppedInMeas = false;
+    finishMeasured();
 }
 
 void Exec::noticedPrompterStat(int count)

@@ -176,6 +176,10 @@ public Q_SLOTS:
     // The target answered command (its word) with an error: when the engine waits on that
     // command, the wait ends and the run stops with the answer's text, resumable.
     void setErrAnswer(const QString &command, const QString &answer);
+    // The end event of a measurement came while the engine was stopped. When the Stop cut off
+    // that measurement, the target had ended it first (a stopped scan sends no end): the
+    // entry is measured, and This(here) goes on after it.
+    void measurementEndedAfterStop();
     void noticedPrompterStat(int count);
     void noticedPromptOk(PromptType pType);
     // Holds the run before the next entry's first command and before the next "Start", while
@@ -277,6 +281,7 @@ private:
     bool m_hasCurrent = false; // m_current was set: a null one was deleted
     bool m_currentMeasured = false;
     bool m_measEnded = false; // the current entry's measurement ended, stage 9 not yet run
+    bool m_stoppedInMeas = false; // a Stop came while the current entry was measured; its end not seen
     bool m_movesOwed = false; // the next stage 2 moves the monochromator and the holder whatever was sent
     Beamline m_beam;
     // The set-up each open prompt kind asks for; confirmed by its OK.

@@ -236,6 +236,7 @@ Q_SIGNALS:
     void setBusyAskingBlockNum(bool f);
     void setReceivedBlockNum(int blockNum);
     void setErrAnswer(const QString &command, const QString &answer);
+    void measurementEndedAfterStop();
     void setErrStartingXAFSMeas(bool f, const QString &msg);
     void setErrRemote(bool f, const QString &msg);
     void setErrSHolderMove(bool f, const QString &msg);

@@ -151,9 +151,13 @@ void Body::setupEngine()
     connect(&exec, &Exec::executing, this, &Body::noticedExecuting);
     // The number beside Start follows the running entry through every change of the list.
     connect(undoStack(), &QUndoStack::indexChanged, this, &Body::showCurrentNo);
+    connect(this, &Body::measurementEndedAfterStop, &exec, &Exec::measurementEndedAfterStop);
     connect(&exec, &Exec::entryMeasured, this, [this](int step) {
-        if (m_runEntry && exec.entries().value(step) == m_runEntry)
+        ScheduleEdit *e = exec.entries().value(step);
+        if (m_runEntry && e == m_runEntry)
             m_runEntryMeasured = true;
+        else if (!exec.running() && e && entryState(e) == EntryState::Stopped)
+            markRunEntry(e, EntryState::Done); // its end came after the Stop
     });
     // Due just after the engine's first tick of the entry.
     m_followTimer.setSingleShot(true);
@@ -291,10 +295,14 @@ void Body::anyEvent(const AMsg &msg)
     // Only the target's own node; the same node with a channel is another sender.
     if (msg.from != targetName)
         return;
-    if (msg.id == MsgId::Connected)
+    if (msg.id == MsgId::Connected) {
         evConnected(msg);
-    else
-        TargetEvents::apply(*this, msg);
+        return;
+    }
+    // The end of a measurement that a Stop may have crossed on its way.
+    if ((msg.id == MsgId::EvEndMeas || msg.id == MsgId::EvEndQMeas) && !exec.running())
+        emit measurementEndedAfterStop();
+    TargetEvents::apply(*this, msg);
 }
 
 void Body::evConnected(const AMsg &)

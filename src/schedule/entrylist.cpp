@@ -164,12 +164,25 @@ bool EntryList::move(ScheduleEdit *e, Place to, int row)
 void EntryList::append(const QList<ScheduleEdit *> &added)
 {
     const Change change(*this, ListChange::tr("New Bottom"));
+    // Showing an entry in a list on screen lays out the whole list at once: with the
+    // list's layout held, the new entries are shown first and the list laid out once, after them.
+    QWidget *place = m_listGrid->parentWidget();
+    QLayout *top = place && place->isVisible() ? place->layout() : nullptr;
+    const bool enabled = top && top->isEnabled();
+    if (top)
+        top->setEnabled(false);
     for (ScheduleEdit *e : added) {
         m_list.append(e);
         // What show() gives, for the new rows only.
         const int row = int(m_list.size()) - 1;
         m_listGrid->addWidget(e, row, 0, EntryAlignment);
         e->setEntryNumber(row + 1);
+        if (top)
+            e->show();
+    }
+    if (top) {
+        top->setEnabled(enabled);
+        top->update();
     }
 }
 

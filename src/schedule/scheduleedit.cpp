@@ -257,6 +257,8 @@ void ScheduleEdit::connectContentChanged()
         connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &ScheduleEdit::contentChanged);
     connect(ui->Blocks, qOverload<int>(&QSpinBox::valueChanged), this, &ScheduleEdit::contentChanged);
     connect(ui->Exec, &QCheckBox::toggled, this, &ScheduleEdit::contentChanged);
+    for (OneBlocks *b : { m_quickBlocks, m_stepBlocks })
+        connect(b, &OneBlocks::nodeEdited, this, &ScheduleEdit::contentChanged);
 }
 
 void ScheduleEdit::inputChanged()
@@ -647,9 +649,6 @@ bool ScheduleEdit::check()
     }
 
     setProblemLists(errors, warnings);
-    // Every change of the blocks, however made, is checked: the catch-all for the values
-    // that have no signal of their own.
-    emit contentChanged();
     return errors.isEmpty() && warnings.isEmpty();
 }
 
@@ -830,6 +829,7 @@ bool ScheduleEdit::fromStringList(const QStringList &list)
 
     if (ui->BlockDefType->currentIndex() == StandardBlocks)
         newStdBlockTypeSelected(ui->StdBlockType->currentIndex());
+    emit contentChanged(); // the blocks, which have no signal of their own
     return validate();
 }
 
@@ -1002,5 +1002,6 @@ void ScheduleEdit::readBlockFromNormal(const QString &fname)
     newBlockUnitSelected(unit);
     newRequestedBlocks(quickShown ? m_savedQuickBlockCount : m_savedStepBlockCount);
     ui->MeasTimes->setText(quickShown ? m_savedQuickMeasTimes : m_savedStepMeasTimes);
+    emit contentChanged(); // the blocks, which have no signal of their own
     recheck();
 }

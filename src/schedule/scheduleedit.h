@@ -98,7 +98,8 @@ public:
 
 Q_SIGNALS:
     // One of the entry's values may have changed: a field's text, a selector, the Exec box,
-    // the block count or a block, its number. Whoever keeps what it read of the entry reads it again.
+    // the block count, a block (edited, loaded from a row or a block file), its number.
+    // Whoever keeps what it read of the entry reads it again.
     void contentChanged();
     void insertUp();
     void insertDown();

@@ -34,30 +34,45 @@ void ScheduleLoader::start(const QList<QStringList> &rows, const QString &label)
 
 void ScheduleLoader::buildSlice()
 {
-    QElapsedTimer slice;
-    slice.start();
-    // At least one entry per turn, however slow building is.
-    do {
-        QList<QStringList> one { m_rows.at(m_next) };
-        m_rows[m_next] = QStringList(); // each row is freed once its entry exists
-        ++m_next;
-        Csv::appendEntries(one, m_pending);
-    } while (m_next < m_rows.size() && slice.elapsed() < SliceMs);
-
-    const bool done = m_next == m_rows.size();
     // Every hand-over costs the window a layout of its whole list, and each entry
     // handed over costs it a first showing. The first slice goes at once; later ones
     // wait until they add a good part to what the list got from this load, so that
     // layouts do not grow with the square of the length, but never for more than
-    // MaxHandOver entries, so that showing them keeps the window responsive.
-    const qsizetype pending = m_pending.size();
-    if (done || m_handedOver == 0 || pending * HandOverDivisor >= m_handedOver || pending >= MaxHandOver) {
+    // MaxHandOver entries, so that showing them keeps the window responsive. Those
+    // later hand-overs take a turn of their own, without building.
+    const auto handOverDue = [this](bool done) {
+        const qsizetype pending = m_pending.size();
+        return pending > 0
+            && (done || m_handedOver == 0 || pending * HandOverDivisor >= m_handedOver || pending >= MaxHandOver);
+    };
+    bool handedOver = false;
+    const auto handOver = [this, &handedOver] {
+        handedOver = true;
         const QList<ScheduleEdit *> entries = std::exchange(m_pending, {});
         m_handedOver += int(entries.size());
         emit built(entries);
+    };
+
+    bool done = m_next == m_rows.size();
+    if (m_handedOver > 0 && handOverDue(done)) {
+        handOver();
+    } else if (!done) {
+        QElapsedTimer slice;
+        slice.start();
+        // At least one entry per turn, however slow building is; never more than one hand-over's worth.
+        do {
+            QList<QStringList> one { m_rows.at(m_next) };
+            m_rows[m_next] = QStringList(); // each row is freed once its entry exists
+            ++m_next;
+            Csv::appendEntries(one, m_pending);
+        } while (m_next < m_rows.size() && slice.elapsed() < SliceMs && m_pending.size() < MaxHandOver);
+        done = m_next == m_rows.size();
+        if (m_handedOver == 0 && handOverDue(done))
+            handOver();
     }
 
-    if (!done) {
+    // The end of the load, with the window's checks of every entry, takes a turn of its own too.
+    if (!done || !m_pending.isEmpty() || handedOver) {
         if (m_sinceStart.elapsed() >= m_progressDelayMs)
             showProgress();
         m_turn.start();

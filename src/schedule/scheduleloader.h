@@ -23,9 +23,11 @@ public:
     // Time given to building per turn of the event loop.
     static constexpr int SliceMs = 20;
     // Built entries are handed over once they add a part of 1/HandOverDivisor to
-    // those handed over already, or once there are MaxHandOver of them.
+    // those handed over already, or once there are MaxHandOver of them, in a turn of
+    // their own after the first: the window shows each entry it gets (some ms apiece)
+    // and then lays out its whole list once.
     static constexpr int HandOverDivisor = 4;
-    static constexpr int MaxHandOver = 20;
+    static constexpr int MaxHandOver = 8;
     // A load still under way after this long shows its progress.
     static constexpr int ProgressDelayMs = 500;
 

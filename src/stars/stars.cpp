@@ -231,6 +231,9 @@ void Stars::connectedToStars()
 {
     // The handshake starts with the server's first line.
     m_tcpUp = true;
+    // Each command leaves at once: held for the acknowledgement of the line before, it
+    // would wait for the server's delayed acknowledgement (up to 40 ms) and the engine's ticks after it.
+    ss->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
 
 void Stars::disconnectedFromStars()

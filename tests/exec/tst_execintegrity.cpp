@@ -112,6 +112,7 @@ private Q_SLOTS:
     void resumeFollowsTheEntry();
     void stopAfterTheEndOfAMeasurement_data();
     void stopAfterTheEndOfAMeasurement();
+    void lateStartEvent();
     void errorAnswers_data();
     void errorAnswers();
     void blockFile9809();
@@ -295,18 +296,24 @@ void tst_ExecIntegrity::resumeFollowsTheEntry()
 void tst_ExecIntegrity::stopAfterTheEndOfAMeasurement_data()
 {
     QTest::addColumn<bool>("ended"); // b's measurement ended before the Stop
+    QTest::addColumn<bool>("lateEnd"); // its end comes after the Stop
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("measured"); // after the resume
 
-    QTest::newRow("ended, This(here): the entry after it") << true << int(Exec::FromHere) << QStringList { "c", "d" };
-    QTest::newRow("ended, Next: the one after that") << true << int(Exec::FromNext) << QStringList { "d" };
-    QTest::newRow("cut off, This(here): b again") << false << int(Exec::FromHere) << QStringList { "b", "c", "d" };
+    QTest::newRow("ended, This(here): the entry after it")
+        << true << false << int(Exec::FromHere) << QStringList { "c", "d" };
+    QTest::newRow("ended, Next: the one after that") << true << false << int(Exec::FromNext) << QStringList { "d" };
+    QTest::newRow("cut off, This(here): b again")
+        << false << false << int(Exec::FromHere) << QStringList { "b", "c", "d" };
+    QTest::newRow("its end after the Stop, This(here): the entry after it")
+        << false << true << int(Exec::FromHere) << QStringList { "c", "d" };
 }
 
 // The Stop comes in the tick between the end event and stage 9.
 void tst_ExecIntegrity::stopAfterTheEndOfAMeasurement()
 {
     QFETCH(bool, ended);
+    QFETCH(bool, lateEnd);
     QFETCH(int, mode);
     QFETCH(QStringList, measured);
     Rig rig({ EntryPlan().named("a"), EntryPlan().at("2").named("b"), EntryPlan().at("3").named("c"),
@@ -319,6 +326,12 @@ void tst_ExecIntegrity::stopAfterTheEndOfAMeasurement()
     rig.exec.stop(true);
     QCOMPARE(rig.measured, ended ? (QStringList { "a", "b" }) : (QStringList { "a" }));
     QCOMPARE(rig.exec.currentMeasured(), ended);
+    if (lateEnd) {
+        rig.exec.measurementEndedAfterStop();
+        rig.exec.measurementEndedAfterStop(); // told once
+        QCOMPARE(rig.measured, (QStringList { "a", "b" }));
+        QVERIFY(rig.exec.currentMeasured());
+    }
     QCOMPARE(rig.exec.current(), rig.schedule[1]);
 
     rig.measured.clear();
@@ -326,6 +339,24 @@ void tst_ExecIntegrity::stopAfterTheEndOfAMeasurement()
     rig.start(Exec::ResumeMode(mode));
     QTRY_COMPARE(rig.finished.count(), 2);
     QCOMPARE(rig.measured, measured);
+}
+
+// The start event of the measurement a Stop cut off comes after the resume: it is no wait,
+// or the run would wait for ever on an end that never comes.
+void tst_ExecIntegrity::lateStartEvent()
+{
+    Rig rig({ EntryPlan().named("a"), EntryPlan().at("2").named("b") });
+    rig.start();
+    QVERIFY(rig.runUntilHeld(QStringLiteral("Start"), QStringLiteral("b")));
+    rig.exec.stop(true);
+    rig.fake.held.clear();
+    rig.exec.setInXafsMeas(false); // as the window does before every start
+    rig.start(Exec::FromHere);
+    rig.exec.setInXafsMeas(true); // "EvStartMeas" of the stopped measurement
+    QVERIFY(!rig.exec.ctrl()->flag(ExecCtrl::InXafsMeas));
+    rig.fake.release();
+    QTRY_COMPARE(rig.finished.count(), 2);
+    QCOMPARE(rig.measured, (QStringList { "a", "b" }));
 }
 
 void tst_ExecIntegrity::errorAnswers_data()
