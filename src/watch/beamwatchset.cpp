@@ -194,6 +194,8 @@ void BeamWatchSet::anyEvent(const AMsg &msg)
 void BeamWatchSet::anyAns(const AMsg &msg)
 {
     const qint64 t = now();
+    // Only the server tells that a node is not there: another node saying so is ignored.
+    const bool fromServer = msg.from == QLatin1String(StarsProtocol::SystemNode);
     const QRegularExpressionMatch gone = NotConnectedAnswer.match(msg.paramText.trimmed());
     for (int i = 0; i < m_watches.size(); ++i) {
         BeamWatch &w = m_watches[i];
@@ -203,7 +205,7 @@ void BeamWatchSet::anyAns(const AMsg &msg)
             double v = 0;
             if (readValue(msg.firstParam, &v))
                 apply(i, w.feed(v, t));
-        } else if (gone.hasMatch() && gone.captured(1) == w.settings().node) {
+        } else if (fromServer && gone.hasMatch() && gone.captured(1) == w.settings().node) {
             apply(i, w.setConnected(false, t));
         }
     }

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void repeatLimit();
     void shutterAndRing();
     void stopAndResumeDuringAHold();
+    void closingDuringAHold();
     void holdsInTheHistoryTheProgressLineAndAlerts();
     void theRehearsalReportsTheWatches();
     void targetGoneDuringAMeasurement();
@@ -575,6 +576,30 @@ void tst_BeamHold::theRehearsalReportsTheWatches()
             "Warning: Beam watch shutter on node Shut (event ChangedValue): the node does not answer; shutter: node "
             "Shut is not connected, waits for ≥ 0.5 for 0.2 s." }));
     QVERIFY(r.report().toPlainText().contains("the node does not answer"));
+}
+
+// Closed while held, the window stops the run as it would at any time; the beam's return sends nothing.
+void tst_BeamHold::closingDuringAHold()
+{
+    QVERIFY(up(RingWatch, row(1, "A.dat") + row(2, "B.dat")));
+    QTRY_VERIFY(link->watches()->allUp());
+    answerPromptsAsTheyCome();
+    whenMeasuring(0, [this] { ring->set(0); });
+    QSignalSpy holds(link->hold(), &BeamHold::holdChanged);
+    QTest::mouseClick(bodyUi(*body)->Go, Qt::LeftButton);
+    QTRY_VERIFY(link->hold()->holding());
+    body->setAskOnClose(false);
+    QVERIFY(body->close());
+    QVERIFY(!body->engine().running());
+    QVERIFY(!link->hold()->holding());
+    QCOMPARE(holds.size(), 2);
+    QCOMPARE(logLines().filter("The hold ends with the run after").size(), 1);
+    QTRY_COMPARE(TargetJournal::commands(journal()).filter("Stop").size(), 2); // the repeat's and the window's
+    const int sent = int(TargetJournal::commands(journal()).size());
+    ring->set(400);
+    QTest::qWait(500);
+    QCOMPARE(TargetJournal::commands(journal()).size(), sent);
+    QCOMPARE(measurements(journal()), (QList<Done> { { "A.dat", false } }));
 }
 
 void tst_BeamHold::targetGoneDuringAMeasurement()

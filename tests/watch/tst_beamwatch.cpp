@@ -222,7 +222,9 @@ void tst_BeamWatch::setFollowsStarsLines()
     set.anyEvent(line("Shut>Pelnor _Connected"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent[0][2].toString(), QStringLiteral("GetValue"));
-    // The relay's answer for a node that is not there.
+    // Another node cannot say that the ring is gone; the relay's answer for a node that is not there can.
+    set.anyAns(line("Other>Pelnor @GetValue Er: Node [Ring] is not connected."));
+    QVERIFY(set.watches()[0].up());
     set.anyAns(line("System>Pelnor @GetValue Er: Node [Ring] is not connected."));
     QCOMPARE(set.firstDown(), 0);
     set.starsLost();
