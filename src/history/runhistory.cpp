@@ -640,6 +640,7 @@ qint64 RunHistory::beginRun(const RunStart &start)
         return 0;
     if (m_runId != 0)
         endRun(Result::Abandoned);
+    m_stoppedEntryId = 0;
     const qint64 t = now();
     qint64 id = 0;
     const bool ok = transaction([&] {
@@ -813,9 +814,21 @@ void RunHistory::endRun(Result r)
         return run(q);
     });
     // A run that cannot be closed is not written to further either.
-    Q_UNUSED(ok)
+    m_stoppedEntryId = ok && r == Result::Stopped ? m_entryId : 0;
     m_runId = m_entryId = m_stageId = 0;
     m_stage = -1;
+}
+
+void RunHistory::entryMeasuredAfterStop()
+{
+    if (m_stoppedEntryId == 0)
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("UPDATE entries SET result = ? WHERE id = ?"));
+    q.addBindValue(resultValue(Result::Ok));
+    q.addBindValue(m_stoppedEntryId);
+    transaction([&] { return run(q); });
+    m_stoppedEntryId = 0;
 }
 
 QList<RunHistory::Run> RunHistory::runsWhere(const QString &condition, const QVariantList &values, int limit) const

@@ -163,6 +163,8 @@ public:
     void endEntry(Result r);
     // Ends the run, and an entry still open with the same result.
     void endRun(Result r);
+    // The entry a Stop ended turned out measured (its end came after the Stop): it is Ok.
+    void entryMeasuredAfterStop();
     bool runOpen() const { return m_runId != 0; }
     qint64 currentRunId() const { return m_runId; }
 
@@ -229,6 +231,7 @@ private:
     std::function<qint64()> m_clock;
     qint64 m_runId = 0;
     qint64 m_entryId = 0;
+    qint64 m_stoppedEntryId = 0; // the entry the last endRun closed as Stopped
     qint64 m_stageId = 0;
     int m_stage = -1;
     std::unique_ptr<QSqlQuery> m_insertMessage; // prepared once: the call made most often

@@ -123,6 +123,12 @@ void RunRecorder::endEntry(RunHistory::Result r)
         postStamped([r](RunHistory &h) { h.endEntry(r); });
 }
 
+void RunRecorder::entryMeasuredAfterStop()
+{
+    if (!m_runOpen)
+        postStamped([](RunHistory &h) { h.entryMeasuredAfterStop(); });
+}
+
 void RunRecorder::endRun(RunHistory::Result r)
 {
     if (!m_runOpen)

@@ -47,6 +47,8 @@ public:
     void recordMessage(RunHistory::Kind kind, const QString &peer, const QString &text);
     void endEntry(RunHistory::Result r);
     void endRun(RunHistory::Result r);
+    // After endRun: the entry it closed as Stopped was measured after all.
+    void entryMeasuredAfterStop();
     // A run was begun and not yet ended through this recorder.
     bool runOpen() const { return m_runOpen; }
 

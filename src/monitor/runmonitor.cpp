@@ -332,7 +332,11 @@ void RunMonitor::stageStarted(int, int stage)
 void RunMonitor::entryMeasured(int step)
 {
     recordOtherLines();
-    m_recorder->endEntry(RunHistory::Result::Ok);
+    // An end that comes after the Stop that cut into the measurement.
+    if (m_recorder->runOpen())
+        m_recorder->endEntry(RunHistory::Result::Ok);
+    else
+        m_recorder->entryMeasuredAfterStop();
     m_times.entryMeasured(step, now());
     updateWaiting();
     if (const ScheduleEdit *e = m_body.engine().entries().value(step))

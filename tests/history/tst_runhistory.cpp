@@ -147,6 +147,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void recordsARunInOrder();
+    void anEndAfterTheStopMakesTheEntryMeasured_data();
+    void anEndAfterTheStopMakesTheEntryMeasured();
     void keepsWhatWasWrittenAcrossOpenings();
     void migratesTheFirstLayout();
     void refusesFilesItCannotUse_data();
@@ -281,6 +283,43 @@ void tst_RunHistory::recordsARunInOrder()
         QCOMPARE(msgs[i].entryId, entries[0].id);
         QVERIFY(msgs[i].time >= msgs[i - 1].time);
     }
+}
+
+void tst_RunHistory::anEndAfterTheStopMakesTheEntryMeasured_data()
+{
+    QTest::addColumn<Result>("runResult");
+    QTest::addColumn<bool>("newRunFirst");
+    QTest::addColumn<Result>("expected"); // of the entry the run ended in
+    QTest::newRow("stopped") << Result::Stopped << false << Result::Ok;
+    QTest::newRow("failed: no Stop cut into it") << Result::Failed << false << Result::Failed;
+    QTest::newRow("stopped, and a new run begun since") << Result::Stopped << true << Result::Stopped;
+}
+
+// A Stop may leave before the target's end of the measurement arrives; that end still
+// makes the entry measured, in the run the Stop closed.
+void tst_RunHistory::anEndAfterTheStopMakesTheEntryMeasured()
+{
+    QFETCH(Result, runResult);
+    QFETCH(bool, newRunFirst);
+    QFETCH(Result, expected);
+    RunHistory h;
+    QVERIFY2(h.open(dbPath()), qPrintable(h.errorString()));
+    const qint64 runId = h.beginRun({ "plan.csv", Rows.mid(0, 2), 1 });
+    h.beginEntry(record(0, "3"));
+    h.endEntry(Result::Ok);
+    h.beginEntry(record(1, "4"));
+    h.beginStage(8, "In Meas.");
+    h.endRun(runResult);
+    if (newRunFirst)
+        h.beginRun({ "plan.csv", Rows.mid(0, 2), 1 });
+    h.entryMeasuredAfterStop();
+    h.entryMeasuredAfterStop(); // once only
+
+    const QList<RunHistory::Entry> entries = h.entries(runId);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].result, Result::Ok);
+    QCOMPARE(entries[1].result, expected);
+    QCOMPARE(h.runs().first().result, runResult);
 }
 
 void tst_RunHistory::keepsWhatWasWrittenAcrossOpenings()
