@@ -370,6 +370,7 @@ void tst_RunMonitor::estimateFollowsEveryEdit_data()
     QTest::newRow("block count") << "blocks";
     QTest::newRow("scan type") << "scan";
     QTest::newRow("a block's points typed") << "points";
+    QTest::newRow("blocks read from a block file") << "file";
 }
 
 // The estimate shown follows an edit of one entry by itself, as one made afresh from
@@ -397,6 +398,11 @@ void tst_RunMonitor::estimateFollowsEveryEdit()
         e->ui->Blocks->setValue(1);
     } else if (edit == QLatin1String("scan")) {
         e->ui->ScanType->setCurrentIndex(e->ui->ScanType->findText(QStringLiteral("Quick")));
+    } else if (edit == QLatin1String("file")) {
+        // The first entry's blocks, with their times, written and read into the second.
+        const QString file = rig->dir.filePath(QStringLiteral("blocks.prm"));
+        QVERIFY(body->entries()[0]->saveBlockFile(file));
+        e->readBlockFromNormal(file);
     } else {
         OneBlock *node = e->activeBlocks()->node(1);
         node->ensureForm();
