@@ -395,7 +395,11 @@ void tst_HostilePeers::anOfferAfterAKill()
         QVERIFY2(std::abs(u->gapFrom.toMSecsSinceEpoch() - fullFrom) < 5000,
             qPrintable(u->gapFrom.toString(Qt::ISODateWithMs)));
     } else {
-        QVERIFY2(offer.contains(QLatin1String("Entry 2 was running")) || offer.contains(QLatin1String("Entry 3 was running")),
+        // Killed with entry 2 still running, between its end and entry 3's start, or in entry 3.
+        const bool between = offer.contains(QLatin1String("No entry was running"))
+            && offer.contains(QLatin1String("Measured to the end: entries 1, 2."));
+        QVERIFY2(offer.contains(QLatin1String("Entry 2 was running")) || offer.contains(QLatin1String("Entry 3 was running"))
+                || between,
             qPrintable(offer));
     }
     QVERIFY(!historyContent(historyFile()).contains(LinkRig::PelnorKeys.first().toLatin1()));
