@@ -14,6 +14,8 @@
 #include "exec/execctrl.h"
 #include "exec/prompter.h"
 #include "monitor/runmonitor.h"
+#include "paintcount.h"
+#include "paintcount.h"
 #include "rehearsal/rehearsal.h"
 #include "rehearsal/rehearsalreport.h"
 #include "remote/remoteview.h"
@@ -45,6 +47,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QSpinBox>
@@ -275,6 +279,10 @@ struct RunFigures
     double msPerEntry = 0; // from the start of the second entry (the first asks for the set-up) to the end
     double ticksPerEntry = 0;
     double heapKiBPerEntry = 0;
+    // Paint events per entry run (and those of the whole widget): the window, the list, its scroll bars.
+    double windowPaints = 0, windowWhole = 0;
+    double listPaints = 0, listWhole = 0;
+    double barPaints = 0, barWhole = 0;
 };
 
 // The run in the window, shown, against a target that answers at once over the relay.
@@ -293,12 +301,20 @@ RunFigures windowRun(const QString &path, int n)
         return f;
     QObject::connect(&body.engine(), &Exec::newPrompt, &body,
         [&body] { QTimer::singleShot(0, &body, [&body] { answerPrompts(body); }); });
+    auto *scroll = body.findChild<QScrollArea *>(QStringLiteral("MainScroll"));
+    if (!scroll)
+        return f;
+    PaintCount *window = new PaintCount(&body);
+    PaintCount *list = new PaintCount(scroll->widget());
+    PaintCount *bars[] = { new PaintCount(scroll->verticalScrollBar()), new PaintCount(scroll->horizontalScrollBar()) };
     size_t heap = 0;
     QElapsedTimer t;
     QObject::connect(&body.engine(), &Exec::executing, &body, [&](int step) {
         if (step == 1) {
             heap = heapInUse();
             t.start();
+            for (PaintCount *c : { window, list, bars[0], bars[1] })
+                c->counting = true;
         }
     });
     QSignalSpy finished(&body.engine(), &Exec::finished);
@@ -309,6 +325,15 @@ RunFigures windowRun(const QString &path, int n)
     f.ticksPerEntry = f.msPerEntry / Exec::TickInterval;
     QCoreApplication::processEvents();
     f.heapKiBPerEntry = (double(heapInUse()) - double(heap)) / 1024 / (n - 1);
+    const double per = n - 1;
+    f.windowPaints = window->paints / per;
+    f.windowWhole = window->wholePaints / per;
+    f.listPaints = list->paints / per;
+    f.listWhole = list->wholePaints / per;
+    f.barPaints = (bars[0]->paints + bars[1]->paints) / 2.0 / per;
+    f.barWhole = (bars[0]->wholePaints + bars[1]->wholePaints) / 2.0 / per;
+    qInfo("%d entries, paints per entry run (whole widget): window %.2f (%.2f), list %.2f (%.2f), scroll bar %.2f (%.2f)",
+        n, f.windowPaints, f.windowWhole, f.listPaints, f.listWhole, f.barPaints, f.barWhole);
     return f;
 }
 
@@ -349,10 +374,70 @@ RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval
     return f;
 }
 
+// The repaints an entry run needs at least: a bare list of as many entry trees, the running
+// one coloured through its palette and scrolled into view, beside a field naming each of
+// the entry's stages. Paint events per entry: the window, the list, a scroll bar.
+struct PaintFloor
+{
+    double window = 0, list = 0, bar = 0;
+};
+
+PaintFloor paintFloor(int n, int stages)
+{
+    PaintFloor f;
+    const ModelEntries model;
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *stage = new QLineEdit(&window);
+    column->addWidget(stage);
+    BenchFloors::BareList bare;
+    column->addWidget(&bare.window);
+    BenchFloors::addMirrors(bare.column, n, [&model](int i) { return &model.of(i); });
+    window.resize(bare.window.size());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return f;
+    QList<QWidget *> mirrors;
+    for (int i = 0; i < bare.column->count(); ++i) {
+        if (QWidget *w = bare.column->itemAt(i)->widget())
+            mirrors << w;
+    }
+    if (mirrors.size() != n)
+        return f;
+    QCoreApplication::processEvents();
+    PaintCount *counts[] = { new PaintCount(&window), new PaintCount(bare.window.widget()),
+        new PaintCount(bare.window.verticalScrollBar()), new PaintCount(bare.window.horizontalScrollBar()) };
+    for (PaintCount *c : counts)
+        c->counting = true;
+    QPalette running;
+    running.setColor(QPalette::Window, QColor(255, 200, 200));
+    for (int i = 1; i < n; ++i) {
+        mirrors[i - 1]->setAutoFillBackground(false);
+        mirrors[i - 1]->setPalette(QPalette());
+        mirrors[i]->setPalette(running);
+        mirrors[i]->setAutoFillBackground(true);
+        // Downwards only, as far as the entry's bottom.
+        const int bottom = mirrors[i]->geometry().bottom();
+        const int shown = bare.window.viewport()->height();
+        if (bottom > bare.window.verticalScrollBar()->value() + shown - 1)
+            bare.window.verticalScrollBar()->setValue(bottom - shown + 1);
+        for (int s = 0; s < stages; ++s) {
+            stage->setText(QStringLiteral("stage %1").arg(s));
+            QCoreApplication::processEvents();
+        }
+    }
+    const double per = n - 1;
+    f.window = counts[0]->paints / per;
+    f.list = counts[1]->paints / per;
+    f.bar = (counts[2]->paints + counts[3]->paints) / 2.0 / per;
+    return f;
+}
+
 // Quick scans run from the window at several lengths, each against the engine alone.
 QList<Row> runs(const QString &dir)
 {
     QList<Row> rows;
+    QList<Row> paints;
     for (const int n : { 20, 100, 500 }) {
         const QString path = QDir(dir).filePath(QStringLiteral("quick-%1.csv").arg(n));
         Row ticks { QStringLiteral("a quick scan's time in ticks of 10 ms, run of %1 entries").arg(n) };
@@ -368,12 +453,29 @@ QList<Row> runs(const QString &dir)
             ticks.floor = engine.ticksPerEntry;
             memory.zentrel = window.heapKiBPerEntry;
             memory.floor = engine.heapKiBPerEntry;
+            if (n == 100) {
+                // A quick scan passes through as many stages as it takes ticks.
+                const PaintFloor floor = paintFloor(n, int(std::lround(engine.ticksPerEntry)));
+                const QString of = QStringLiteral(", run of %1 entries").arg(n);
+                const QString floorIs = QStringLiteral("bare entry trees, the running one coloured and scrolled to, "
+                                                       "and a field naming each stage");
+                for (const auto &[what, zentrel, bare] : { std::tuple { "the window", window.windowPaints, floor.window },
+                         std::tuple { "the list", window.listPaints, floor.list },
+                         std::tuple { "a scroll bar", window.barPaints, floor.bar } }) {
+                    Row r { QStringLiteral("repaints per entry run, %1").arg(QLatin1String(what)) + of };
+                    r.unit = "paints";
+                    r.zentrel = zentrel;
+                    r.floor = bare;
+                    r.floorIs = floorIs;
+                    paints << r;
+                }
+            }
         }
         rows << ticks;
         if (n == 500)
             rows << memory;
     }
-    return rows;
+    return rows << paints;
 }
 
 // A rehearsal of 500 entries (the demo schedule repeated) against the engine alone running

@@ -210,6 +210,7 @@ public:
     // engine's next tick has sent the entry's first commands, since restyling the entries
     // and repainting the list take longer than a tick.
     void followRunningEntry(ScheduleEdit *e);
+    void bringIntoViewDownwards(ScheduleEdit *e);
 
 Q_SIGNALS:
     void closed();

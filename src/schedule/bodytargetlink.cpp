@@ -519,14 +519,31 @@ void Body::showEntryState(ScheduleEdit *e, EntryState s)
 void Body::followRunningEntry(ScheduleEdit *e)
 {
     markRunEntry(e, e ? EntryState::Running : EntryState::Plain);
-    if (e && entries().contains(e)) {
-        // An entry is wider than the list: it is brought into view downwards only, and
-        // the list stays where the user scrolled it sideways (its number stays in view).
-        QScrollBar *sideways = ui->MainScroll->horizontalScrollBar();
-        const int x = sideways->value();
-        ui->MainScroll->ensureWidgetVisible(e, EnsureVisibleMargin, EnsureVisibleMargin);
-        sideways->setValue(x);
-    }
+    if (e && entries().contains(e))
+        bringIntoViewDownwards(e);
+}
+
+void Body::bringIntoViewDownwards(ScheduleEdit *e)
+{
+    // An entry is wider than the list: it is brought into view downwards only, and the
+    // list stays where the user scrolled it sideways (its number stays in view). Only the
+    // upright bar moves, and only when the entry with its margin is not in view already:
+    // the list is repainted when it scrolls, not at every entry.
+    QScrollArea *scroll = ui->MainScroll;
+    QScrollBar *upright = scroll->verticalScrollBar();
+    const QRect place(e->mapTo(scroll->widget(), QPoint(0, 0)), e->size());
+    if (QRect(-scroll->widget()->pos(), scroll->viewport()->size()).contains(place))
+        return;
+    const int top = place.top() - EnsureVisibleMargin;
+    const int bottom = place.bottom() + EnsureVisibleMargin;
+    const int shownTop = -scroll->widget()->y();
+    const int shown = scroll->viewport()->height();
+    if (bottom - top + 1 > shown)
+        upright->setValue((top + bottom) / 2 - shown / 2);
+    else if (bottom > shownTop + shown - 1)
+        upright->setValue(bottom - shown + 1);
+    else if (top < shownTop)
+        upright->setValue(top);
 }
 
 Body::EntryState Body::entryState(const ScheduleEdit *e) const
@@ -558,5 +575,7 @@ void Body::noticedExecFinished(bool ok)
 
 void Body::noticedCurrentExecStage(const QString &stage)
 {
-    ui->StageName->setText(stage);
+    // Each tick names its stage: the field is repainted only when the name changes.
+    if (ui->StageName->text() != stage)
+        ui->StageName->setText(stage);
 }
