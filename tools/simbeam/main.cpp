@@ -3,6 +3,7 @@
 // node's event has come a given number of times (the demo dumps during a measurement).
 #include "simtarget/journal.h"
 #include "simtarget/targetlink.h"
+#include "simtarget/standinrun.h"
 
 #include "common/stdinwatch.h"
 
@@ -279,27 +280,13 @@ int main(int argc, char **argv)
     link.reconnectDelayMs = std::max(1, int(500 * scale));
 
     Journal journal;
-    QString error;
-    if (!journal.open(parser.value(journalOpt), &error)) {
-        std::fprintf(stderr, "simbeam: cannot open the journal [%s]: %s\n", qPrintable(parser.value(journalOpt)),
-            qPrintable(error));
+    if (!openJournal(journal, parser.value(journalOpt), "simbeam"))
         return 1;
-    }
     journal.note(QStringLiteral("simbeam started as %1").arg(link.node));
 
     TargetLink beamLink(link);
     Ring r(ring, &beamLink, &journal);
-    QObject::connect(&beamLink, &TargetLink::loggedIn, &app, [&beamLink] {
-        std::printf("logged in as %s at %s\n", qPrintable(beamLink.node()), qPrintable(beamLink.server()));
-        std::fflush(stdout);
-    });
-    QObject::connect(&beamLink, &TargetLink::fatal, &app, [&journal](const QString &reason) {
-        journal.note(reason);
-        std::fprintf(stderr, "simbeam: %s\n", qPrintable(reason));
-        QCoreApplication::exit(1);
-    });
     if (parser.isSet(stdinOpt))
         quitWhenStdinCloses(app);
-    beamLink.open();
-    return app.exec();
+    return runLink(app, beamLink, journal, "simbeam");
 }

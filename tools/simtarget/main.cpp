@@ -1,6 +1,7 @@
 // simtarget: a simulated measurement program on Stars, for the tests and the demo.
 #include "journal.h"
 #include "simtarget.h"
+#include "standinrun.h"
 #include "targetlink.h"
 
 #include "common/stdinwatch.h"
@@ -179,28 +180,13 @@ int main(int argc, char **argv)
     sim.blockNumDelayMs = nonNegative(parser.value(blockNumDelayOpt), "GetBlockNum delay");
 
     Journal journal;
-    QString error;
-    if (!journal.open(parser.value(journalOpt), &error)) {
-        std::fprintf(stderr, "simtarget: cannot open the journal [%s]: %s\n", qPrintable(parser.value(journalOpt)),
-            qPrintable(error));
+    if (!openJournal(journal, parser.value(journalOpt), "simtarget"))
         return 1;
-    }
     journal.note(QStringLiteral("simtarget started as %1").arg(link.node));
 
     TargetLink targetLink(link);
     SimTarget target(sim, &targetLink, &journal);
-    QObject::connect(&targetLink, &TargetLink::loggedIn, &app, [&targetLink] {
-        // The line on standard output, at every login: what a parent waits for.
-        std::printf("logged in as %s at %s\n", qPrintable(targetLink.node()), qPrintable(targetLink.server()));
-        std::fflush(stdout);
-    });
-    QObject::connect(&targetLink, &TargetLink::fatal, &app, [&journal](const QString &reason) {
-        journal.note(reason);
-        std::fprintf(stderr, "simtarget: %s\n", qPrintable(reason));
-        QCoreApplication::exit(1);
-    });
     if (parser.isSet(stdinOpt))
         quitWhenStdinCloses(app);
-    targetLink.open();
-    return app.exec();
+    return runLink(app, targetLink, journal, "simtarget");
 }
