@@ -512,7 +512,8 @@ bool RunHistory::initialise()
     // WAL keeps the file whole through a crash; FULL makes each commit reach the disk.
     // Where WAL is not possible (some network file systems) the rollback journal does the same.
     if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA synchronous=FULL"))
-        || !exec(QStringLiteral("PRAGMA foreign_keys=ON")) || !exec(QStringLiteral("PRAGMA cache_size=%1").arg(CacheSize)))
+        || !exec(QStringLiteral("PRAGMA foreign_keys=ON"))
+        || !exec(QStringLiteral("PRAGMA cache_size=%1").arg(CacheSize)))
         return false;
     if (fresh)
         return createSchema();
