@@ -2,13 +2,13 @@
 // parted with it. The offscreen screen is 1366 x 768, so the picture yields to the entries.
 #include "app/setuptables.h"
 #include "common/bodyhelpers.h"
+#include "common/smallscreen.h"
 #include "physics/xraydatabase.h"
 #include "schedule/body.h"
 #include "schedule/entryheight.h"
 #include "schedule/scheduleedit.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -120,21 +120,9 @@ void tst_EntryHeight::keptValues()
     QTEST(EntryHeight::kept(&w), "kept");
 }
 
-// The offscreen screen is made 1366 x 768 before the application starts.
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile f(config);
-    if (!dir.isValid() || !f.open(QIODevice::WriteOnly))
-        return 2;
-    f.write("{ \"screens\": [ { \"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": 1366, \"height\": 768, "
-            "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }");
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(config).toLocal8Bit());
-    QApplication app(argc, argv);
-    tst_EntryHeight test;
-    return QTest::qExec(&test, argc, argv);
+    return SmallScreen::runTest<tst_EntryHeight>(argc, argv, 1366, 768);
 }
 
 #include "tst_entryheight.moc"
