@@ -310,6 +310,9 @@ void Body::markSaved()
 
 void Body::loadStarted()
 {
+    // A load checks every entry in the list: those there before it now, the loaded ones as
+    // they are handed over. An entry's checks look at nothing but the entry.
+    validateAll();
     m_loadIntoEmpty = entries().isEmpty();
     m_loadedRows.clear();
 }
