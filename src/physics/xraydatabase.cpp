@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QVarLengthArray>
 
+#include <charconv>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 
@@ -150,12 +152,30 @@ QString textOf(QByteArrayView field)
     return QString::fromLatin1(field).simplified();
 }
 
+// A field as a number; 0 when it is none. A plain decimal number reads at once; anything
+// else ("=", text, a sign before it, "inf") is read as Qt reads numbers.
+double numberOf(QByteArrayView field)
+{
+    if (field.isEmpty())
+        return 0;
+    const char *begin = field.data();
+    const char *end = begin + field.size();
+    const char first = *begin == '-' && field.size() > 1 ? begin[1] : *begin;
+    if ((first >= '0' && first <= '9') || first == '.') {
+        double d = 0;
+        const std::from_chars_result r = std::from_chars(begin, end, d);
+        if (r.ec == std::errc() && r.ptr == end)
+            return d;
+    }
+    return field.toDouble();
+}
+
 // The fields of a row as numbers, each read once; 0 where a field is no number.
 QVarLengthArray<double, 128> numbersOf(const Fields &f)
 {
     QVarLengthArray<double, 128> v(f.size());
     for (qsizetype k = 0; k < f.size(); ++k)
-        v[k] = f[k].toDouble();
+        v[k] = numberOf(f[k]);
     return v;
 }
 

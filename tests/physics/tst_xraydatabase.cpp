@@ -283,6 +283,9 @@ void tst_XrayDataBase::whiteSpace_data()
     QTest::newRow("spaces inside a symbol become one") << QByteArray("A \t a,3,1.5,2.0") << "A a" << 3 << 1.5 << 2.0;
     QTest::newRow("a blank inside a number is no number") << QByteArray("Aa,3,1 5,2 0") << "Aa" << 3 << 0.0 << -1.0;
     QTest::newRow("signs and exponents") << QByteArray("Aa,+3,1e1,-2") << "Aa" << 3 << 10.0 << -1.0;
+    QTest::newRow("a sign before the number") << QByteArray("Aa,3,+1.5,2.5e-1") << "Aa" << 3 << 1.5 << 0.25;
+    QTest::newRow("a point at either end") << QByteArray("Aa,3,1.,.5") << "Aa" << 3 << 1.0 << 0.5;
+    QTest::newRow("a number and more") << QByteArray("Aa,3,1.5x,0x10") << "Aa" << 3 << 0.0 << -1.0;
 }
 
 void tst_XrayDataBase::whiteSpace()
