@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -153,10 +154,11 @@ QString textOf(QByteArrayView field)
 }
 
 // A field as a number; 0 when it is none. A plain decimal number reads at once; anything
-// else ("=", text, a sign before it, "inf") is read as Qt reads numbers.
+// else that may be one (a sign before it, "inf") is read as Qt reads numbers.
 double numberOf(QByteArrayView field)
 {
-    if (field.isEmpty())
+    // Nothing else can begin a number ("=" marks a value that is absent).
+    if (field.isEmpty() || !std::strchr("0123456789.+-iInN", field.front()))
         return 0;
     const char *begin = field.data();
     const char *end = begin + field.size();
