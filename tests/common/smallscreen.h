@@ -9,8 +9,7 @@
 
 namespace SmallScreen {
 
-template<typename Test>
-int runTest(int argc, char **argv, int width, int height)
+template<typename Test> int runTest(int argc, char **argv, int width, int height)
 {
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screen.json"));

@@ -279,7 +279,8 @@ void tst_XrayDataBase::whiteSpace_data()
     QTest::newRow("blanks and tabs around fields") << QByteArray(" Aa ,\t3 , 1.5\t, 2.0  ") << "Aa" << 3 << 1.5 << 2.0;
     QTest::newRow("carriage return ends the row") << QByteArray("Aa,3,1.5,2.0\r") << "Aa" << 3 << 1.5 << 2.0;
     // Latin-1 no-break space and next-line are white space too.
-    QTest::newRow("Latin-1 spaces") << QByteArray("\xa0" "Aa\x85,3,1.5\xa0,2.0") << "Aa" << 3 << 1.5 << 2.0;
+    QTest::newRow("Latin-1 spaces") << QByteArray("\xa0") + "Aa\x85,3,1.5\xa0,2.0"
+                                    << "Aa" << 3 << 1.5 << 2.0;
     QTest::newRow("spaces inside a symbol become one") << QByteArray("A \t a,3,1.5,2.0") << "A a" << 3 << 1.5 << 2.0;
     QTest::newRow("a blank inside a number is no number") << QByteArray("Aa,3,1 5,2 0") << "Aa" << 3 << 0.0 << -1.0;
     QTest::newRow("signs and exponents") << QByteArray("Aa,+3,1e1,-2") << "Aa" << 3 << 10.0 << -1.0;
