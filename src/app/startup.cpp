@@ -11,8 +11,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibrary>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QProcessEnvironment>
 #include <QTranslator>
 
@@ -61,7 +63,10 @@ void Startup::installTranslations(QCoreApplication &app, QTranslator &translator
 
 void Startup::showMainWindow(QApplication &app, Body &body)
 {
-    app.setWindowIcon(QIcon(QLatin1String(WindowIcon)));
+    // Read as the PNG it is: left to guess, the reader would load every image plug-in first.
+    QImageReader icon(QLatin1String(WindowIcon), "png");
+    icon.setAutoDetectImageFormat(false);
+    app.setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     body.fitIntoScreen();
     body.show();
     QObject::connect(&body, &Body::closed, &app, &QApplication::closeAllWindows);

@@ -6,6 +6,7 @@
 #include "exec/prompter.h"
 #include "history/entryrecord.h"
 #include "history/runrecorder.h"
+#include "monitor/paintpacer.h"
 #include "monitor/runprogress.h"
 #include "monitor/timeline.h"
 #include "schedule/body.h"
@@ -97,6 +98,10 @@ RunMonitor::RunMonitor(Body &body)
     m_progress->setObjectName(QStringLiteral("RunProgress"));
     body.addStatusRow(m_progress);
     m_progress->timeline()->setModel(m_timeline.get());
+    // Each tick names its stage before its work: the paint it lets go follows that work.
+    m_pacer = std::make_unique<PaintPacer>(
+        &body, [&exec = body.engine()] { return exec.running(); }, 2 * Exec::TickInterval);
+    connect(&body.engine(), &Exec::currentStage, m_pacer.get(), &PaintPacer::tick);
     connect(m_progress->timeline(), &Timeline::entryClicked, this, &RunMonitor::showEntry);
 
     Exec &exec = body.engine();

@@ -26,6 +26,7 @@
 
 class QSystemTrayIcon;
 class Body;
+class PaintPacer;
 class RunProgress;
 class RunRecorder;
 class ScheduleEdit;
@@ -155,6 +156,7 @@ private:
     RunAlerts m_alerts;
     std::unique_ptr<TimelineModel> m_timeline;
     RunProgress *m_progress = nullptr; // in the window's InfoLayout
+    std::unique_ptr<PaintPacer> m_pacer;
     QTimer m_refreshTimer;
     QTimer m_soon; // showProgress(), or refresh() when m_refreshDue: at once, or after a run's next tick
     bool m_refreshDue = false;

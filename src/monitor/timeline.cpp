@@ -1,18 +1,20 @@
 #include "timeline.h"
 
-#include "monitor/timelinemodel.h"
-
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int Margin = 2; // px around the bars
 const QColor NowColour(200, 0, 0);
 const QColor BorderColour(120, 120, 120);
+constexpr int NowPen = 2; // px
 
 } // namespace
 
@@ -29,8 +31,9 @@ void Timeline::setModel(TimelineModel *model)
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
+    m_shown = shownNow();
     if (m_model) {
-        connect(m_model, &TimelineModel::changed, this, qOverload<>(&QWidget::update));
+        connect(m_model, &TimelineModel::changed, this, &Timeline::modelChanged);
         connect(m_model, &QObject::destroyed, this, [this] { m_model = nullptr; });
     }
     update();
@@ -51,20 +54,76 @@ QSize Timeline::minimumSizeHint() const
     return QSize(100, 24);
 }
 
-void Timeline::paintEvent(QPaintEvent *)
+Timeline::Shown Timeline::shownNow() const
+{
+    Shown s;
+    if (!m_model)
+        return s;
+    const QRectF area = barArea();
+    s.bars = m_model->barRects(area);
+    s.states.reserve(m_model->count());
+    s.marks.reserve(m_model->count());
+    for (const TimelineModel::Bar &b : m_model->bars()) {
+        s.states.append(b.state);
+        s.marks.append(b.personWait);
+    }
+    s.nowX = m_model->nowX(area);
+    return s;
+}
+
+QRect Timeline::barColumn(const QRectF &bar, bool mark) const
+{
+    const qreal width = mark ? std::max<qreal>(bar.width(), TimelineModel::MarkHeight) : bar.width();
+    return QRectF(bar.left(), 0, width, height()).toAlignedRect().adjusted(-1, 0, 1, 0);
+}
+
+QRect Timeline::nowLine(qreal x) const
+{
+    return QRectF(x - NowPen, 0, 2 * NowPen, height()).toAlignedRect().adjusted(-1, 0, 1, 0);
+}
+
+void Timeline::modelChanged()
+{
+    Shown now = shownNow();
+    if (now.bars != m_shown.bars || now.marks != m_shown.marks) {
+        update();
+    } else {
+        QRegion dirty;
+        for (int i = 0; i < now.states.size(); ++i) {
+            if (now.states[i] != m_shown.states[i])
+                dirty += barColumn(now.bars[i], false);
+        }
+        if (now.nowX != m_shown.nowX) {
+            for (const qreal x : { m_shown.nowX, now.nowX }) {
+                if (x >= 0)
+                    dirty += nowLine(x);
+            }
+        }
+        if (!dirty.isEmpty())
+            update(dirty);
+    }
+    m_shown = std::move(now);
+}
+
+void Timeline::paintEvent(QPaintEvent *event)
 {
     if (!m_model)
         return;
     QPainter p(this);
     const QRectF area = barArea();
-    for (int i = 0; i < m_model->count(); ++i) {
-        const QRectF bar = m_model->barRect(i, area);
+    const QList<QRectF> bars = m_model->barRects(area);
+    const QRegion &dirty = event->region();
+    for (int i = 0; i < bars.size(); ++i) {
+        const QRectF &bar = bars[i];
+        // A mark may reach over the next bars.
+        if (!dirty.intersects(barColumn(bar, m_model->bars()[i].personWait)))
+            continue;
         p.setPen(BorderColour);
         p.setBrush(TimelineModel::colour(m_model->bars()[i].state));
         // Drawn half a pixel in, so the border lies on the bar's own pixels.
         p.drawRect(bar.adjusted(0.5, 0.5, -0.5, -0.5));
-        const QRectF mark = m_model->markRect(i, area);
-        if (!mark.isNull()) {
+        if (m_model->bars()[i].personWait) {
+            const QRectF mark = TimelineModel::markRectOf(bar, area);
             p.setPen(Qt::NoPen);
             p.setBrush(TimelineModel::markColour());
             p.drawPolygon(QPolygonF({ mark.topLeft(), mark.topRight(), QPointF(mark.center().x(), mark.bottom()) }));
@@ -72,7 +131,7 @@ void Timeline::paintEvent(QPaintEvent *)
     }
     const qreal x = m_model->nowX(area);
     if (x >= 0) {
-        p.setPen(QPen(NowColour, 2));
+        p.setPen(QPen(NowColour, NowPen));
         p.drawLine(QPointF(x, area.top() + TimelineModel::MarkHeight), QPointF(x, area.bottom()));
     }
 }

@@ -103,11 +103,31 @@ QRectF TimelineModel::barRect(int i, const QRectF &area) const
     return QRectF(x, top, s.minWidth + m_bars[i].seconds * s.perSecond, std::max<qreal>(0, area.bottom() - top));
 }
 
+QList<QRectF> TimelineModel::barRects(const QRectF &area) const
+{
+    QList<QRectF> rects;
+    rects.reserve(count());
+    const Scale s = scaleFor(area);
+    const qreal top = area.top() + MarkHeight;
+    const qreal height = std::max<qreal>(0, area.bottom() - top);
+    qreal x = area.left();
+    for (const Bar &b : m_bars) {
+        const qreal width = s.minWidth + b.seconds * s.perSecond;
+        rects.append(QRectF(x, top, width, height));
+        x += width + s.gap;
+    }
+    return rects;
+}
+
 QRectF TimelineModel::markRect(int i, const QRectF &area) const
 {
     if (i < 0 || i >= count() || !m_bars[i].personWait)
         return QRectF();
-    const QRectF bar = barRect(i, area);
+    return markRectOf(barRect(i, area), area);
+}
+
+QRectF TimelineModel::markRectOf(const QRectF &bar, const QRectF &area)
+{
     return QRectF(bar.left(), area.top(), MarkHeight, MarkHeight);
 }
 

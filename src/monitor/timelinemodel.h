@@ -58,8 +58,11 @@ public:
     int runningBar() const;
 
     QRectF barRect(int i, const QRectF &area) const;
+    // Every bar's rectangle, in one pass: barRect(i, area) for each i.
+    QList<QRectF> barRects(const QRectF &area) const;
     // Where the mark of a bar that waits for a person goes; null for the others.
     QRectF markRect(int i, const QRectF &area) const;
+    static QRectF markRectOf(const QRectF &bar, const QRectF &area);
     // x of "now" in the running bar; no value (-1) when nothing runs.
     qreal nowX(const QRectF &area) const;
     // The bar under p, or -1.

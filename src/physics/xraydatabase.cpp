@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QVarLengthArray>
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -96,7 +99,7 @@ void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString 
 void readDefinitions(const QStringList &f, ColumnDefs &defs)
 {
     for (int k = 2; k < f.size(); ++k) {
-        const QStringList parts = f[k].simplified().split(QLatin1Char('-'));
+        const QStringList parts = f[k].split(QLatin1Char('-'));
         const QString &kind = parts[0];
         if (kind == EdgeTag && parts.size() == 2)
             addColumnDef(defs.edges, parts[1], k, "Duplicate AE-def");
@@ -111,13 +114,70 @@ void readDefinitions(const QStringList &f, ColumnDefs &defs)
     }
 }
 
-// The fields of a row as numbers, each read once; 0 where a field is no number. The
-// fields are Latin-1: their bytes convert as the text would, many times faster.
-QVarLengthArray<double, 128> numbersOf(const QStringList &f)
+// The fields of a row, as views into the row's bytes.
+using Fields = QVarLengthArray<QByteArrayView, 128>;
+
+// Latin-1 white space, as QChar::isSpace() sees it.
+bool isLatin1Space(char c)
+{
+    const uchar u = uchar(c);
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x85 || u == 0xa0;
+}
+
+// A row split at its commas, each field without the white space around it. The rows are
+// Latin-1 (header rows carry Shift-JIS text that is never interpreted), so the bytes are the
+// characters and no field becomes a string unless it is read as one.
+Fields fieldsOf(QByteArrayView row)
+{
+    Fields f;
+    qsizetype start = 0;
+    for (qsizetype i = 0;; ++i) {
+        if (i == row.size() || row[i] == ',') {
+            qsizetype b = start, e = i;
+            while (b < e && isLatin1Space(row[b]))
+                ++b;
+            while (e > b && isLatin1Space(row[e - 1]))
+                --e;
+            f.append(row.sliced(b, e - b));
+            if (i == row.size())
+                break;
+            start = i + 1;
+        }
+    }
+    return f;
+}
+
+// A field's text with every run of white space inside it made one blank.
+QString textOf(QByteArrayView field)
+{
+    return QString::fromLatin1(field).simplified();
+}
+
+// A field as a number; 0 when it is none. A plain decimal number reads at once; anything
+// else that may be one (a sign before it, "inf") is read as Qt reads numbers.
+double numberOf(QByteArrayView field)
+{
+    // Nothing else can begin a number ("=" marks a value that is absent).
+    if (field.isEmpty() || !std::strchr("0123456789.+-iInN", field.front()))
+        return 0;
+    const char *begin = field.data();
+    const char *end = begin + field.size();
+    const char first = *begin == '-' && field.size() > 1 ? begin[1] : *begin;
+    if ((first >= '0' && first <= '9') || first == '.') {
+        double d = 0;
+        const std::from_chars_result r = std::from_chars(begin, end, d);
+        if (r.ec == std::errc() && r.ptr == end)
+            return d;
+    }
+    return field.toDouble();
+}
+
+// The fields of a row as numbers, each read once; 0 where a field is no number.
+QVarLengthArray<double, 128> numbersOf(const Fields &f)
 {
     QVarLengthArray<double, 128> v(f.size());
     for (qsizetype k = 0; k < f.size(); ++k)
-        v[k] = f[k].toLatin1().toDouble();
+        v[k] = numberOf(f[k]);
     return v;
 }
 
@@ -127,13 +187,13 @@ double fixedValue(double v)
     return v == 0 ? -1 : v;
 }
 
-void readElement(const QStringList &f, const ColumnDefs &defs)
+void readElement(const Fields &f, const ColumnDefs &defs)
 {
     Store &s = store();
     const int n = int(f.size());
     const QVarLengthArray<double, 128> v = numbersOf(f);
     aAtom a;
-    a.symbol = f[0];
+    a.symbol = textOf(f[0]);
     a.z = f[1].toInt();
     a.weight = v[2];
     for (int j = 0; j < aAtom::EdgeSlots; ++j) {
@@ -198,23 +258,33 @@ void XrayDataBase::load(const QString &fileName)
     }
 
     ColumnDefs defs;
-    const aAtom blank = blankAtom();
-    while (!file.atEnd()) {
-        // Header rows carry Shift-JIS text; it is never interpreted, Latin-1 keeps it byte for byte.
-        // After simplified() every white space is a single blank, so splitting at commas and
-        // trimming each field splits at a comma and the white space around it.
-        const QString line = QString::fromLatin1(file.readLine()).simplified();
-        QStringList f = line.split(QLatin1Char(','));
-        for (QString &field : f)
-            field = field.trimmed();
+    const QByteArray table = file.readAll();
+    bool anyRow = false;
+    for (qsizetype at = 0; at < table.size();) {
+        qsizetype end = table.indexOf('\n', at);
+        if (end < 0)
+            end = table.size();
+        const Fields f = fieldsOf(QByteArrayView(table).sliced(at, end - at));
+        at = end + 1;
         if (f.size() <= 2)
             continue;
-        if (f[0] != NoDefinition && !f[0].isEmpty())
+        anyRow = true;
+        const bool noDefinition = f[0] == QByteArrayView(NoDefinition.data(), NoDefinition.size());
+        if (!noDefinition && !f[0].isEmpty())
             readElement(f, defs);
+        if (noDefinition && textOf(f[1]) == DefinitionRow) {
+            QStringList texts;
+            texts.reserve(f.size());
+            for (const QByteArrayView &field : f)
+                texts << textOf(field);
+            readDefinitions(texts, defs);
+        }
+    }
+    // The blank record stands for number 0 and the empty symbol, whatever a row said.
+    if (anyRow) {
+        const aAtom blank = blankAtom();
         s.byNumber.insert(0, blank);
         s.bySymbol.insert(QString(), blank);
-        if (f[0] == NoDefinition && f[1] == DefinitionRow)
-            readDefinitions(f, defs);
     }
 }
 

@@ -353,11 +353,14 @@ void Body::appendBuilt(const QList<ScheduleEdit *> &built)
         adopt(e);
     m_entries->append(built);
     loadedEntries(built);
+    // Each entry is checked once more in the list, as the entries there were when the
+    // load started: spread over the hand-overs, the checks never hold the window at the end.
+    for (ScheduleEdit *e : built)
+        e->validate();
 }
 
 void Body::loadFinished()
 {
-    validateAll();
     loadCompleted();
     if (m_loadRows >= 0)
         reportLoad(scheduleFileName(), std::exchange(m_loadRows, -1));

@@ -305,8 +305,10 @@ private:
 
     // Shaping (bodyshape.cpp).
     void setupShaping();
-    // The height the list needs to show n whole entries.
-    int listRoomForEntries(int n) const;
+    // The height the list needs to show n whole entries entryHeight high.
+    int listRoomForEntries(int n, int entryHeight) const;
+    // Parts the list and the picture for entries entryHeight high.
+    void fitSplitter(int entryHeight);
     void adoptForShaping(ScheduleEdit *e);
     void listRestored();
     void fileRestored(const QString &file);

@@ -7,6 +7,7 @@
 
 #include "schedule/closequestions.h"
 #include "schedule/entrydragdrop.h"
+#include "schedule/entryheight.h"
 #include "schedule/layoutframe.h"
 #include "schedule/scanlayoutview.h"
 #include "schedule/scheduleedit.h"
@@ -29,6 +30,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -41,6 +43,8 @@ constexpr int VisibleEntriesAtLeast = 3; // entries a low window keeps in view b
 // px kept free for the window manager's frame, which is known only once the window is shown
 constexpr int TitleBarAllowance = 32;
 constexpr int BorderAllowance = 8; // on each side
+// A height kept from an earlier start is measured again once the window is up and idle.
+constexpr int EntryHeightCheckMs = 1000;
 
 // Where the window remembers the splitter between the list and the picture.
 const QString SettingsOrganisation = QLatin1String(WindowPlace::SettingsOrganisation);
@@ -71,15 +75,30 @@ void Body::fitIntoScreen()
     // A low window keeps three entries in view; the picture takes what is left, up to its
     // share, and goes altogether when that is less than it needs.
     layout()->activate();
+    // A height kept from an earlier start is checked once the window is up, as the fonts
+    // may have changed since.
+    const int kept = EntryHeight::kept(this);
+    if (kept == 0 || EntryHeight::measuredHere(this) != 0) {
+        fitSplitter(EntryHeight::measure(this));
+        return;
+    }
+    fitSplitter(kept);
+    QTimer::singleShot(EntryHeightCheckMs, this, [this, kept] {
+        const int measured = EntryHeight::measure(this);
+        if (measured != kept && !m_splitterRestored)
+            fitSplitter(measured);
+    });
+}
+
+void Body::fitSplitter(int entryHeight)
+{
     const int total = m_splitter->height() - m_splitter->handleWidth();
-    const int picture = std::clamp(total - listRoomForEntries(VisibleEntriesAtLeast), 0, ScanLayoutHeight);
+    const int picture = std::clamp(total - listRoomForEntries(VisibleEntriesAtLeast, entryHeight), 0, ScanLayoutHeight);
     m_splitter->setSizes({ total - picture, picture < m_scanLayout->minimumSizeHint().height() ? 0 : picture });
 }
 
-int Body::listRoomForEntries(int n) const
+int Body::listRoomForEntries(int n, int entryHeight) const
 {
-    // A blank entry is as high as any: the form fixes the height, whatever it holds.
-    static const int entryHeight = ScheduleEdit().sizeHint().height();
     const QMargins margins = ui->MainLayout->contentsMargins();
     const int scrollBar = ui->MainScroll->horizontalScrollBar()->sizeHint().height();
     return n * entryHeight + (n - 1) * ui->MainLayout->spacing() + margins.top() + margins.bottom() + scrollBar
@@ -291,6 +310,9 @@ void Body::markSaved()
 
 void Body::loadStarted()
 {
+    // A load checks every entry in the list: those there before it now, the loaded ones as
+    // they are handed over. An entry's checks look at nothing but the entry.
+    validateAll();
     m_loadIntoEmpty = entries().isEmpty();
     m_loadedRows.clear();
 }

@@ -46,9 +46,13 @@ Csv::Csv(QObject *parent)
     : QObject(parent)
 { }
 
-void Csv::deliverPostedEvents()
+void Csv::deliverPostedEvents(QObject *entry)
 {
-    QCoreApplication::sendPostedEvents();
+    // Only the entry's own: the window's updates and the list's layout wait for the event loop,
+    // which does each once however many entries a turn builds.
+    QCoreApplication::sendPostedEvents(entry);
+    for (QObject *o : entry->findChildren<QObject *>())
+        QCoreApplication::sendPostedEvents(o);
 }
 
 QString Csv::csvFilePath(const QString &filePath)

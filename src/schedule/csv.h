@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <type_traits>
+
 class QTextStream;
 class ScheduleEdit;
 
@@ -65,7 +67,7 @@ public Q_SLOTS:
 private:
     // Left queued, every widget built later is matched against the whole growing
     // queue of posted events, and reading slows down with the length of the file.
-    static void deliverPostedEvents();
+    static void deliverPostedEvents(QObject *entry);
 };
 
 template<class Entry> QList<QStringList> Csv::rowsOf(const QList<Entry *> &ses)
@@ -83,6 +85,7 @@ template<class Entry> void Csv::appendEntries(const QList<QStringList> &rows, QL
         auto *e = new Entry();
         e->fromStringList(row);
         ses.append(e);
-        deliverPostedEvents();
+        if constexpr (std::is_base_of_v<QObject, Entry>)
+            deliverPostedEvents(e);
     }
 }

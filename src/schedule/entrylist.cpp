@@ -4,6 +4,7 @@
 
 #include "ui_scheduleedit.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QUndoStack>
 
@@ -181,6 +182,14 @@ void EntryList::append(const QList<ScheduleEdit *> &added)
             e->show();
     }
     if (top) {
+        // The new entries lay themselves out now, innermost first, so that the list's one
+        // layout meets their final sizes and is not asked for again when they settle.
+        for (ScheduleEdit *e : added) {
+            const QList<QWidget *> inside = e->findChildren<QWidget *>();
+            for (auto w = inside.crbegin(); w != inside.crend(); ++w)
+                QCoreApplication::sendPostedEvents(*w, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(e, QEvent::LayoutRequest);
+        }
         top->setEnabled(enabled);
         top->update();
     }

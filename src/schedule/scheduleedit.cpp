@@ -135,6 +135,9 @@ ScheduleEdit::ScheduleEdit(QWidget *parent)
     m_stepBlocks = new OneBlocks(this);
 
     ui->setupUi(this);
+    // An entry paints its own background, in the window's colour until a run colours it:
+    // the list's repaints then need not look through each entry for what covers the list.
+    setAutoFillBackground(true);
     // A generated data file name shows whole; longer names show their end, all in the tool tip.
     ui->DataFile->setMinimumWidth(
         ui->DataFile->fontMetrics().horizontalAdvance(GeneratedNameShape) + DataFileTextMargins);
@@ -546,7 +549,6 @@ void ScheduleEdit::setRunColour(const QColor &c)
         return;
     m_runColour = c;
     if (!c.isValid()) {
-        setAutoFillBackground(false);
         setPalette(QPalette());
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/setuptables.h"
 #include "app/startup.h"
 #include "common/bodyform.h"
+#include "common/smallscreen.h"
 #include "exec/execctrl.h"
 #include "physics/xraydatabase.h"
 #include "schedule/scanlayoutview.h"
@@ -152,24 +153,9 @@ void tst_WindowFit::pictureGivesUpItsRoom()
     QCOMPARE(again.scheduleSplitter()->sizes().at(0), listHeight);
 }
 
-// The offscreen screen is made 1366 x 768 before the application starts.
 int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile f(config);
-    if (!dir.isValid() || !f.open(QIODevice::WriteOnly))
-        return 2;
-    f.write(QStringLiteral("{ \"screens\": [ { \"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
-                           "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }")
-                .arg(ScreenWidth)
-                .arg(ScreenHeight)
-                .toUtf8());
-    f.close();
-    qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(config).toLocal8Bit());
-    QApplication app(argc, argv);
-    tst_WindowFit test;
-    return QTest::qExec(&test, argc, argv);
+    return SmallScreen::runTest<tst_WindowFit>(argc, argv, ScreenWidth, ScreenHeight);
 }
 
 #include "tst_windowfit.moc"

@@ -4,6 +4,8 @@
 #include "monitor/timelinemodel.h"
 
 #include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -22,6 +24,24 @@ QList<Bar> threeBars()
         { 2, "3 Cu K", 30, State::ToCome, true } };
 }
 
+// The regions a widget was painted in.
+struct PaintRegions : QObject
+{
+    explicit PaintRegions(QWidget *w)
+        : widget(w)
+    {
+        w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == widget && e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+    QWidget *widget;
+    QRegion painted;
+};
+
 } // namespace
 
 class tst_Timeline : public QObject
@@ -36,6 +56,8 @@ private Q_SLOTS:
     void barsFromAnEstimate();
     void changedOnlyOnAChange();
     void paintsStatesMarksAndNow();
+    void repaintsWhatChanged_data();
+    void repaintsWhatChanged();
     void clickNamesTheEntry();
     void toolTips();
     void japaneseToolTip();
@@ -201,6 +223,91 @@ void tst_Timeline::paintsStatesMarksAndNow()
     QSignalSpy clicked(&t, &Timeline::entryClicked);
     QTest::mouseClick(&t, Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(clicked.count(), 0);
+}
+
+enum class Change { State, Now, StateAndNow, Seconds, Nothing };
+
+void tst_Timeline::repaintsWhatChanged_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QList<int>>("repainted"); // bars whose middle is painted again
+    QTest::addColumn<QList<int>>("kept"); // and those whose middle is not
+    QTest::addColumn<int>("width");
+    QTest::newRow("a bar's state") << Change::State << QList<int> { 12 } << QList<int> { 0, 5, 10, 13, 19 } << 600;
+    // Slices of 2 px: a mark reaches over several bars.
+    QTest::newRow("a bar's state, narrow") << Change::State << QList<int> { 12 } << QList<int> { 0, 19 } << 44;
+    QTest::newRow("now") << Change::Now << QList<int> {} << QList<int> { 0, 4, 6, 12, 19 } << 600;
+    QTest::newRow("the running bar moves on")
+        << Change::StateAndNow << QList<int> { 5, 6 } << QList<int> { 0, 4, 7, 19 } << 600;
+    QTest::newRow("a bar's length") << Change::Seconds << QList<int> { 0, 5, 12, 19 } << QList<int> {} << 600;
+    QTest::newRow("nothing") << Change::Nothing << QList<int> {} << QList<int> { 0, 5, 12, 19 } << 600;
+}
+
+void tst_Timeline::repaintsWhatChanged()
+{
+    QFETCH(Change, change);
+    QFETCH(QList<int>, repainted);
+    QFETCH(QList<int>, kept);
+    QFETCH(int, width);
+    // Twenty bars of 5 to 24 s, every third waiting for a person; the sixth runs. The
+    // twelfth has no length: its mark reaches over the next bar.
+    QList<Bar> bars;
+    for (int i = 0; i < 20; ++i)
+        bars.append({ i, QString::number(i + 1), 5.0 + i, State::ToCome, i % 3 == 0 });
+    bars[11].seconds = 0;
+    bars[11].personWait = true;
+    for (int i = 0; i < 5; ++i)
+        bars[i].state = State::Done;
+    bars[5].state = State::Running;
+    TimelineModel m;
+    m.setBars(bars);
+    m.setElapsed(2);
+    Timeline t;
+    t.resize(width, 40);
+    t.setModel(&m);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    QCoreApplication::processEvents();
+    PaintRegions regions(&t);
+    const QRectF area = t.barArea();
+    const qreal nowBefore = m.nowX(area);
+    switch (change) {
+    case Change::State:
+        m.setState(12, State::Failed);
+        break;
+    case Change::Now:
+        m.setElapsed(6);
+        break;
+    case Change::StateAndNow:
+        m.setState(5, State::Done);
+        m.setState(6, State::Running);
+        m.setElapsed(1);
+        break;
+    case Change::Seconds:
+        m.setSeconds(12, 40);
+        break;
+    case Change::Nothing:
+        m.setState(12, State::ToCome);
+        m.setElapsed(2);
+        break;
+    }
+    QTRY_VERIFY(change == Change::Nothing || !regions.painted.isEmpty());
+    QCoreApplication::processEvents();
+    const auto middle = [&](int i) { return m.barRect(i, area).center().toPoint(); };
+    for (int i : repainted)
+        QVERIFY2(regions.painted.contains(middle(i)), qPrintable(QString::number(i)));
+    for (int i : kept)
+        QVERIFY2(!regions.painted.contains(middle(i)), qPrintable(QString::number(i)));
+    if (change == Change::Now || change == Change::StateAndNow) {
+        for (const qreal x : { nowBefore, m.nowX(area) })
+            QVERIFY(regions.painted.contains(QPoint(int(x), int(area.bottom()) - 2)));
+    }
+    // What the strip shows after the partial repaints is the whole picture painted afresh.
+    const QImage shown = t.screen()->grabWindow(t.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage afresh = t.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!afresh.isNull());
+    QCOMPARE(shown.size(), afresh.size());
+    QVERIFY(shown == afresh);
 }
 
 void tst_Timeline::clickNamesTheEntry()

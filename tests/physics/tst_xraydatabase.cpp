@@ -3,6 +3,7 @@
 #include "common/testdata.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void agreesWithXraylib();
     void columnDefinitions();
     void shortAndOddRows();
+    void whiteSpace_data();
+    void whiteSpace();
     void missingTableEndsProcess();
 };
 
@@ -263,6 +266,46 @@ void tst_XrayDataBase::shortAndOddRows()
     QCOMPARE(XrayDataBase::atom(QStringLiteral("Xx")).edges[0].energy, 1.5);
     QCOMPARE(XrayDataBase::atomByNumber(0, aAtom()).z, 0);
     QCOMPARE(XrayDataBase::atomByNumber(42, aAtom()).z, -1);
+}
+
+void tst_XrayDataBase::whiteSpace_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<int>("z");
+    QTest::addColumn<double>("weight");
+    QTest::addColumn<double>("kEdge");
+
+    QTest::newRow("blanks and tabs around fields") << QByteArray(" Aa ,\t3 , 1.5\t, 2.0  ") << "Aa" << 3 << 1.5 << 2.0;
+    QTest::newRow("carriage return ends the row") << QByteArray("Aa,3,1.5,2.0\r") << "Aa" << 3 << 1.5 << 2.0;
+    // Latin-1 no-break space and next-line are white space too.
+    QTest::newRow("Latin-1 spaces") << QByteArray("\xa0") + "Aa\x85,3,1.5\xa0,2.0"
+                                    << "Aa" << 3 << 1.5 << 2.0;
+    QTest::newRow("spaces inside a symbol become one") << QByteArray("A \t a,3,1.5,2.0") << "A a" << 3 << 1.5 << 2.0;
+    QTest::newRow("a blank inside a number is no number") << QByteArray("Aa,3,1 5,2 0") << "Aa" << 3 << 0.0 << -1.0;
+    QTest::newRow("signs and exponents") << QByteArray("Aa,+3,1e1,-2") << "Aa" << 3 << 10.0 << -1.0;
+    QTest::newRow("a sign before the number") << QByteArray("Aa,3,+1.5,2.5e-1") << "Aa" << 3 << 1.5 << 0.25;
+    QTest::newRow("a point at either end") << QByteArray("Aa,3,1.,.5") << "Aa" << 3 << 1.0 << 0.5;
+    QTest::newRow("a number and more") << QByteArray("Aa,3,1.5x,0x10") << "Aa" << 3 << 0.0 << -1.0;
+}
+
+void tst_XrayDataBase::whiteSpace()
+{
+    QFETCH(QByteArray, row);
+    QTemporaryDir dir;
+    QFile table(dir.filePath(QStringLiteral("table.txt")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.write("0,1,2,3\n#,IDLINE,#,AE-K\n" + row + "\n");
+    table.close();
+    XrayDataBase::clear();
+    XrayDataBase::load(table.fileName());
+
+    QFETCH(QString, symbol);
+    QVERIFY(XrayDataBase::bySymbol().contains(symbol));
+    const aAtom a = XrayDataBase::atom(symbol);
+    QTEST(a.z, "z");
+    QTEST(a.weight, "weight");
+    QTEST(a.edges[0].energy, "kEdge");
 }
 
 void tst_XrayDataBase::missingTableEndsProcess()
