@@ -275,7 +275,8 @@ bool writeQuickScans(const QString &path, int n)
 }
 
 // The log view keeps its last 2,000 lines, some 19 lines a quick scan: full after about
-// 105 entries. From this entry on, what a run keeps is what it keeps for good.
+// 105 entries. From this entry to the start of the last, what a run keeps is what it keeps
+// for good (the end of a run keeps its own once).
 constexpr int FullFrom = 200;
 
 struct RunFigures
@@ -283,7 +284,7 @@ struct RunFigures
     double msPerEntry = 0; // from the start of the second entry (the first asks for the set-up) to the end
     double ticksPerEntry = 0;
     double heapKiBPerEntry = 0;
-    double fullHeapKiBPerEntry = 0; // from entry FullFrom on, the bounded caches full
+    double fullHeapKiBPerEntry = 0; // from entry FullFrom to the last, the bounded caches full
     // Paint events per entry run (and those of the whole widget): the window, the list, its scroll bars.
     double windowPaints = 0, windowWhole = 0;
     double listPaints = 0, listWhole = 0;
@@ -312,7 +313,7 @@ RunFigures windowRun(const QString &path, int n)
     PaintCount *window = new PaintCount(&body);
     PaintCount *list = new PaintCount(scroll->widget());
     PaintCount *bars[] = { new PaintCount(scroll->verticalScrollBar()), new PaintCount(scroll->horizontalScrollBar()) };
-    size_t heap = 0, fullHeap = 0;
+    size_t heap = 0, fullHeap = 0, lastHeap = 0;
     QElapsedTimer t;
     QObject::connect(&body.engine(), &Exec::executing, &body, [&](int step) {
         if (step == 1) {
@@ -323,6 +324,8 @@ RunFigures windowRun(const QString &path, int n)
         }
         if (step == FullFrom)
             fullHeap = heapInUse();
+        if (step == n - 1)
+            lastHeap = heapInUse();
     });
     QSignalSpy finished(&body.engine(), &Exec::finished);
     body.startMeas();
@@ -332,8 +335,8 @@ RunFigures windowRun(const QString &path, int n)
     f.ticksPerEntry = f.msPerEntry / Exec::TickInterval;
     QCoreApplication::processEvents();
     f.heapKiBPerEntry = (double(heapInUse()) - double(heap)) / 1024 / (n - 1);
-    if (n > FullFrom)
-        f.fullHeapKiBPerEntry = (double(heapInUse()) - double(fullHeap)) / 1024 / (n - FullFrom);
+    if (n - 1 > FullFrom)
+        f.fullHeapKiBPerEntry = (double(lastHeap) - double(fullHeap)) / 1024 / (n - 1 - FullFrom);
     const double per = n - 1;
     f.windowPaints = window->paints / per;
     f.windowWhole = window->wholePaints / per;
@@ -348,7 +351,9 @@ RunFigures windowRun(const QString &path, int n)
 
 // The same entries run by the engine alone, out of any window, against a stand-in in this
 // process that answers at once: the ticks the stage table asks for, and the engine's memory.
-RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval)
+// With forgetCommands the stand-in drops its record of the commands from entry FullFrom on,
+// so that what is kept from there is the engine's alone.
+RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval, bool forgetCommands = false)
 {
     RunFigures f;
     QList<ScheduleEdit *> list;
@@ -362,7 +367,7 @@ RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval
         int ticks = 0;
         bool counting = false;
         QObject::connect(exec.findChild<QTimer *>(), &QTimer::timeout, &exec, [&] { ticks += counting; });
-        size_t heap = 0, fullHeap = 0;
+        size_t heap = 0, fullHeap = 0, lastHeap = 0;
         QElapsedTimer t;
         QObject::connect(&exec, &Exec::executing, &exec, [&](int step) {
             if (step == 1) {
@@ -370,8 +375,14 @@ RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval
                 counting = true;
                 t.start();
             }
+            if (forgetCommands && step >= FullFrom) {
+                fake.commands.clear();
+                fake.senders.clear();
+            }
             if (step == FullFrom)
                 fullHeap = heapInUse();
+            if (step == n - 1)
+                lastHeap = heapInUse();
         });
         QSignalSpy finished(&exec, &Exec::finished);
         exec.start(Exec::FromInit, list);
@@ -379,8 +390,8 @@ RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval
             f.msPerEntry = t.nsecsElapsed() / 1e6 / (n - 1);
             f.ticksPerEntry = double(ticks) / (n - 1);
             f.heapKiBPerEntry = (double(heapInUse()) - double(heap)) / 1024 / (n - 1);
-            if (n > FullFrom)
-                f.fullHeapKiBPerEntry = (double(heapInUse()) - double(fullHeap)) / 1024 / (n - FullFrom);
+            if (n - 1 > FullFrom)
+                f.fullHeapKiBPerEntry = (double(lastHeap) - double(fullHeap)) / 1024 / (n - 1 - FullFrom);
         }
     }
     qDeleteAll(list);
@@ -461,9 +472,9 @@ QList<Row> runs(const QString &dir)
         memory.floorIs = QStringLiteral("the engine alone running the same entries");
         Row full { QStringLiteral("memory kept per entry run once the log view is full, entries %1 to %2 (heap)")
                        .arg(FullFrom)
-                       .arg(n) };
+                       .arg(n - 1) };
         full.unit = "KiB";
-        full.floorIs = memory.floorIs;
+        full.floorIs = QStringLiteral("the engine alone, its stand-in target keeping no record of the commands");
         if (writeQuickScans(path, n)) {
             const RunFigures window = windowRun(path, n);
             const RunFigures engine = engineRun(path, n);
@@ -471,8 +482,10 @@ QList<Row> runs(const QString &dir)
             ticks.floor = engine.ticksPerEntry;
             memory.zentrel = window.heapKiBPerEntry;
             memory.floor = engine.heapKiBPerEntry;
-            full.zentrel = window.fullHeapKiBPerEntry;
-            full.floor = engine.fullHeapKiBPerEntry;
+            if (n == 500) {
+                full.zentrel = window.fullHeapKiBPerEntry;
+                full.floor = engineRun(path, n, Exec::TickInterval, true).fullHeapKiBPerEntry;
+            }
             if (n == 100) {
                 // A quick scan passes through as many stages as it takes ticks.
                 const PaintFloor floor = paintFloor(n, int(std::lround(engine.ticksPerEntry)));
