@@ -43,6 +43,10 @@ const QString Driver = QStringLiteral("QSQLITE");
 // A second program on the same file waits this long for a lock rather than fail at once.
 const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=250"); // ms
 
+// The page cache: 256 KiB (a negative size is in KiB, not pages). Writes touch only the
+// last pages of each table; SQLite's own 2 MB would fill with pages a run never reads again.
+constexpr int CacheSize = -256;
+
 constexpr int FromInitMode = 1; // the engine's resume mode that starts from the first entry
 
 const QString GapMarkSuffix = QStringLiteral(".gap");
@@ -508,7 +512,8 @@ bool RunHistory::initialise()
     // WAL keeps the file whole through a crash; FULL makes each commit reach the disk.
     // Where WAL is not possible (some network file systems) the rollback journal does the same.
     if (!exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !exec(QStringLiteral("PRAGMA synchronous=FULL"))
-        || !exec(QStringLiteral("PRAGMA foreign_keys=ON")))
+        || !exec(QStringLiteral("PRAGMA foreign_keys=ON"))
+        || !exec(QStringLiteral("PRAGMA cache_size=%1").arg(CacheSize)))
         return false;
     if (fresh)
         return createSchema();

@@ -10,6 +10,7 @@
 #include "text/linecodec.h"
 #include "widgets/fieldtail.h"
 #include "widgets/logarea.h"
+#include "widgets/sharedpalettestyle.h"
 #include "widgets/windowplace.h"
 
 #include "ui_body.h"
@@ -44,6 +45,8 @@ Body::Body(QWidget *parent)
     , m_logWindow(std::make_unique<LogArea>(nullptr, LogCapacity))
     , m_loader(new ScheduleLoader(this))
 {
+    // Entries are recoloured all through a run; see SharedPaletteStyle.
+    SharedPaletteStyle::install();
     ui->setupUi(this);
     ui->MainLayout->setAlignment(Qt::AlignTop);
     m_shelf = new QWidget(this);
