@@ -274,11 +274,16 @@ bool writeQuickScans(const QString &path, int n)
     return Csv().writeRows(path, rows);
 }
 
+// The log view keeps its last 2,000 lines, some 19 lines a quick scan: full after about
+// 105 entries. From this entry on, what a run keeps is what it keeps for good.
+constexpr int FullFrom = 200;
+
 struct RunFigures
 {
     double msPerEntry = 0; // from the start of the second entry (the first asks for the set-up) to the end
     double ticksPerEntry = 0;
     double heapKiBPerEntry = 0;
+    double fullHeapKiBPerEntry = 0; // from entry FullFrom on, the bounded caches full
     // Paint events per entry run (and those of the whole widget): the window, the list, its scroll bars.
     double windowPaints = 0, windowWhole = 0;
     double listPaints = 0, listWhole = 0;
@@ -307,7 +312,7 @@ RunFigures windowRun(const QString &path, int n)
     PaintCount *window = new PaintCount(&body);
     PaintCount *list = new PaintCount(scroll->widget());
     PaintCount *bars[] = { new PaintCount(scroll->verticalScrollBar()), new PaintCount(scroll->horizontalScrollBar()) };
-    size_t heap = 0;
+    size_t heap = 0, fullHeap = 0;
     QElapsedTimer t;
     QObject::connect(&body.engine(), &Exec::executing, &body, [&](int step) {
         if (step == 1) {
@@ -316,6 +321,8 @@ RunFigures windowRun(const QString &path, int n)
             for (PaintCount *c : { window, list, bars[0], bars[1] })
                 c->counting = true;
         }
+        if (step == FullFrom)
+            fullHeap = heapInUse();
     });
     QSignalSpy finished(&body.engine(), &Exec::finished);
     body.startMeas();
@@ -325,6 +332,8 @@ RunFigures windowRun(const QString &path, int n)
     f.ticksPerEntry = f.msPerEntry / Exec::TickInterval;
     QCoreApplication::processEvents();
     f.heapKiBPerEntry = (double(heapInUse()) - double(heap)) / 1024 / (n - 1);
+    if (n > FullFrom)
+        f.fullHeapKiBPerEntry = (double(heapInUse()) - double(fullHeap)) / 1024 / (n - FullFrom);
     const double per = n - 1;
     f.windowPaints = window->paints / per;
     f.windowWhole = window->wholePaints / per;
@@ -353,7 +362,7 @@ RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval
         int ticks = 0;
         bool counting = false;
         QObject::connect(exec.findChild<QTimer *>(), &QTimer::timeout, &exec, [&] { ticks += counting; });
-        size_t heap = 0;
+        size_t heap = 0, fullHeap = 0;
         QElapsedTimer t;
         QObject::connect(&exec, &Exec::executing, &exec, [&](int step) {
             if (step == 1) {
@@ -361,6 +370,8 @@ RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval
                 counting = true;
                 t.start();
             }
+            if (step == FullFrom)
+                fullHeap = heapInUse();
         });
         QSignalSpy finished(&exec, &Exec::finished);
         exec.start(Exec::FromInit, list);
@@ -368,6 +379,8 @@ RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval
             f.msPerEntry = t.nsecsElapsed() / 1e6 / (n - 1);
             f.ticksPerEntry = double(ticks) / (n - 1);
             f.heapKiBPerEntry = (double(heapInUse()) - double(heap)) / 1024 / (n - 1);
+            if (n > FullFrom)
+                f.fullHeapKiBPerEntry = (double(heapInUse()) - double(fullHeap)) / 1024 / (n - FullFrom);
         }
     }
     qDeleteAll(list);
@@ -446,6 +459,11 @@ QList<Row> runs(const QString &dir)
         Row memory { QStringLiteral("memory kept per entry run, %1 entries (heap)").arg(n) };
         memory.unit = "KiB";
         memory.floorIs = QStringLiteral("the engine alone running the same entries");
+        Row full { QStringLiteral("memory kept per entry run once the log view is full, entries %1 to %2 (heap)")
+                       .arg(FullFrom)
+                       .arg(n) };
+        full.unit = "KiB";
+        full.floorIs = memory.floorIs;
         if (writeQuickScans(path, n)) {
             const RunFigures window = windowRun(path, n);
             const RunFigures engine = engineRun(path, n);
@@ -453,6 +471,8 @@ QList<Row> runs(const QString &dir)
             ticks.floor = engine.ticksPerEntry;
             memory.zentrel = window.heapKiBPerEntry;
             memory.floor = engine.heapKiBPerEntry;
+            full.zentrel = window.fullHeapKiBPerEntry;
+            full.floor = engine.fullHeapKiBPerEntry;
             if (n == 100) {
                 // A quick scan passes through as many stages as it takes ticks.
                 const PaintFloor floor = paintFloor(n, int(std::lround(engine.ticksPerEntry)));
@@ -473,7 +493,7 @@ QList<Row> runs(const QString &dir)
         }
         rows << ticks;
         if (n == 500)
-            rows << memory;
+            rows << memory << full;
     }
     return rows << paints;
 }
