@@ -13,6 +13,7 @@ void RunTimes::begin(qint64 now)
     m_waitSince = -1;
     m_waited = 0;
     m_measured.clear();
+    m_measuredSet.clear();
 }
 
 void RunTimes::entryStarted(int index, qint64 now)
@@ -40,8 +41,10 @@ void RunTimes::setWaiting(bool waiting, qint64 now)
 void RunTimes::entryMeasured(int index, qint64 now)
 {
     setWaiting(false, now);
-    if (!m_measured.contains(index))
+    if (!m_measuredSet.contains(index)) {
+        m_measuredSet.insert(index);
         m_measured.append(index);
+    }
     if (m_entry == index)
         m_entry = -1;
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 
 // The clock of one run as the window follows it: when the run and its running entry
 // began, how long that entry has waited for a person (set-up prompts open), and which
@@ -51,7 +52,9 @@ public:
     bool isRunning() const { return m_running; }
     int runningEntry() const { return m_entry; }
     bool isWaiting() const { return m_waitSince >= 0; }
+    // In the order they were measured; an entry measured again in the run is listed once.
     const QList<int> &measured() const { return m_measured; }
+    bool isMeasured(int index) const { return m_measuredSet.contains(index); }
     qint64 entrySince() const { return m_entrySince; }
     double workSeconds(qint64 now) const;
     double waitSeconds(qint64 now) const;
@@ -75,4 +78,5 @@ private:
     qint64 m_waitSince = -1; // -1: no wait under way
     qint64 m_waited = 0; // ms of the running entry's earlier waits
     QList<int> m_measured;
+    QSet<int> m_measuredSet; // the same, to look up
 };

@@ -31,6 +31,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <utility>
 
 const QString RunMonitor::HistoryKey = QStringLiteral("RUN_HISTORY");
 
@@ -278,6 +279,7 @@ void RunMonitor::runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> 
         m_states.clear();
         m_shownPass = 0;
     }
+    m_allStatesDue = true;
     // What was measured stays measured; the entry that failed is tried again.
     for (auto it = m_states.begin(); it != m_states.end();) {
         if (*it == TimelineModel::State::Done)
@@ -319,6 +321,7 @@ void RunMonitor::entryStarted(int step)
         if (m_shownPass != 0)
             m_states.clear();
         m_shownPass = exec.pass();
+        m_allStatesDue = true;
     }
     m_times.entryStarted(step, t);
     m_lastWord = t;
@@ -344,8 +347,10 @@ void RunMonitor::entryMeasured(int step)
         m_recorder->entryMeasuredAfterStop();
     m_times.entryMeasured(step, now());
     updateWaiting();
-    if (const ScheduleEdit *e = m_body.engine().entries().value(step))
+    if (const ScheduleEdit *e = m_body.engine().entries().value(step)) {
         m_states.insert(e, TimelineModel::State::Done);
+        m_statesDue.insert(step);
+    }
 }
 
 void RunMonitor::measuringAgain(int step, int repeat, const QString &file)
@@ -399,8 +404,10 @@ void RunMonitor::runFinished(bool ok)
             m_recorder->recordMessage(RunHistory::Kind::Note, QString(), masked(why));
         // An entry whose measurement ended before the failure stays measured.
         const ScheduleEdit *e = exec.entries().value(m_failedEntry);
-        if (e && !exec.currentMeasured())
+        if (e && !exec.currentMeasured()) {
             m_states.insert(e, TimelineModel::State::Failed);
+            m_statesDue.insert(m_failedEntry);
+        }
     } else if (exec.execP() < exec.entries().size() || (exec.passes() > 0 && exec.pass() < exec.passes())) {
         result = RunHistory::Result::Stopped; // Stop: a pause before a Resume, also between two passes
     }
@@ -493,7 +500,7 @@ TimelineModel::State RunMonitor::stateOf(int i) const
     using State = TimelineModel::State;
     const ScheduleEdit *e = m_shown[i];
     if (m_body.engine().running()) {
-        if (m_times.measured().contains(i))
+        if (m_times.isMeasured(i))
             return State::Done;
         if (i == m_times.runningEntry())
             return m_times.isWaiting() ? State::Waiting : State::Running;
@@ -502,6 +509,32 @@ TimelineModel::State RunMonitor::stateOf(int i) const
     if (it != m_states.constEnd())
         return *it;
     return e->ui->Exec->isChecked() ? State::ToCome : State::Skipped;
+}
+
+void RunMonitor::updateStates(bool running)
+{
+    const QList<int> &measured = m_times.measured();
+    if (running != m_statesForRunning || measured.size() < m_statesForMeasured)
+        m_allStatesDue = true;
+    if (m_allStatesDue) {
+        for (int i = 0; i < m_shown.size(); ++i)
+            m_timeline->setState(i, stateOf(i));
+    } else {
+        // Within a run: the entry that ran, the one that runs, and those measured or failed since.
+        m_statesDue.insert(m_statesForEntry);
+        m_statesDue.insert(m_times.runningEntry());
+        for (qsizetype k = m_statesForMeasured; k < measured.size(); ++k)
+            m_statesDue.insert(measured[k]);
+        for (const int i : std::as_const(m_statesDue)) {
+            if (i >= 0 && i < m_shown.size())
+                m_timeline->setState(i, stateOf(i));
+        }
+    }
+    m_allStatesDue = false;
+    m_statesDue.clear();
+    m_statesForRunning = running;
+    m_statesForEntry = m_times.runningEntry();
+    m_statesForMeasured = measured.size();
 }
 
 const EntryRecord &RunMonitor::recordOf(const ScheduleEdit *e)
@@ -559,9 +592,9 @@ void RunMonitor::refresh()
         m_estimate = from == 0 ? m_picture : DurationEstimate(records, model, from);
         m_timeline->setEstimate(m_picture, labels);
         watchNumbers();
+        m_allStatesDue = true;
     }
-    for (int i = 0; i < m_shown.size(); ++i)
-        m_timeline->setState(i, stateOf(i));
+    updateStates(running);
     showProgress();
     tryResume();
 }

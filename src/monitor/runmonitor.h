@@ -136,6 +136,8 @@ private:
     double expectedWait() const;
     RunTimes::Repeat repeatNow() const;
     TimelineModel::State stateOf(int i) const;
+    // Sets the timeline's states of the entries whose state may have changed since the last time.
+    void updateStates(bool running);
 
     static QList<QStringList> rowsAsLoaded(const QList<QStringList> &fileRows);
     void resumeChosen(ResumeOfferDialog::Choice choice);
@@ -179,6 +181,12 @@ private:
     int m_failedEntry = -1; // the entry the last run stopped on an error
     // What the last runs did to each entry: kept while the list changes, until a run from the first entry.
     QHash<const ScheduleEdit *, TimelineModel::State> m_states;
+    // The timeline's states as last set: what they were set for, and what changed since.
+    bool m_allStatesDue = true;
+    QSet<int> m_statesDue;
+    bool m_statesForRunning = false;
+    int m_statesForEntry = -1;
+    qsizetype m_statesForMeasured = 0;
     qint64 m_lastWord = 0; // the last command, event or answer of the run
     static constexpr int MaxCountedNodes = 64;
     struct OtherLines

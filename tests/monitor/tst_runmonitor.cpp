@@ -104,6 +104,8 @@ private Q_SLOTS:
 
     void historyOfARun();
     void progressAndTimelineFollowTheRun();
+    void timelineAfterAFailure_data();
+    void timelineAfterAFailure();
     void estimateWithinATenthAfterOneRun();
     void estimateFollowsEveryEdit_data();
     void estimateFollowsEveryEdit();
@@ -329,6 +331,58 @@ void tst_RunMonitor::progressAndTimelineFollowTheRun()
         QCOMPARE(tl.bars()[i].state, State::Done);
     QCOMPARE(tl.bars()[3].state, State::Skipped);
     QVERIFY(p->summary()->text().startsWith(QStringLiteral("Entries to measure: 5, about ")));
+}
+
+void tst_RunMonitor::timelineAfterAFailure_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("whileFourthRuns"); // the bars' states while entry 4 runs
+    QTest::addColumn<QString>("atTheEnd");
+
+    // D done, F failed, R running, T to come.
+    QTest::newRow("Next leaves the failed entry as it is") << int(Exec::FromNext) << "DDTRT"
+                                                           << "DDTDD";
+    QTest::newRow("Begin measures everything again") << int(Exec::FromInit) << ""
+                                                     << "DDFTT";
+}
+
+// Entry 3's holder cannot be reached: the run stops there, and a Resume starts from where its mode says.
+void tst_RunMonitor::timelineAfterAFailure()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, whileFourthRuns);
+    QFETCH(QString, atTheEnd);
+    QString rows;
+    for (int i = 1; i <= 5; ++i)
+        rows += row(i, QStringLiteral("E%1").arg(i));
+    QVERIFY(up({ "--fail-holder", "3", "--meas-time", "200" }, rows));
+    TimelineModel &tl = monitor().timelineModel();
+    const auto states = [&tl] {
+        QString s;
+        for (const TimelineModel::Bar &b : tl.bars()) {
+            switch (b.state) {
+            case State::Done: s += QLatin1Char('D'); break;
+            case State::Failed: s += QLatin1Char('F'); break;
+            case State::Running: s += QLatin1Char('R'); break;
+            case State::ToCome: s += QLatin1Char('T'); break;
+            default: s += QLatin1Char('?');
+            }
+        }
+        return s;
+    };
+    answerPromptsAsTheyCome();
+    QVERIFY(clickAndWaitForTheEnd(bodyUi(*body)->Go));
+    QTRY_COMPARE(states(), QStringLiteral("DDFTT"));
+
+    body->setResumeMode(Exec::ResumeMode(mode));
+    QSignalSpy finished(&body->engine(), &Exec::finished);
+    QTest::mouseClick(bodyUi(*body)->Resume, Qt::LeftButton);
+    if (!whileFourthRuns.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(bodyUi(*body)->CurrentNo->text() == QStringLiteral("4"), 10000);
+        QTRY_COMPARE(states(), whileFourthRuns);
+    }
+    QVERIFY(finished.wait(20000));
+    QTRY_COMPARE(states(), atTheEnd);
 }
 
 // Known times: moves of 150 ms and 100 ms, a measurement of 2 ms per point-second.
