@@ -351,8 +351,8 @@ RunFigures windowRun(const QString &path, int n)
 
 // The same entries run by the engine alone, out of any window, against a stand-in in this
 // process that answers at once: the ticks the stage table asks for, and the engine's memory.
-// With forgetCommands the stand-in drops its record of the commands from entry FullFrom on,
-// so that what is kept from there is the engine's alone.
+// With forgetCommands the stand-in drops its record of the commands as each entry starts,
+// so that what is kept is the engine's alone.
 RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval, bool forgetCommands = false)
 {
     RunFigures f;
@@ -370,14 +370,14 @@ RunFigures engineRun(const QString &path, int n, int tickMs = Exec::TickInterval
         size_t heap = 0, fullHeap = 0, lastHeap = 0;
         QElapsedTimer t;
         QObject::connect(&exec, &Exec::executing, &exec, [&](int step) {
+            if (forgetCommands) {
+                fake.commands.clear();
+                fake.senders.clear();
+            }
             if (step == 1) {
                 heap = heapInUse();
                 counting = true;
                 t.start();
-            }
-            if (forgetCommands && step >= FullFrom) {
-                fake.commands.clear();
-                fake.senders.clear();
             }
             if (step == FullFrom)
                 fullHeap = heapInUse();
@@ -469,7 +469,7 @@ QList<Row> runs(const QString &dir)
         ticks.floorIs = QStringLiteral("the stage table's ticks (the engine alone, a target answering at once)");
         Row memory { QStringLiteral("memory kept per entry run, %1 entries (heap)").arg(n) };
         memory.unit = "KiB";
-        memory.floorIs = QStringLiteral("the engine alone running the same entries");
+        memory.floorIs = QStringLiteral("the engine alone running the same entries, its stand-in target keeping no record of the commands");
         Row full { QStringLiteral("memory kept per entry run once the log view is full, entries %1 to %2 (heap)")
                        .arg(FullFrom)
                        .arg(n - 1) };
@@ -477,14 +477,14 @@ QList<Row> runs(const QString &dir)
         full.floorIs = QStringLiteral("the engine alone, its stand-in target keeping no record of the commands");
         if (writeQuickScans(path, n)) {
             const RunFigures window = windowRun(path, n);
-            const RunFigures engine = engineRun(path, n);
+            const RunFigures engine = engineRun(path, n, Exec::TickInterval, true);
             ticks.zentrel = window.ticksPerEntry;
             ticks.floor = engine.ticksPerEntry;
             memory.zentrel = window.heapKiBPerEntry;
             memory.floor = engine.heapKiBPerEntry;
             if (n == 500) {
                 full.zentrel = window.fullHeapKiBPerEntry;
-                full.floor = engineRun(path, n, Exec::TickInterval, true).fullHeapKiBPerEntry;
+                full.floor = engine.fullHeapKiBPerEntry;
             }
             if (n == 100) {
                 // A quick scan passes through as many stages as it takes ticks.
