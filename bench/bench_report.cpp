@@ -1032,6 +1032,11 @@ int main(int argc, char **argv)
     // First, while this process is small: a child of a large process starts slower.
     if (wanted("startup"))
         rows << startup(dir.path());
+    // The client's receive path before the loads of long schedules: once they are freed, the
+    // process's heap is cut up and every allocation of a line is slower (about a third of the rate).
+    QList<Row> receiving;
+    if (wanted("received"))
+        receiving << received();
     if (wanted("entries"))
         rows << entries(dir.path());
     if (wanted("idle"))
@@ -1045,8 +1050,7 @@ int main(int argc, char **argv)
         rows << latency();
     if (wanted("watch"))
         rows << watch() << watching();
-    if (wanted("received"))
-        rows << received();
+    rows << receiving;
     if (wanted("log"))
         rows << logLines();
 
