@@ -38,6 +38,13 @@ QHash<QString, int> &measuredHeights()
     return heights;
 }
 
+int keptFor(const QString &look)
+{
+    bool ok = false;
+    const int h = settings().value(KeyFormat.arg(look)).toInt(&ok);
+    return ok && h > 0 && h <= EntryHeight::MaxHeight ? h : 0;
+}
+
 } // namespace
 
 int EntryHeight::measure(const QWidget *w)
@@ -48,8 +55,8 @@ int EntryHeight::measure(const QWidget *w)
         h = ScheduleEdit().sizeHint().height();
         measuredHeights().insert(look, h);
     }
-    if (kept(w) != h)
-        keep(w, h);
+    if (keptFor(look) != h)
+        settings().setValue(KeyFormat.arg(look), h);
     return h;
 }
 
@@ -60,9 +67,7 @@ int EntryHeight::measuredHere(const QWidget *w)
 
 int EntryHeight::kept(const QWidget *w)
 {
-    bool ok = false;
-    const int h = settings().value(KeyFormat.arg(lookOf(w))).toInt(&ok);
-    return ok && h > 0 && h <= MaxHeight ? h : 0;
+    return keptFor(lookOf(w));
 }
 
 void EntryHeight::keep(const QWidget *w, int height)
