@@ -1,5 +1,5 @@
 // The program's start-up as main does it, leaving once the window is shown and idle.
-#include "app/mainwindow.h"
+#include "app/program.h"
 #include "app/startup.h"
 #include "startupidle.h"
 
@@ -10,8 +10,9 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTranslator translator;
-    Startup::prepare(app, translator, argc, argv);
-    MainWindow body;
-    Startup::showMainWindow(app, body);
-    return StartupIdle::runUntilIdle(app, body);
+    bool configRead = false;
+    const QString configFile = Startup::prepare(app, translator, argc, argv, &configRead);
+    Program program(app, configFile, configRead);
+    program.show();
+    return StartupIdle::runUntilIdle(app, program.window());
 }
