@@ -15,6 +15,58 @@ RunRecorder::~RunRecorder()
 
 bool RunRecorder::open(const QString &path)
 {
+    startThread(path);
+    bool ok = false;
+    QString error;
+    waitFor([&](RunHistory &h) {
+        ok = h.open(path);
+        error = h.errorString();
+    });
+    m_open = ok;
+    m_error = error;
+    if (!ok)
+        stopThread();
+    return ok;
+}
+
+void RunRecorder::openInBackground(const QString &path)
+{
+    startThread(path);
+    m_opening = true;
+    const int attempt = ++m_openAttempt;
+    post([this, path, attempt](RunHistory &h) {
+        m_openedOk = h.open(path);
+        m_openedError = h.errorString();
+        QMetaObject::invokeMethod(
+            this,
+            [this, attempt] {
+                if (m_opening && attempt == m_openAttempt)
+                    adoptOpened();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RunRecorder::waitOpened()
+{
+    if (!m_opening)
+        return;
+    waitFor([](RunHistory &) {}); // after the open
+    adoptOpened();
+}
+
+void RunRecorder::adoptOpened()
+{
+    m_opening = false;
+    m_open = m_openedOk;
+    m_error = m_openedError;
+    if (!m_open)
+        stopThread();
+    emit opened(m_open);
+}
+
+void RunRecorder::startThread(const QString &path)
+{
     stopThread();
     m_path = path;
     m_error.clear();
@@ -31,18 +83,6 @@ bool RunRecorder::open(const QString &path)
     connect(m_history, &RunHistory::failed, this, &RunRecorder::failed, Qt::QueuedConnection);
     connect(m_history, &RunHistory::recovered, this, &RunRecorder::recovered, Qt::QueuedConnection);
     m_thread->start();
-
-    bool ok = false;
-    QString error;
-    waitFor([&](RunHistory &h) {
-        ok = h.open(path);
-        error = h.errorString();
-    });
-    m_open = ok;
-    m_error = error;
-    if (!ok)
-        stopThread();
-    return ok;
 }
 
 void RunRecorder::stopThread()
@@ -56,7 +96,7 @@ void RunRecorder::stopThread()
     delete m_thread;
     m_thread = nullptr;
     m_history = nullptr;
-    m_open = m_runOpen = false;
+    m_open = m_runOpen = m_opening = false;
 }
 
 void RunRecorder::setClock(std::function<qint64()> clock)

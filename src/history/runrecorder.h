@@ -33,6 +33,12 @@ public:
     // Opens the file on the writer thread and waits for the answer. False, with
     // errorString(), when it cannot be used.
     bool open(const QString &path);
+    // Opens the file on the writer thread and returns at once; opened() follows with the
+    // answer. Until it comes, isOpen() is false and recording calls do nothing.
+    void openInBackground(const QString &path);
+    // Waits for the answer to openInBackground(), emitting opened() here when it has not
+    // come yet; returns at once when no open is under way.
+    void waitOpened();
     bool isOpen() const { return m_open; }
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
@@ -64,6 +70,8 @@ public:
     const DurationModel &model() const { return m_model; }
 
 Q_SIGNALS:
+    // The answer to openInBackground(): errorString() says why when the file cannot be used.
+    void opened(bool ok);
     void failed(const QString &reason);
     // Writing works again; a run open meanwhile has a gap from fromMs to toMs (both 0 for none).
     void recovered(qint64 fromMs, qint64 toMs);
@@ -74,6 +82,8 @@ private:
     void post(std::function<void(RunHistory &)> work);
     void postStamped(std::function<void(RunHistory &)> work);
     void waitFor(std::function<void(RunHistory &)> work);
+    void startThread(const QString &path);
+    void adoptOpened();
     void stopThread();
 
     QThread *m_thread = nullptr;
@@ -84,5 +94,9 @@ private:
     QString m_error;
     bool m_open = false;
     bool m_runOpen = false;
+    bool m_opening = false; // openInBackground() has not been answered yet
+    int m_openAttempt = 0; // which background open a late answer belongs to
+    bool m_openedOk = false; // the writer thread's answer to the background open
+    QString m_openedError;
     DurationModel m_model;
 };

@@ -205,15 +205,28 @@ void RunMonitor::log(const QString &text, const QColor &colour)
     m_body.logWindow()->log(text, colour);
 }
 
+bool RunMonitor::historyWanted() const
+{
+    bool isNumber = false;
+    return !(Config::value(HistoryKey, QString()).trimmed().toInt(&isNumber) == 0 && isNumber);
+}
+
 bool RunMonitor::openHistory()
 {
-    if (m_historyTried)
+    if (m_historyTried) {
+        m_recorder->waitOpened(); // opened at start-up
         return m_recorder->isOpen();
+    }
     m_historyTried = true;
-    bool isNumber = false;
-    if (Config::value(HistoryKey, QString()).trimmed().toInt(&isNumber) == 0 && isNumber)
+    if (!historyWanted())
         return false;
-    if (!m_recorder->open(RunHistory::defaultPath())) {
+    m_recorder->open(RunHistory::defaultPath());
+    return historyOpened();
+}
+
+bool RunMonitor::historyOpened()
+{
+    if (!m_recorder->isOpen()) {
         log(tr("%1. Runs go on without it: nothing is recorded, the estimates keep their defaults, and a run cut off "
                "cannot be offered for resuming.")
                 .arg(m_recorder->errorString()),
@@ -254,8 +267,27 @@ void RunMonitor::historyRecovered(qint64 fromMs, qint64 toMs)
 
 void RunMonitor::startUp(bool scripted)
 {
-    if (!openHistory())
+    if (m_historyTried) {
+        if (openHistory())
+            resumeAtStartUp(scripted);
         return;
+    }
+    m_historyTried = true;
+    if (!historyWanted())
+        return;
+    // The window is shown and used meanwhile; the offer comes once the file is open.
+    connect(
+        m_recorder.get(), &RunRecorder::opened, this,
+        [this, scripted] {
+            if (historyOpened())
+                resumeAtStartUp(scripted);
+        },
+        Qt::SingleShotConnection);
+    m_recorder->openInBackground(RunHistory::defaultPath());
+}
+
+void RunMonitor::resumeAtStartUp(bool scripted)
+{
     if (!scripted) {
         offerResume();
         return;

@@ -51,9 +51,11 @@ public:
 
     // At start-up: opens the history and learns from it; unless scripted, offers to
     // resume the last run when it did not end (a scripted run only says so in the log).
+    // The file is opened on the history's thread: the window does not wait for the disk,
+    // and the offer follows once the file is open.
     void startUp(bool scripted);
-    // Opens the history file the first time it is asked; false when recording is off or
-    // the file cannot be used (said once in the log).
+    // Opens the history file the first time it is asked (waiting for the open startUp
+    // began); false when recording is off or the file cannot be used (said once in the log).
     bool openHistory();
     // Shows the offer for the last run when it did not end; null when there is none.
     ResumeOfferDialog *offerResume();
@@ -98,6 +100,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Recording is not turned off by the configuration.
+    bool historyWanted() const;
+    // After an open: learns from the file, or says once why it cannot be used.
+    bool historyOpened();
+    // The offer to resume, or the scripted run's line, once the history is open.
+    void resumeAtStartUp(bool scripted);
     void runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss);
     void entryStarted(int step);
     void stageStarted(int step, int stage);

@@ -115,6 +115,8 @@ private Q_SLOTS:
     void resumeOffer();
     void resumeOfferOfASeries();
     void scriptedStartUpMakesNoOffer();
+    void startUpOpensTheHistoryBehindTheWindow();
+    void anUnusableHistoryAtStartUpIsToldOnce();
     void aFullDiskIsToldOnceAndTheRunGoesOn();
 
 private:
@@ -703,15 +705,56 @@ void tst_RunMonitor::scriptedStartUpMakesNoOffer()
 {
     QVERIFY(leaveAnUnfinishedRun(row(1, "A") + row(2, "B"), 1));
     body = std::make_unique<MainWindow>();
+    const QString line = QStringLiteral("The last run (schedule %1) did not end; a scripted run does not offer to resume it.")
+                             .arg(schedulePath());
     monitor().startUp(true);
+    // The window goes on at once; the history is opened on its own thread.
+    QVERIFY(!monitor().recorder().isOpen());
+    QTRY_VERIFY(LogWindow::lines(*body).contains(line));
     QVERIFY(!monitor().resumeDialog());
-    QVERIFY(LogWindow::lines(*body).contains(QStringLiteral("The last run (schedule %1) did not end; a scripted run "
-                                                            "does not offer to resume it.")
-                                                 .arg(schedulePath())));
-    // Still there for a start with a person at the window.
+    // Still there for a start with a person at the window, and said once.
     monitor().startUp(false);
     QVERIFY(monitor().resumeDialog());
     QVERIFY(monitor().resumeDialog()->isVisible());
+    QCOMPARE(LogWindow::lines(*body).count(line), 1);
+}
+
+void tst_RunMonitor::startUpOpensTheHistoryBehindTheWindow()
+{
+    QVERIFY(leaveAnUnfinishedRun(row(1, "A") + row(2, "B"), 1));
+    body = std::make_unique<MainWindow>();
+    monitor().startUp(false);
+    QVERIFY(!monitor().resumeDialog());
+    QVERIFY(!monitor().recorder().isOpen());
+    // A run started meanwhile waits for the open: the offer comes once, before the run.
+    QVERIFY(monitor().openHistory());
+    QVERIFY(monitor().resumeDialog());
+    ResumeOfferDialog *offer = monitor().resumeDialog();
+    QTest::qWait(50);
+    QCOMPARE(monitor().resumeDialog(), offer);
+    int shown = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        shown += w->objectName() == QLatin1String("ResumeOffer") && w->isVisible();
+    QCOMPARE(shown, 1);
+}
+
+void tst_RunMonitor::anUnusableHistoryAtStartUpIsToldOnce()
+{
+    rig = std::make_unique<LinkRig>();
+    const QString blocker = rig->dir.filePath(QStringLiteral("not-a-folder"));
+    QVERIFY(ScratchFiles::writeFile(blocker, "x"));
+    QVERIFY(rig->start("RUN_HISTORY_FILE " + blocker.toUtf8() + "/history.sqlite\n"));
+    body = std::make_unique<MainWindow>();
+    const auto told = [this] {
+        return LogWindow::lines(*body).filter(QStringLiteral("Runs go on without it")).size();
+    };
+    monitor().startUp(false);
+    QTRY_COMPARE(told(), 1);
+    QVERIFY(!monitor().resumeDialog());
+    QVERIFY(!monitor().openHistory());
+    monitor().startUp(false);
+    QTest::qWait(50);
+    QCOMPARE(told(), 1);
 }
 
 void tst_RunMonitor::aFullDiskIsToldOnceAndTheRunGoesOn()
