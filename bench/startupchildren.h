@@ -2,7 +2,8 @@
 
 // Start-up against a bare Qt program: each is a small program of its own (startup_zentrel,
 // startup_floor), started as the program is, that shows its window, waits until it is shown
-// and idle, and leaves; the parent times the children from start to end, one of each in turn.
+// and idle, says so and leaves; the parent times each child from its start to that line,
+// one of each in turn.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,7 +25,7 @@ inline double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// ms from start to end of one run of program in workDir; 0 when it fails.
+// ms from the start of one run of program in workDir to its window shown and idle; 0 when it fails.
 inline double timeChild(const char *program, const QStringList &args, const QString &workDir)
 {
     QProcess p;
@@ -33,9 +34,16 @@ inline double timeChild(const char *program, const QStringList &args, const QStr
     QElapsedTimer t;
     t.start();
     p.start(QString::fromLocal8Bit(program), args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    bool idle = false;
+    while (!idle && p.state() != QProcess::NotRunning && t.elapsed() < 30000) {
+        p.waitForReadyRead(30000 - int(t.elapsed()));
+        while (!idle && p.canReadLine())
+            idle = p.readLine() == "idle\n";
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !idle)
         return 0;
-    return t.nsecsElapsed() / 1e6;
+    return ms;
 }
 
 // Median ms of `runs` runs of the program and of the floor, taken in turn; 0 when one fails.

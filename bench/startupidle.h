@@ -1,7 +1,7 @@
 #pragma once
 
 // What the start-up children share: the window is shown, and once it is exposed and
-// every event it caused is handled, the program leaves.
+// every event it caused is handled, the program says so on standard output and leaves.
 
 #include <QApplication>
 #include <QEvent>
@@ -9,10 +9,20 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace StartupIdle {
 
 // Quits the application on the first expose of the window it watches, after the events
 // queued by then.
+// The line the parent times; the tear-down that follows is not start-up.
+inline void idle()
+{
+    std::fputs("idle\n", stdout);
+    std::fflush(stdout);
+    QCoreApplication::quit();
+}
+
 class ExposeWatch : public QObject
 {
 public:
@@ -20,7 +30,7 @@ public:
     {
         if (e->type() == QEvent::Expose && static_cast<QWindow *>(o)->isExposed() && !quitting) {
             quitting = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, &idle);
         }
         return QObject::eventFilter(o, e);
     }
@@ -36,7 +46,7 @@ inline int runUntilIdle(QApplication &app, QWidget &window)
         return 2;
     if (handle->isExposed()) {
         watch.quitting = true;
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        QTimer::singleShot(0, &app, &idle);
     } else {
         handle->installEventFilter(&watch);
     }
