@@ -37,6 +37,7 @@ void RunRecorder::openInBackground(const QString &path)
     post([this, path, attempt](RunHistory &h) {
         m_openedOk = h.open(path);
         m_openedError = h.errorString();
+        m_openedUnfinished = m_openedOk ? h.unfinishedRun() : std::nullopt;
         QMetaObject::invokeMethod(
             this,
             [this, attempt] {
@@ -60,6 +61,7 @@ void RunRecorder::adoptOpened()
     m_opening = false;
     m_open = m_openedOk;
     m_error = m_openedError;
+    m_unfinishedAtOpen = std::exchange(m_openedUnfinished, std::nullopt);
     if (!m_open)
         stopThread();
     emit opened(m_open);

@@ -34,7 +34,8 @@ public:
     // errorString(), when it cannot be used.
     bool open(const QString &path);
     // Opens the file on the writer thread and returns at once; opened() follows with the
-    // answer. Until it comes, isOpen() is false and recording calls do nothing.
+    // answer, and the last run when it did not end (unfinishedAtOpen()). Until it comes,
+    // isOpen() is false and recording calls do nothing.
     void openInBackground(const QString &path);
     // Waits for the answer to openInBackground(), emitting opened() here when it has not
     // come yet; returns at once when no open is under way.
@@ -62,6 +63,9 @@ public:
     void flush();
     // After what is queued: the last run, when it did not end and its program is gone.
     std::optional<RunHistory::Unfinished> unfinishedRun();
+    // The last run that did not end as the background open found it, read on the writer
+    // thread with the open.
+    const std::optional<RunHistory::Unfinished> &unfinishedAtOpen() const { return m_unfinishedAtOpen; }
     void closeUnfinished(qint64 runId);
 
     // Fits a model to the recorded entries on the writer thread; modelLearnt() follows.
@@ -98,5 +102,7 @@ private:
     int m_openAttempt = 0; // which background open a late answer belongs to
     bool m_openedOk = false; // the writer thread's answer to the background open
     QString m_openedError;
+    std::optional<RunHistory::Unfinished> m_openedUnfinished;
+    std::optional<RunHistory::Unfinished> m_unfinishedAtOpen;
     DurationModel m_model;
 };

@@ -269,7 +269,7 @@ void RunMonitor::startUp(bool scripted)
 {
     if (m_historyTried) {
         if (openHistory())
-            resumeAtStartUp(scripted);
+            resumeAtStartUp(scripted, m_recorder->unfinishedRun());
         return;
     }
     m_historyTried = true;
@@ -280,19 +280,19 @@ void RunMonitor::startUp(bool scripted)
         m_recorder.get(), &RunRecorder::opened, this,
         [this, scripted] {
             if (historyOpened())
-                resumeAtStartUp(scripted);
+                resumeAtStartUp(scripted, m_recorder->unfinishedAtOpen());
         },
         Qt::SingleShotConnection);
     m_recorder->openInBackground(RunHistory::defaultPath());
 }
 
-void RunMonitor::resumeAtStartUp(bool scripted)
+void RunMonitor::resumeAtStartUp(bool scripted, const std::optional<RunHistory::Unfinished> &u)
 {
     if (!scripted) {
-        offerResume();
+        offer(u);
         return;
     }
-    if (const std::optional<RunHistory::Unfinished> u = m_recorder->unfinishedRun()) {
+    if (u) {
         log(tr("The last run (schedule %1) did not end; a scripted run does not offer to resume it.")
                 .arg(u->run.scheduleFile.isEmpty() ? tr("(not saved)") : u->run.scheduleFile));
     }
@@ -837,7 +837,12 @@ ResumeOfferDialog *RunMonitor::offerResume()
 {
     if (!openHistory())
         return nullptr;
-    m_offered = m_recorder->unfinishedRun();
+    return offer(m_recorder->unfinishedRun());
+}
+
+ResumeOfferDialog *RunMonitor::offer(const std::optional<RunHistory::Unfinished> &unfinished)
+{
+    m_offered = unfinished;
     if (!m_offered)
         return nullptr;
     const ResumeOffer offer(*m_offered);

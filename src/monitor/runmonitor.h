@@ -104,8 +104,9 @@ private:
     bool historyWanted() const;
     // After an open: learns from the file, or says once why it cannot be used.
     bool historyOpened();
-    // The offer to resume, or the scripted run's line, once the history is open.
-    void resumeAtStartUp(bool scripted);
+    // The offer to resume the unfinished run, or the scripted run's line, once the history is open.
+    void resumeAtStartUp(bool scripted, const std::optional<RunHistory::Unfinished> &unfinished);
+    ResumeOfferDialog *offer(const std::optional<RunHistory::Unfinished> &unfinished);
     void runStarting(Exec::ResumeMode mode, const QList<ScheduleEdit *> &ss);
     void entryStarted(int step);
     void stageStarted(int step, int stage);
