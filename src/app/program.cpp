@@ -1,5 +1,6 @@
 #include "program.h"
 
+#include "app/firstframe.h"
 #include "app/startup.h"
 #include "monitor/runmonitor.h"
 #include "schedule/setupnote.h"
@@ -53,6 +54,9 @@ void Program::show()
     Startup::showMainWindow(m_app, m_window);
     // After the schedule's side file, which the options override.
     m_script.applySeries(*m_window.series());
-    // A scripted run must not wait for an answer to the offer to resume.
-    m_window.runMonitor()->startUp(m_script.options().start || m_script.options().quitAtEnd);
+    // A scripted run must not wait for an answer to the offer to resume. The history is
+    // opened behind the first frame: loading the SQLite driver meanwhile would hold up the
+    // window's own loading and painting.
+    const bool scripted = m_script.options().start || m_script.options().quitAtEnd;
+    FirstFrame::then(m_window, [this, scripted] { m_window.runMonitor()->startUp(scripted); });
 }

@@ -15,8 +15,9 @@ public:
     // After Startup::prepare; configFile is the file it read or tried, configRead whether it was read.
     Program(QApplication &app, const QString &configFile, bool configRead);
 
-    // Shows the window, applies the series options and opens the run history; unless a
-    // script runs, the user is offered to resume a run that did not end.
+    // Shows the window, applies the series options and, once the window has painted,
+    // opens the run history; unless a script runs, the user is offered to resume a run
+    // that did not end.
     void show();
     // The program's exit status once the loop returned loopResult.
     int exitStatus(int loopResult) const { return m_script.exitStatus(loopResult); }
