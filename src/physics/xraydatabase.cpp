@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QMutex>
 #include <QVarLengthArray>
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -25,11 +28,41 @@ struct Store
     QMap<int, aAtom> byNumber;
     QMap<QString, aAtom> bySymbol;
     QStringList edgeNames;
+    // Read at load, parsed at the first look-up: start-up looks nothing up.
+    QByteArray unparsed;
 };
 
-Store &store()
+Store &rawStore()
 {
     static Store s;
+    return s;
+}
+
+QMutex &parseLock()
+{
+    static QMutex m;
+    return m;
+}
+
+std::atomic<bool> &parsePending()
+{
+    static std::atomic<bool> pending { false };
+    return pending;
+}
+
+void parse(Store &s);
+
+// The table, parsed if a load is still waiting.
+Store &store()
+{
+    Store &s = rawStore();
+    if (parsePending().load(std::memory_order_acquire)) {
+        QMutexLocker locker(&parseLock());
+        if (parsePending().load(std::memory_order_relaxed)) {
+            parse(s);
+            parsePending().store(false, std::memory_order_release);
+        }
+    }
     return s;
 }
 
@@ -72,7 +105,7 @@ void addColumnDef(QList<EdgeColumn> &list, const QString &edge, int k, const cha
             return;
         }
     }
-    list << EdgeColumn { edge, k, int(store().edgeNames.indexOf(edge)) };
+    list << EdgeColumn { edge, k, int(rawStore().edgeNames.indexOf(edge)) };
 }
 
 void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString &line, int k, bool energy)
@@ -85,7 +118,7 @@ void setLineColumn(QList<LineColumns> &list, const QString &edge, const QString 
         }
     }
     if (!target) {
-        list << LineColumns { line, edge, -1, -1, int(store().edgeNames.indexOf(edge)) };
+        list << LineColumns { line, edge, -1, -1, int(rawStore().edgeNames.indexOf(edge)) };
         target = &list.last();
     }
     int &column = energy ? target->energyColumn : target->rateColumn;
@@ -189,7 +222,7 @@ double fixedValue(double v)
 
 void readElement(const Fields &f, const ColumnDefs &defs)
 {
-    Store &s = store();
+    Store &s = rawStore();
     const int n = int(f.size());
     const QVarLengthArray<double, 128> v = numbersOf(f);
     aAtom a;
@@ -246,19 +279,12 @@ aAtom::aAtom()
         e = -1;
 }
 
-void XrayDataBase::load(const QString &fileName)
+namespace {
+
+void parse(Store &s)
 {
-    Store &s = store();
-    s.edgeNames = QStringList { QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3") };
-
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << QString("Cannot open [%1]").arg(fileName);
-        std::exit(1);
-    }
-
     ColumnDefs defs;
-    const QByteArray table = file.readAll();
+    const QByteArray table = std::exchange(s.unparsed, QByteArray());
     bool anyRow = false;
     for (qsizetype at = 0; at < table.size();) {
         qsizetype end = table.indexOf('\n', at);
@@ -286,6 +312,23 @@ void XrayDataBase::load(const QString &fileName)
         s.byNumber.insert(0, blank);
         s.bySymbol.insert(QString(), blank);
     }
+}
+
+} // namespace
+
+void XrayDataBase::load(const QString &fileName)
+{
+    Store &s = store(); // an earlier load is parsed first
+    s.edgeNames = QStringList { QStringLiteral("K"), QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3") };
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << QString("Cannot open [%1]").arg(fileName);
+        std::exit(1);
+    }
+    QMutexLocker locker(&parseLock());
+    s.unparsed = file.readAll();
+    parsePending().store(true, std::memory_order_release);
 }
 
 aAtom XrayDataBase::atom(const QString &text)
@@ -324,5 +367,7 @@ const QMap<QString, aAtom> &XrayDataBase::bySymbol()
 
 void XrayDataBase::clear()
 {
-    store() = Store();
+    QMutexLocker locker(&parseLock());
+    rawStore() = Store();
+    parsePending().store(false, std::memory_order_release);
 }

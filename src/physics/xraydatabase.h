@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The element X-ray table, loaded once at start-up and read-only afterwards.
+// The element X-ray table, loaded once at start-up and read-only afterwards. The file is
+// read at load and parsed at the first look-up, from any thread.
 class XrayDataBase
 {
 public:
