@@ -1057,7 +1057,8 @@ int main(int argc, char **argv)
     std::printf("| figure | Zentrel | floor | the floor | ratio |\n|---|---:|---:|---|---:|\n");
     bool complete = true;
     for (const Row &r : rows) {
-        complete = complete && r.zentrel > 0 && r.floor > 0;
+        // A part that failed leaves its figures at 0; a heap figure may be below 0.
+        complete = complete && r.zentrel != 0 && r.floor != 0;
         std::printf("| %s | %s %s | %s %s | %s | %s |\n", qPrintable(r.figure), qPrintable(number(r.zentrel)), r.unit,
             qPrintable(number(r.floor)), r.unit, qPrintable(r.floorIs),
             r.zentrel > 0 && r.floor > 0 ? qPrintable(number(r.ratio())) : "-");
