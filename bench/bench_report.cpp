@@ -72,7 +72,7 @@
 
 namespace {
 
-constexpr int StartupRuns = 15;
+constexpr int StartupRuns = 31;
 constexpr int EntryCount = 100;
 constexpr int LatencyEntries = 120;
 constexpr int LatencyPairs = 3; // watched and unwatched runs of the watching figure
@@ -108,8 +108,9 @@ QList<Row> startup(const QString &dir)
         QStringList args { QStringLiteral("-c"), QStringLiteral("bench.cfg") };
         if (english)
             args << QStringLiteral("-e");
-        Row r { english ? QStringLiteral("start-up to the window shown and idle, English (median of 15)")
-                        : QStringLiteral("start-up to the window shown and idle, Japanese (median of 15)") };
+        Row r { (english ? QStringLiteral("start-up to the window shown and idle, English (median of %1)")
+                         : QStringLiteral("start-up to the window shown and idle, Japanese (median of %1)"))
+                    .arg(StartupRuns) };
         std::tie(r.zentrel, r.floor) = StartupChildren::timeBoth(args, StartupRuns, dir);
         r.unit = "ms";
         r.floorIs = QStringLiteral("a bare window program of the same size with one label, same language");
