@@ -17,8 +17,7 @@ namespace {
 // A run without a person at the window: a lost link is then taken as a hold by default.
 bool scripted()
 {
-    const ScriptedRun::Options o = ScriptedRun::fromConfig();
-    return o.start || o.quitAtEnd;
+    return ScriptedRun::fromConfig().unattended();
 }
 
 } // namespace

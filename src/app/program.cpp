@@ -36,7 +36,7 @@ Program::Program(QApplication &app, const QString &configFile, bool configRead)
     });
     QObject::connect(&m_script, &ScriptedRun::report, &app, &toStderr);
     // A scripted run tells its holds and what it measures again on standard error too.
-    const bool scripted = m_script.options().start || m_script.options().quitAtEnd;
+    const bool scripted = m_script.options().unattended();
     const auto logToStderr = [](const QString &line, const QColor &) { toStderr(line); };
     BeamWatchLink *watch = m_window.beamWatch();
     if (scripted && watch->hold())
@@ -57,6 +57,5 @@ void Program::show()
     // A scripted run must not wait for an answer to the offer to resume. The history is
     // opened behind the first frame: loading the SQLite driver meanwhile would hold up the
     // window's own loading and painting.
-    const bool scripted = m_script.options().start || m_script.options().quitAtEnd;
-    FirstFrame::then(m_window, [this, scripted] { m_window.runMonitor()->startUp(scripted); });
+    FirstFrame::then(m_window, [this] { m_window.runMonitor()->startUp(m_script.options().unattended()); });
 }

@@ -43,6 +43,8 @@ public:
         int scans = -1;
         QString problem; // an option that cannot be used: the run ends at once with it
         ReportTimes reports;
+        // A run without a person at the window.
+        bool unattended() const { return start || quitAtEnd; }
     };
     static constexpr const char *StartOption = "-start";
     static constexpr const char *PassesOption = "-passes";
