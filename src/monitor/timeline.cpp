@@ -84,6 +84,16 @@ QRect Timeline::nowLine(qreal x) const
 
 void Timeline::modelChanged()
 {
+    // A run of changes (a run from the first entry sets every bar's state) is compared once.
+    if (m_comparePending)
+        return;
+    m_comparePending = true;
+    QMetaObject::invokeMethod(this, &Timeline::repaintChanges, Qt::QueuedConnection);
+}
+
+void Timeline::repaintChanges()
+{
+    m_comparePending = false;
     Shown now = shownNow();
     if (now.bars != m_shown.bars || now.marks != m_shown.marks) {
         update();

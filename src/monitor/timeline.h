@@ -44,10 +44,13 @@ private:
     };
     Shown shownNow() const;
     void modelChanged();
+    // Repaints what changed since the last comparison.
+    void repaintChanges();
     // The column a bar (and its mark) fills, and the strip the now line covers at x.
     QRect barColumn(const QRectF &bar, bool mark) const;
     QRect nowLine(qreal x) const;
 
     TimelineModel *m_model = nullptr;
     Shown m_shown;
+    bool m_comparePending = false;
 };
